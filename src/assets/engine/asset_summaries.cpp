@@ -383,10 +383,13 @@ Outcome ReadLedger(CompanyContext& company, const AssetSummaryChoice& c, LedgerF
     if (Outcome r = ReadBalances(company, saved, {QString::number(c.year - 1)}, &ledger->previous); !r) return r;
     return ReadBalances(company, saved, {QString::number(c.year)}, &ledger->year);
   }
+  // The opening entries of the year, on whatever day they stand: the
+  // balances read the mark, not the date.
+  const FiscalYearPeriod year = YearBounds(company, c.year);
   if (Outcome r = ReadBalances(company,
                                QStringLiteral("SELECT KEYCONTO, total(DARE) - total(AVERE) FROM MOVCON WHERE OKINI = -1 "
-                                              "AND DATREG = ? GROUP BY KEYCONTO"),
-                               {SqlDate(YearBounds(company, c.year).first)}, &ledger->previous);
+                                              "AND DATREG >= ? AND DATREG <= ? GROUP BY KEYCONTO"),
+                               {SqlDate(year.first), SqlDate(year.last)}, &ledger->previous);
       !r)
     return r;
   return ReadBalances(company,

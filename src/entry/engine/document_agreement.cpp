@@ -231,11 +231,11 @@ AgreementFault WithholdingFault(const WithholdingPart& w, const VatDocumentPart*
 // What the item's total is made of, in the operator's words.
 QString ItemTotalReason(const VatDocumentPart& v, Currency withheld, Currency vat, bool lessVat, bool creditNote) {
   QString reason = QStringLiteral("totale documento %1 meno ritenute e trattenute %2").arg(Amount(v.TOTFATT), Amount(withheld));
-  if (v.paidAtOnce) return reason + QStringLiteral(", pagato subito");
   if (lessVat)
     reason += QStringLiteral(", meno l'iva %1 %2")
                   .arg(Amount(vat), v.OKINTRA ? QStringLiteral("dell'acquisto intracomunitario")
                                               : QStringLiteral("dell'acquisto con autofattura"));
+  if (v.paidAtOnce) return reason + QStringLiteral(", pagato subito");
   if (creditNote) reason += QStringLiteral(", negativo per la nota di credito");
   return reason;
 }
@@ -270,9 +270,13 @@ AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, co
   kind.IntraPurchase = purchase && v.OKINTRA;
   kind.SelfInvoice = purchase && (v.selfInvoiceNeeded || v.selfInvoiceLinked);
   kind.CreditNote = causal.CreditNote();
-  const Currency expected = v.paidAtOnce ? v.TOTFATT - withheld - deducted : DocumentItemTotal(kind);
-  if (!same(p.TOTPART, expected)) {
-    const bool lessVat = !v.paidAtOnce && (kind.IntraPurchase || kind.SelfInvoice);
+  const bool lessVat = kind.IntraPurchase || kind.SelfInvoice;
+  const Currency net = v.TOTFATT - withheld - deducted;
+  const Currency expected = v.paidAtOnce ? (lessVat ? net - kind.TOTIVA : net) : DocumentItemTotal(kind);
+  // Earlier releases paid such a purchase its whole net at once, and its
+  // item says so.
+  const bool paidWholeByAnEarlierRelease = v.paidAtOnce && lessVat && same(p.TOTPART, net);
+  if (!same(p.TOTPART, expected) && !paidWholeByAnEarlierRelease) {
     return Fault("NEWPART", "TOTPART", row,
                  QStringLiteral("totale partita %1 invece di %2 (%3)")
                      .arg(Amount(p.TOTPART), Amount(expected),

@@ -38,8 +38,9 @@
 // - its open item: the document's total, withholding, deductions and
 //   counterpart, and the item total of its kind: the net, less the VAT
 //   for an intra-community purchase or a purchase that calls for a
-//   self-invoice, negative for a credit note of open items; the net as
-//   it stands for a document paid at once;
+//   self-invoice, negative for a credit note of open items; for a
+//   document paid at once the net, less the VAT of such a purchase (or
+//   the whole net an earlier release paid it);
 // - texts stored whole: valid UTF-8 without NUL.
 #include <QDate>
 #include <QString>

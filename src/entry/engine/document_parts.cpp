@@ -91,13 +91,10 @@ Outcome WithholdingAccount(CompanyContext& company, const QString& code, bool pu
 }
 
 // Whether a purchase calls for a self-invoice, by its causal and its
-// supplier as the company has them (a supplier it has not: by the causal).
+// supplier as the company has them.
 bool CallsForSelfInvoice(const CompanyContext& company, const QString& tiporeg, const CausalTerms& causal,
                          const QString& supplierCode) {
-  if (tiporeg != QLatin1String("1")) return false;
-  TRecCodFor supplier;
-  if (!supplierCode.trimmed().isEmpty()) LoadSupplierOn(company.Connection(), supplierCode.trimmed(), supplier);
-  return PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, supplier.found ? supplier.STATO : QString(), supplier.NOAUTOFT);
+  return tiporeg == QLatin1String("1") && PurchaseCallsForSelfInvoiceToday(company, causal.AUTOFTCOD, supplierCode);
 }
 
 void AddText(DocumentParts& parts, const char* table, const char* column, const QString& value) {
@@ -161,9 +158,9 @@ bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& d) {
          !d.CODANA.trimmed().isEmpty();
 }
 
-TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
-  // Paid down whole, its item is the net whatever the document's kind.
-  SideDialogDocument header = SideDialogDocumentOf(d, TRecCauiva(), false);
+TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding, bool lessVat) {
+  // Paid down whole: the net, less the VAT the company owes itself.
+  SideDialogDocument header = SideDialogDocumentOf(d, TRecCauiva(), lessVat);
   header.TOTRIT = withholding ? withholding->TOTRIT : Currency();
   header.TRATTENUTE = withholding ? withholding->TOTTRATT : Currency();
   DueDateDocument item = SideRecordDocumentOf(header);
@@ -192,7 +189,7 @@ Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& d, VatD
         return r;
   }
   if (OpenItemPaidAtOnce(company, d)) {
-    out->openItem = PaidAtOnceItem(d, out->withholding);
+    out->openItem = PaidAtOnceItem(d, out->withholding, PurchaseOwesSupplierLessVat(company, d));
   } else if (d.flags.OKRATE) {
     if (d.sides.openItem) {
       out->openItem = d.sides.openItem->item;
@@ -310,12 +307,15 @@ Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts) {
   return AgreeInYear(company, parts, PostingYearOf(company));
 }
 
-Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc) {
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc) { return AgreeStoredAtWrite(company, iddoc, {}); }
+
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const std::function<void(DocumentParts&)>& change) {
   if (iddoc <= 0) return Outcome::Success();
   DocumentParts parts;
   bool found = false;
   if (Outcome r = ReadStoredDocumentParts(company, iddoc, &parts, &found); !r) return r;
   if (!found) return Outcome::Success();
+  if (change) change(parts);
   return AgreeInYear(company, parts, YearOfStoredFlag(parts, PostingYearOf(company)));
 }
 

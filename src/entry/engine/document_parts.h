@@ -5,6 +5,7 @@
 // anything, holds its document's parts to the rule (AgreeAtWrite, or
 // AgreeStoredAtWrite for a writer of one of a stored document's pieces)
 // and is refused, the document named, when they disagree.
+#include <functional>
 #include <optional>
 
 #include "common/outcome.h"
@@ -37,8 +38,10 @@ Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& documen
 bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& document);
 
 // The open item of a document paid at once: everything down, no
-// instalments, the withholding and deductions left out of its total.
-TRecNewPart PaidAtOnceItem(const VatDocument& document, const std::optional<TRecCompter>& withholding);
+// instalments, the withholding and deductions left out of its total, and
+// the VAT too for a purchase that owes its supplier the total less the VAT
+// (lessVat, PurchaseOwesSupplierLessVat).
+TRecNewPart PaidAtOnceItem(const VatDocument& document, const std::optional<TRecCompter>& withholding, bool lessVat);
 
 // The parts of a VAT document as SaveVatDocument writes it: the header
 // (its id 0 while the save is to draw it), VAT rows, the journal entry of
@@ -74,5 +77,8 @@ Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts);
 // that gives its header that flag. Nothing to hold when the company has
 // no document iddoc.
 Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc);
+// The same for a writer of a column the rule reads (a purchase's link to
+// its self-invoice): the stored document as change leaves it.
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const std::function<void(DocumentParts&)>& change);
 
 }  // namespace crv

@@ -217,7 +217,9 @@ void FillRecNewPartPaidAtOnce(TRecNewPart& r, const DueDateDocument& d, bool vat
   r.TOTFATT = d.TOTFATT;
   r.TOTRIT = d.TOTRIT;
   r.TRATTENUTE = d.TRATTENUTE;
-  r.TOTPART = d.TOTFATT - d.TOTRIT - d.TRATTENUTE;
+  // The supplier of a purchase whose VAT the company owes itself is paid
+  // the net less the VAT.
+  r.TOTPART = d.TOTFATT - d.TOTRIT - d.TRATTENUTE - (d.IntraPurchase || d.SelfInvoice ? d.TOTIVA : Currency());
   r.ACCONTO = r.TOTPART;
 }
 

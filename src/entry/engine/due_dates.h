@@ -138,7 +138,8 @@ QStringList DueDateProblems(Currency availableAdvance, Currency advanceUsed, Cur
 void FillRecNewPart(TRecNewPart& record, const DueDateForm& form, const DueDateDocument& document, int instalmentCount,
                     bool vatDocumentMode, bool journalMode);
 // The item of a document paid at once: everything down in cash, no
-// instalments.
+// instalments; its total the net, less TOTIVA for an intra-community
+// purchase or a self-invoice, whatever the sign of a credit note.
 void FillRecNewPartPaidAtOnce(TRecNewPart& record, const DueDateDocument& document, bool vatDocumentMode,
                               bool journalMode);
 

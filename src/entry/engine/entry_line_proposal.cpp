@@ -1,6 +1,7 @@
 #include "entry/engine/entry_line_proposal.h"
 
 #include "books/company_context.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_entry_lines.h"
 
@@ -30,6 +31,8 @@ TEntryLines ProposeEntryLines(CompanyContext& company, const VatDocument& docume
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), document.CODCAU, causal);
   VatPosting posting = PrepareVatPosting(company, causal, VatHeaderOf(document), document.vatLines, inputs.withholding);
+  // Only a payment at once reads it: the item of an open one is the due dates'.
+  posting.document.supplierOwedLessVat = document.PAGONLINE == 1 && PurchaseOwesSupplierLessVat(company, document);
   posting.openItem = inputs.openItem;
   posting.options = inputs.options;
   QString refusal;

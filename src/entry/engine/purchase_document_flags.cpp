@@ -1,5 +1,7 @@
 #include "entry/engine/purchase_document_flags.h"
 
+#include "books/current_records.h"
+
 namespace crv {
 
 bool IsForeignCountry(const QString& country) {
@@ -29,6 +31,21 @@ void DropDocumentLinks(PurchaseFlagState& s, bool withAccruals) {
 }
 
 }  // namespace
+
+PurchaseFlagInputs FlagInputsOfCausal(const TRecCauiva& causal) {
+  PurchaseFlagInputs in;
+  in.TIPOREG = QString::number(causal.TIPOREG);
+  in.TIPOOPE = causal.TIPOOPE;
+  in.OKRIT = causal.OKRIT;
+  in.signFactor = int(causal.signFactor);
+  in.OKCESP = causal.OKCESP;
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.AUTOFTCOD = causal.AUTOFTCOD;
+  in.OKAUTOFT = causal.OKAUTOFT;
+  return in;
+}
 
 PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const PurchaseLinkFlags& previous) {
   PurchaseFlagState s;

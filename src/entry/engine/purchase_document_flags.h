@@ -5,6 +5,8 @@
 
 namespace crv {
 
+struct TRecCauiva;
+
 // The links a VAT document has to its side records, mirrored in the
 // MOVIVA columns of the same names (side_record_kinds.h).
 using PurchaseLinkFlags = SideRecordLinks;
@@ -34,6 +36,11 @@ struct PurchaseFlagInputs {
   QString RATRISC;
   int PAGONLINE = 0;
 };
+
+// The inputs a causal gives: its register, operation, withholding, asset,
+// used-goods, open-item, suspended-VAT and self-invoice terms; the
+// counterpart, the company and the header are the caller's to add.
+PurchaseFlagInputs FlagInputsOfCausal(const TRecCauiva& causal);
 
 // The flags and what they do to the header fields.
 struct PurchaseFlagState {

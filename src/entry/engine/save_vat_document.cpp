@@ -12,6 +12,7 @@
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
+#include "entry/engine/self_invoice_link.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -146,7 +147,7 @@ int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
 // The open item of a document paid at once: everything down, no
 // instalments, the withholding the document holds left out.
 Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const VatDocumentRecords& records) {
-  TRecNewPart record = PaidAtOnceItem(d, records.withholding);
+  TRecNewPart record = *records.openItem;
   return WriteDueDates(company, d.IDDOC, record, TInstalments());
 }
 
@@ -156,9 +157,8 @@ Outcome CheckSettledOpenItem(CompanyContext& company, const VatDocument& d, cons
                              const VatDocumentRecords& records) {
   // A document paid at once writes its item again, with no instalments.
   if (OpenItemPaidAtOnce(company, d)) {
-    const TRecNewPart item = PaidAtOnceItem(d, records.withholding);
     const TInstalments none;
-    return CheckSettledItemChange(company, d.IDDOC, true, &item, &none);
+    return CheckSettledItemChange(company, d.IDDOC, true, &*records.openItem, &none);
   }
   return CheckSettledItemChange(company, d.IDDOC, saved.flags, d.flags, d.sides);
 }
@@ -214,6 +214,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
   if (modifying)
     if (Outcome r = CheckSettledOpenItem(company, d, saved, records); !r) return fail(QString(), r);
+  if (modifying)
+    if (Outcome r = CheckSelfInvoiceInStep(company, d, !purchase && causal.OKAUTOFT, &out.messages); !r)
+      return fail(QString(), r);
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
   KeepPaymentTableId(d, saved.flags);

@@ -44,7 +44,10 @@ struct VatDocumentSaveResult {
 // had (a reversal flag without its reversal, ...); a change that would
 // take away or alter instalments of its open item already settled
 // (CheckSettledItemChange, settled_item_change.h), read inside the
-// transaction so that a payment another station made meanwhile counts.
+// transaction so that a payment another station made meanwhile counts;
+// a purchase whose VAT rows would leave its linked self-invoice behind
+// (CheckSelfInvoiceInStep, self_invoice_link.h: a self-invoice that leaves
+// its purchase behind is saved with a warning).
 // An open item paid at once leaves out the withholding the document holds.
 // The periods the document touches are applied before the commit, or
 // added to marks when given (the caller applies them).

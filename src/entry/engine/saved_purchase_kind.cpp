@@ -1,9 +1,12 @@
 #include "entry/engine/saved_purchase_kind.h"
 
 #include "books/company_context.h"
+#include "books/current_records.h"
 #include "common/rounding.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/purchase_document_flags.h"
+#include "entry/engine/vat_document.h"
 
 namespace crv {
 
@@ -41,6 +44,23 @@ bool PurchaseCallsForSelfInvoiceAsSaved(const CompanyContext& company, qint64 id
     }
   }
   return byTodaysTerms;
+}
+
+bool PurchaseCallsForSelfInvoiceToday(const CompanyContext& company, const QString& selfInvoiceCausal,
+                                      const QString& supplierCode) {
+  TRecCodFor supplier;
+  if (!supplierCode.trimmed().isEmpty()) LoadSupplierOn(company.Connection(), supplierCode.trimmed(), supplier);
+  return PurchaseCallsForSelfInvoice(selfInvoiceCausal, supplier.found ? supplier.STATO : QString(),
+                                     supplier.NOAUTOFT);
+}
+
+bool PurchaseOwesSupplierLessVat(const CompanyContext& company, const VatDocument& d) {
+  if (d.TIPOREG != QLatin1String("1")) return false;
+  if (d.flags.OKINTRA || d.flags.OKLINKAUTOFT) return true;
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  return PurchaseCallsForSelfInvoiceAsSaved(company, d.IDDOC, d.CODCAU, d.CODFOR,
+                                            PurchaseCallsForSelfInvoiceToday(company, causal.AUTOFTCOD, d.CODFOR));
 }
 
 }  // namespace crv

@@ -76,7 +76,9 @@ ReversalDocument ReversalDocumentOf(const SideDialogDocument& d, ReversalDocumen
   reversal.CODATT = document.CODATT;
   reversal.NRSEZ = document.NRSEZ;
   // A credit note's total is negative on the document and positive here.
-  reversal.TOTDOC = d.TOTFATT.Abs();
+  // The supplier of a purchase whose VAT the company owes itself gives
+  // back what he invoiced, the total less the VAT, as its item took it.
+  reversal.TOTDOC = d.intraPurchase || d.selfInvoice ? (d.TOTFATT - d.TOTIVA).Abs() : d.TOTFATT.Abs();
   return reversal;
 }
 

@@ -64,7 +64,8 @@ DueDateDocument SideRecordDocumentOf(const SideDialogDocument& header, DueDateDo
 
 // What a reversal of due dates takes of its credit note, the same way,
 // written over kept (its cost centre stays): the total to reverse is the
-// document's, positive.
+// document's, positive, less its VAT for an intra-community purchase or a
+// purchase that calls for a self-invoice.
 ReversalDocument ReversalDocumentOf(const SideDialogDocument& header, ReversalDocument kept = {});
 
 }  // namespace crv

@@ -360,10 +360,12 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   // The link is a convenience: a failure leaves both documents as saved.
   if (link.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
-    if (LinkSelfInvoice(company, purchase, link.IDDOC)) {
+    Notices said;
+    if (LinkSelfInvoice(company, purchase, link.IDDOC, &said)) {
       SetCurrentLookupKey(QString::number(purchase));
       TableRefresh();
       GotoSelectedKey();
+      ShowNotices(said);
     }
   }
 }

@@ -502,7 +502,8 @@ void TWinDOCVEN::FillFromPurchase() {
         description->ReadOnly = locked;
         RIGIVA_MEM.FieldByName(QStringLiteral("IMP"))->SetAsCurrency(row.line.IMP);
         RIGIVA_MEM.FieldByName(QStringLiteral("IVA"))->SetAsCurrency(row.line.IVA);
-        RIGIVA_MEM.FieldByName(QStringLiteral("DET"))->SetAsCurrency(row.line.DET);
+        // The purchase keeps its deductibility; the self-invoice owes all.
+        RIGIVA_MEM.FieldByName(QStringLiteral("DET"))->SetAsCurrency(Currency::FromUnits(100));
         RIGIVA_MEM.FieldByName(QStringLiteral("TVENT"))->SetAsString(row.line.TVENT);
         RIGIVA_MEM.FieldByName(QStringLiteral("TIVA"))->SetValue(row.line.TIVA);
         RIGIVA_MEM.FieldByName(QStringLiteral("PERCIVA"))->SetAsCurrency(row.line.PERCIVA);

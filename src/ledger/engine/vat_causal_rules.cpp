@@ -52,4 +52,33 @@ Outcome CheckSelfInvoiceCausal(CompanyContext& company, const QString& code) {
   return Outcome::Failure(QString::fromUtf8(kSelfInvoiceCausalMessage));
 }
 
+namespace {
+
+const char* const kForeignSelfInvoices =
+    "le autofatture di fornitori esteri (UE, San Marino, Vaticano) non entrerebbero in nessuna liquidazione iva";
+
+}  // namespace
+
+QString SelfInvoiceKindWarning(int registerType, bool selfInvoice, int kind) {
+  if (registerType != 2 || !selfInvoice || kind != 0) return QString();
+  return QStringLiteral("Causale autofattura senza tipologia: %1. Indicare la tipologia (es. 9. Intrastat Uee)")
+      .arg(QString::fromUtf8(kForeignSelfInvoices));
+}
+
+Outcome NamedSelfInvoiceKindWarning(CompanyContext& company, const QString& code, QString* warning) {
+  warning->clear();
+  if (code.trimmed().isEmpty()) return Outcome::Success();
+  QList<QVariantList> rows;
+  if (!company.Connection().Select(QStringLiteral("SELECT TIPOREG, OKAUTOFT, TIPOAUTOFT FROM CAUIVA WHERE COD = ?"),
+                                   {code.trimmed()}, &rows))
+    return Outcome::Failure(company.Connection().LastError());
+  if (rows.isEmpty()) return Outcome::Success();
+  const QVariantList& c = rows.first();
+  if (SelfInvoiceKindWarning(c[0].toString().trimmed().toInt(), c[1].toInt() != 0, c[2].toInt()).isEmpty())
+    return Outcome::Success();
+  *warning = QStringLiteral("La causale autofattura %1 non ha tipologia: %2. Indicarne la tipologia")
+                 .arg(code.trimmed(), QString::fromUtf8(kForeignSelfInvoices));
+  return Outcome::Success();
+}
+
 }  // namespace crv

@@ -29,6 +29,15 @@ Outcome CheckCausalOpenItems(int documentKind, int openItemMode);
 // refuses the code.
 Outcome CheckSelfInvoiceCausal(CompanyContext& company, const QString& code);
 
+// A self-invoice of kind 0 (TIPOAUTOFT) from a foreign supplier goes to
+// the register of EU or San Marino self-invoices ("B", "C"), which no
+// settlement sums: its VAT would be owed nowhere. The warning for a sales
+// causal recording self-invoices (OKAUTOFT) of kind 0; empty otherwise.
+QString SelfInvoiceKindWarning(int registerType, bool selfInvoice, int kind);
+// The warning for a purchase causal that names (AUTOFTCOD) a self-invoice
+// causal of kind 0; empty when it names none, or one of a kind.
+Outcome NamedSelfInvoiceKindWarning(CompanyContext& company, const QString& code, QString* warning);
+
 inline constexpr const char* kOpenItemsModeMessage = "Modalità gestione partite errata";
 inline constexpr const char* kSelfInvoiceCausalMessage = "Selezionare una causale di tipo autofattura";
 

@@ -147,7 +147,8 @@ void PurchaseLines(EntryBuild& b, const VatPosting& posting) {
     b.MainParameter("INPSVERS2", w.INPS2 + w.INPSAZ);
     b.OtherParameter("INPSCOSTO", w.INPSAZ);
   }
-  PaymentLines(b, posting.openItem, paidAtOnce, counterpart, net, "pagamento contanti");
+  const Currency owed = doc.supplierOwedLessVat ? net - t.TOTIVA : net;
+  PaymentLines(b, posting.openItem, paidAtOnce, counterpart, owed, "pagamento contanti");
   if (ivasosp == 3) b.MainParameter("IVASOSP", t.TOTIVADET);
   VatLine(b, "IVAACQ", t.TOTIVADET);
   if (!p.OKIVAINDCOSTI) b.OtherParameter("IVAIND", t.TOTIVAIND);

@@ -16,7 +16,9 @@ class CompanyContext;
 // when the causal's SEGNO is 1, else "A"; a negative amount goes to the
 // other column; every amount is rounded to the company's decimals; a zero
 // amount makes no line. The net of a document is TOTFATT less the
-// withholding (TOTRIT) and the other deductions (TOTTRATT). The lines
+// withholding (TOTRIT) and the other deductions (TOTTRATT); paid at once,
+// a purchase whose supplier is owed less the VAT (supplierOwedLessVat)
+// pays the net less TOTIVA. The lines
 // carry no account description: the caller keeps the lines on accounts of
 // the chart (DescribeVatEntryLines).
 //

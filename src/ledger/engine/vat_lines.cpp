@@ -122,6 +122,9 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
   if (resolved) *resolved = tiporeg;
 
   const int sign = CausalSign(causal);
+  // A self-invoice owes its VAT whole: deductibility is the purchase's own
+  // business (its rows keep it), the sales side knows none.
+  const bool selfInvoice = d.TIPOREG == "2" && causal.OKAUTOFT;
   TRigivaRow row;
   row.CODATT = d.CODATT;
   row.TIPOREG = tiporeg;
@@ -138,9 +141,10 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
       if (!w) return w;
     row.IDRIG = int(k) + 1;
     row.line = line;
+    if (selfInvoice) row.line.DET = Currency::FromUnits(100);
     const Currency imp = line.IMP * sign;  // exact at four decimals
     const Currency iva = line.IVA * sign;
-    const double det = line.DET.ToDouble() / 100.0;
+    const double det = row.line.DET.ToDouble() / 100.0;
     row.IMPDET = RoundCompanyAmount(company, imp * det);
     row.IVADET = RoundCompanyAmount(company, iva * det);
     row.IMPIND = RoundCompanyAmount(company, imp - row.IMPDET);

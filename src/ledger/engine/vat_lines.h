@@ -66,8 +66,10 @@ struct TRigivaRow {
 // caller's RecCodFor / RecCodCli stay as they are. The VAT period of VatPeriodOfDocument with the causal's
 // MESEINC. With the causal's sign s (-1 for credit notes): IMPDET =
 // round(IMP x s x DET / 100), IVADET likewise, IMPIND = round(IMP x s -
-// IMPDET), IVAIND likewise, SEGNOOPE s. Then lowers the register prints
-// and the VAT calculations from the document's periods. The caller has
+// IMPDET), IVAIND likewise, SEGNOOPE s. A self-invoice (an issued invoice
+// of a self-invoice causal) owes all its VAT: its rows are stored with DET
+// 100 whatever deductibility its lines copied from the purchase. Then
+// lowers the register prints and the VAT calculations from the document's periods. The caller has
 // deleted the document's old rows. resolved gets the register written.
 // The periods written go to marks when given (the caller applies them),
 // else they are applied before the rows commit.

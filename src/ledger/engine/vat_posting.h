@@ -25,6 +25,10 @@ struct VatDocumentHeader {
   QString CODANA;          // the counterpart's account ("F-"/"C-" + code, or a ledger account)
   Currency TOTFATT;        // document total
   int PAGONLINE = 0;       // 1: paid (takings: collected) at once
+  // A purchase whose VAT the company owes itself (intra-community, or
+  // calling for a self-invoice): paid at once, the supplier gets the net
+  // less the VAT.
+  bool supplierOwedLessVat = false;
   // Takings collected at once over these accounts (cash when there is none).
   struct CollectedAmount {
     QString CONTO;

@@ -166,7 +166,9 @@ TWinCAUIVA::TWinCAUIVA(QWidget* parent) : TWinTabelle(parent) {
     if (!r) {
       ShowErrorBox(r.Message());
       abort = true;
+      return;
     }
+    WarnOfUnsettledSelfInvoices();
   };
   Config->onAfterRead = [this](QObject*, bool&) {
     // A stored 0 means no suspended-VAT handling.
@@ -268,6 +270,20 @@ void TWinCAUIVA::OKAUTOFTChangeValue(int newValue) {
     TIPOAUTOFT->setEnabled(false);
     QMetaObject::invokeMethod(this, [this] { KEYCONTO1->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
   }
+}
+
+// Saved all the same: a self-invoice of kind 0 is right for an Italian
+// supplier, and the operator may mend the named causal next.
+void TWinCAUIVA::WarnOfUnsettledSelfInvoices() {
+  QString warning = SelfInvoiceKindWarning(TIPOREG->Value(), OKAUTOFT->Value() == -1, TIPOAUTOFT->Value());
+  if (warning.isEmpty() && TIPOREG->Value() == 1) {
+    CompanyContext company = CurrentCompanyContext();
+    if (const Outcome r = NamedSelfInvoiceKindWarning(company, AUTOFTCOD->Value(), &warning); !r) {
+      ShowErrorBox(r);
+      return;
+    }
+  }
+  if (!warning.isEmpty()) ShowNotice(Notice(Notice::Warning, warning));
 }
 
 void TWinCAUIVA::AUTOFTCODValid(bool& abort) {

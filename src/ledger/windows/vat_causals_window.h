@@ -37,6 +37,9 @@ class TWinCAUIVA : public TWinTabelle {
   void ApplyOperationKind();
   void OKAUTOFTChangeValue(int newValue);
   void AUTOFTCODValid(bool& abort);
+  // A self-invoice causal of kind 0, or a purchase causal naming one: the
+  // self-invoices of foreign suppliers would be settled nowhere.
+  void WarnOfUnsettledSelfInvoices();
   bool ChangesAllowed();
   bool applying_ = false;
 };

@@ -838,8 +838,11 @@ void TVatRegisterPrint::BuildDocumentLines() {
       ++i;
       const Currency taxable = ivasosp == 3 ? Currency() : Times(Currency::FromDouble(v.taxable), sign);
       const Currency vat = Times(Currency::FromDouble(v.vat), sign);
-      const Currency dedTaxable = RoundAmount(decimals_, Times(taxable, v.det / 100.0));
-      const Currency dedVat = RoundAmount(decimals_, Times(vat, v.det / 100.0));
+      // A self-invoice owes all its VAT, whatever deductibility an earlier
+      // release copied onto its rows from the purchase.
+      const double det = r.OKAUTOFT == -1 ? 100.0 : v.det;
+      const Currency dedTaxable = RoundAmount(decimals_, Times(taxable, det / 100.0));
+      const Currency dedVat = RoundAmount(decimals_, Times(vat, det / 100.0));
       auto desc = caches_->vatCodes.find(v.code);
       if (desc == caches_->vatCodes.end()) {
         Prepared c(db, QStringLiteral("SELECT DESIVA FROM CODIVA WHERE COD = ?"));

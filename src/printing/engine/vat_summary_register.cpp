@@ -66,10 +66,13 @@ Outcome BuildSummaryRegisterLines(CompanyContext& company, const SummaryRegister
   const int first = c.quarterly ? c.period * 3 - 2 : c.period, last = c.quarterly ? c.period * 3 : c.period;
   auto two = [](int m) { return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); };
   TMAdoConnection& db = company.Connection();
+  // A self-invoice owes all its VAT, whatever deductibility an earlier
+  // release copied onto its rows from the purchase.
   Prepared q(db, QStringLiteral(
                      "SELECT R.CODATT, M.TIPOREG, M.NRSEZ, R.TIPOREG, R.CODIVA, sum(R.IMP * R.SEGNOOPE), "
                      "sum(R.IVA * R.SEGNOOPE), sum(R.IMP * R.SEGNOOPE * R.DET / 100.0), "
-                     "sum(R.IVA * R.SEGNOOPE * R.DET / 100.0) FROM RIGIVA R JOIN MOVIVA M ON R.IDDOC = M.IDDOC "
+                     "sum(R.IVA * R.SEGNOOPE * CASE WHEN M.TIPOREG = '2' AND M.OKAUTOFT <> 0 THEN 100 ELSE R.DET END "
+                     "/ 100.0) FROM RIGIVA R JOIN MOVIVA M ON R.IDDOC = M.IDDOC "
                      "WHERE R.ANNO = ? AND R.MESE >= ? AND R.MESE <= ? "
                      "GROUP BY R.CODATT, M.TIPOREG, M.NRSEZ, R.TIPOREG, R.CODIVA "
                      "ORDER BY R.CODATT, M.TIPOREG, M.NRSEZ, R.TIPOREG, R.CODIVA"));

@@ -12,6 +12,29 @@ const char* const kSums =
     "AMOUNT_SUM(RIGIVA.IMPIND) AS IMPIND, "
     "AMOUNT_SUM(RIGIVA.IVAIND) AS IVAIND";
 
+// The sales side reads a self-invoice's VAT as due whole: rows an earlier
+// release wrote with the purchase's deductibility (part of it in IMPIND and
+// IVAIND) count in IMPDET and IVADET. A self-invoice row is one of a
+// self-invoice kind, of the self-invoice registers, or of an issued invoice
+// of a self-invoice causal (looked up only for a row that has such a part).
+const char* const kSelfInvoiceSplit =
+    "((RIGIVA.IMPIND<>0 OR RIGIVA.IVAIND<>0) AND (RIGIVA.TIPOAUTOFT<>0 OR RIGIVA.TIPOREG IN ('B','C') OR "
+    "(RIGIVA.TIPOREG='2' AND EXISTS (SELECT 1 FROM MOVIVA AS SI WHERE SI.IDDOC = RIGIVA.IDDOC AND SI.OKAUTOFT<>0))))";
+
+QString DueSums() {
+  const QString split = QString::fromLatin1(kSelfInvoiceSplit);
+  return "AMOUNT_SUM(RIGIVA.IMPDET + CASE WHEN " + split + " THEN RIGIVA.IMPIND ELSE 0 END) AS IMPDET, " +
+         "AMOUNT_SUM(RIGIVA.IVADET + CASE WHEN " + split + " THEN RIGIVA.IVAIND ELSE 0 END) AS IVADET, " +
+         "AMOUNT_SUM(CASE WHEN " + split + " THEN 0 ELSE RIGIVA.IMPIND END) AS IMPIND, " +
+         "AMOUNT_SUM(CASE WHEN " + split + " THEN 0 ELSE RIGIVA.IVAIND END) AS IVAIND";
+}
+
+// Whether the query reads rows a self-invoice may own.
+bool ReadsSelfInvoices(PeriodQueryId id) {
+  return id == PeriodQueryId::Sales || id == PeriodQueryId::SalesByRate || id == PeriodQueryId::Detail ||
+         id == PeriodQueryId::SelfInvoices;
+}
+
 // The four amounts are compared in ten-thousandths so that a row whose
 // amounts cancel out is left out exactly, not up to binary noise.
 const char* const kBase =
@@ -79,7 +102,7 @@ PeriodQuery BuildPeriodQuery(PeriodQueryId id, const PeriodFilter& filter) {
   PeriodQuery q;
   const QString keys = QString::fromLatin1(s.keys);
   q.keyColumns = int(keys.count(',')) + 1;
-  q.sql = "SELECT " + keys + ", " + kSums + s.from + kBase;
+  q.sql = "SELECT " + keys + ", " + (ReadsSelfInvoices(id) ? DueSums() : QString::fromLatin1(kSums)) + s.from + kBase;
   q.params = {filter.year, filter.activity, s.yearToDate ? QStringLiteral("01") : filter.fromMonth, filter.toMonth};
   if (filter.registeredUpTo.isValid()) {
     q.sql += " AND RIGIVA.DATREG<=?";

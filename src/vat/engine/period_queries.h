@@ -10,7 +10,9 @@ namespace crv {
 // columns, ordered by them, and returns, after the keys, the four amounts
 // IMPDET, IVADET, IMPIND, IVAIND as integer sums of ten-thousandths (exact
 // whatever the number of rows). Only rows whose four amounts do not add up
-// to zero and that are not for the annual lists only (SOLOALL) count.
+// to zero and that are not for the annual lists only (SOLOALL) count. The
+// queries of the sales side (Sales, Detail, SelfInvoices, SalesByRate)
+// read a self-invoice's amounts as due whole, however its rows were split.
 enum class PeriodQueryId {
   Purchases = 1,            // by CODIVA: kinds 1, 5, 7, 9, no self-invoices
   SuspendedPurchases,       // by CODIVA: kind D

@@ -144,6 +144,25 @@ TEST_F(AssetSummaries, ChecksAgainstBalancesThatMatchTheCardsSayOk) {
             "  0.00 0.00 T");
 }
 
+// An opening entry counts as the previous balance whatever its day in the
+// year, as the balances read it; the movements are the rest.
+TEST_F(AssetSummaries, AnOpeningEntryOfAnyDayOfTheYearIsThePreviousBalance) {
+  Owned("0001", "02", "2010-03-01", 1000);
+  Owned("0002", "02", "2011-05-01", 300);
+  Exec("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, OKINI) VALUES "
+       "(1, 1, '2011-01-01', '2011', '01', '12-01-01', 600, 0, -1), "
+       "(2, 1, '2011-03-15', '2011', '03', '12-01-01', 400, 0, -1), "
+       "(3, 1, '2011-05-01', '2011', '05', '12-01-01', 300, 0, 0), "
+       "(4, 1, '2010-12-31', '2010', '12', '12-01-01', 999, 0, -1)");
+  Balance("12-01-01", 1300, 0);
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(values.Locate("CONTO", "12-01-01"));
+  EXPECT_EQ(values.FieldByName("SALDOPREC")->AsFloat(), 1000.0);
+  EXPECT_EQ(values.FieldByName("DARE")->AsFloat(), 300.0);
+  EXPECT_EQ(values.FieldByName("SALDO")->AsFloat(), 1300.0);
+  EXPECT_EQ(values.FieldByName("OKERR")->AsString(), "ok");
+}
+
 TEST_F(AssetSummaries, APastYearReadsTheSavedBalances) {
   Owned("0001", "02", "2010-03-01", 1000);
   Row("0001", "2010", 0, "1", 100);

@@ -88,16 +88,7 @@ class StandardCompanyDocuments : public ::testing::Test {
     line.TVENT = "N";
     d.vatLines = {line};
     d.TOTFATT = line.IMP + line.IVA;
-    PurchaseFlagInputs in;
-    in.TIPOREG = d.TIPOREG;
-    in.TIPOOPE = causal.TIPOOPE;
-    in.OKRIT = causal.OKRIT;
-    in.signFactor = int(causal.signFactor);
-    in.OKCESP = causal.OKCESP;
-    in.OKBENI = causal.OKBENI;
-    in.MODAGGPART = causal.MODAGGPART;
-    in.IVASOSP = causal.IVASOSP;
-    in.OKAUTOFT = causal.OKAUTOFT;
+    PurchaseFlagInputs in = FlagInputsOfCausal(causal);
     in.STATO = "IT";
     in.PAGONLINE = d.PAGONLINE;
     d.flags = (d.TIPOREG == "3" ? DeriveTakingsDocumentFlags(in) : DeriveDocumentFlags(in, PurchaseLinkFlags())).flags;

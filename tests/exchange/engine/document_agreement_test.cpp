@@ -654,6 +654,8 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
        }},
       {"the payment record of its withholding",
        [&] { return ForgetTaxPaymentOfWithholding(company, purchase); }},
+      {"the link to its self-invoice",
+       [&] { return LinkSelfInvoice(company, purchase, ids_[int(Kind::Sale)]); }},
   };
   const QStringList before = WholeDump(company_.Db());
   for (const Door& door : doors) {

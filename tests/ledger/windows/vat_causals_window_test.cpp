@@ -188,6 +188,48 @@ TEST_F(VatCausalsWindow, SelfInvoiceCausalMustBeASalesSelfInvoice) {
   Press(&w, Qt::Key_Escape);
 }
 
+// A self-invoice causal of kind 0 would put the self-invoices of foreign
+// suppliers in no settlement: saving it, or a purchase causal that names
+// it, warns and saves; a kind, or an ordinary causal, says nothing.
+TEST_F(VatCausalsWindow, ASelfInvoiceCausalWithoutAKindIsSavedWithAWarning) {
+  AddCausal("ACQ", "1", 2, 1, 1);
+  AddCausal("VEN", "2", 1, 1, 1, 0);
+  AddCausal("AUTO", "2", 1, 1, 1, -1);
+  AddCausal("AUT9", "2", 1, 1, 1, -1);
+  Exec("UPDATE CAUIVA SET TIPOAUTOFT = 9 WHERE COD = 'AUT9'");
+  struct Case {
+    const char* causal;
+    const char* names;  // AUTOFTCOD of a purchase causal
+    const char* warning;
+  } cases[] = {
+      {"AUTO", "", "Causale autofattura senza tipologia: le autofatture di fornitori esteri (UE, San Marino, "
+                   "Vaticano) non entrerebbero in nessuna liquidazione iva. Indicare la tipologia (es. 9. Intrastat "
+                   "Uee)"},
+      {"AUT9", "", nullptr},
+      {"VEN", "", nullptr},
+      {"ACQ", "AUTO", "La causale autofattura AUTO non ha tipologia: le autofatture di fornitori esteri (UE, San "
+                      "Marino, Vaticano) non entrerebbero in nessuna liquidazione iva. Indicarne la tipologia"},
+      {"ACQ", "AUT9", nullptr},
+  };
+  TWinCAUIVA w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.causal) + " " + c.names);
+    ASSERT_TRUE(w.Master->Locate("COD", c.causal));
+    w.ReadRecord();
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+    if (*c.names) Retype(w.AUTOFTCOD, c.names);
+    Retype(w.DES, QStringLiteral("CAUSALE %1 RIVISTA").arg(c.causal));
+    boxes.errors.clear();
+    Press(&w, Qt::Key_F2);
+    EXPECT_EQ(boxes.errors, c.warning ? QStringList{c.warning} : QStringList());
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << "saved all the same";
+    EXPECT_EQ(Value("SELECT DES FROM CAUIVA WHERE COD = ?", {c.causal}).toString(),
+              QStringLiteral("CAUSALE %1 RIVISTA").arg(c.causal));
+  }
+}
+
 TEST_F(VatCausalsWindow, SelfInvoiceCheckThatCannotRunRefuses) {
   CompanyContext company = CurrentCompanyContext();
   EXPECT_TRUE(CheckSelfInvoiceCausal(company, "NONE").Ok()) << "a code CAUIVA does not hold passes";
