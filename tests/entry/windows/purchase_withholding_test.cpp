@@ -195,13 +195,14 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
     testing::SaveDocument(w);
     const QString told = other.Answer();
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
-    ASSERT_EQ(told, "done");
+    ASSERT_EQ(told.toStdString(), "done");
     // Each operator was told his save went through: the table holds both.
     ASSERT_EQ(Value("SELECT ifnull(DATPAG, '') || ' ' || ifnull(DATVERS, '') || ' ' || printf('%.2f', TOTRITVER) || "
                     "' ' || (SELECT count(*) FROM VERSTRIB v WHERE v.COD = c.CODVERS AND v.IDCOMPTER = c.IDDOC) "
                     "FROM COMPTER c WHERE IDDOC = ?",
                     {iddoc})
-                  .toString(),
+                  .toString()
+                  .toStdString(),
               "2011-03-10 2012-01-16 200.00 1");
   }
 }
@@ -242,7 +243,8 @@ TEST_F(PurchaseWithWithholding, PaymentDataTypedOverAPaymentRecordedMeanwhileAre
       << Errors().toStdString();
   EXPECT_EQ(Value("SELECT DATPAG || ' ' || DATVERS || ' ' || printf('%.2f', TOTRITVER) FROM COMPTER WHERE IDDOC = ?",
                   {iddoc})
-                .toString(),
+                .toString()
+                .toStdString(),
             "2011-03-10 2012-01-16 200.00");
 }
 

@@ -36,15 +36,19 @@ class RegisterRowStations : public AccountsWindowTest {
               "true")
         << other_.errors().toStdString();
   }
-  QString Stored() {
+  std::string Stored() {
     return Value("SELECT INDANA || ' | ' || CITTA || ' | ' || STATMODE || ' ' || STATOP FROM CLIENTI WHERE COD = ?",
                  {code_})
-        .toString();
+        .toString()
+        .toStdString();
   }
-  QString Changed() const {
-    return "Un altro posto di lavoro ha modificato il record " + code_ +
-           " di CLIENTI: ricaricare i dati e ripetere l'operazione";
+  std::string Changed() const {
+    return ("Un altro posto di lavoro ha modificato il record " + code_ +
+            " di CLIENTI: ricaricare i dati e ripetere l'operazione")
+        .toStdString();
   }
+  std::string Shown(const TMEditStr* field) const { return field->Value().toStdString(); }
+  std::string Told() const { return Errors().toStdString(); }
 
   QString code_ = "00003";
   test::StationProcess other_{"OTHER"};
@@ -68,20 +72,20 @@ TEST_F(RegisterRowStations, VariaShowsTheCustomerAsItIsNowAndTheSaveKeepsIt) {
     Exec("UPDATE CLIENTI SET INDANA = 'VIA VECCHIA 1', CITTA = 'MILANO' WHERE COD = ?", {code_});
     TWinCLIENTI w;
     ASSERT_TRUE(OpenOnCustomer(w));
-    ASSERT_EQ(w.INDANA->Value(), "VIA VECCHIA 1");
+    ASSERT_EQ(Shown(w.INDANA), "VIA VECCHIA 1");
     OtherStationMovesIt();
 
-    ASSERT_TRUE(w.DoVar()) << Errors().toStdString();
-    EXPECT_EQ(w.INDANA->Value(), "VIA NUOVA 2") << "Varia shows the customer as it is now";
+    ASSERT_TRUE(w.DoVar()) << Told();
+    EXPECT_EQ(Shown(w.INDANA), "VIA NUOVA 2") << "Varia shows the customer as it is now";
     if (c.typesTheAddress)
       TypeOver(w.INDANA, "VIA DEL PORTO 3");
     else
       TypeOver(w.CITTA, "TORINO");
-    ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+    ASSERT_TRUE(w.DoConfirm()) << Told();
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
     EXPECT_EQ(Stored(), c.stored);
-    EXPECT_EQ(w.INDANA->Value() + " | " + w.CITTA->Value(), Stored().section(" | ", 0, 1));
-    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(Shown(w.INDANA) + " | " + Shown(w.CITTA) + " | 0 ...", Stored()) << "the screen shows what is stored";
+    EXPECT_EQ(Told(), "");
   }
 }
 
@@ -105,28 +109,28 @@ TEST_F(RegisterRowStations, ARowChangedDuringVariaIsNotOverwrittenAndIsFreedOnLe
     Exec("UPDATE CLIENTI SET INDANA = 'VIA VECCHIA 1', CITTA = 'MILANO' WHERE COD = ?", {code_});
     TWinCLIENTI w;
     ASSERT_TRUE(OpenOnCustomer(w));
-    ASSERT_TRUE(w.DoVar()) << Errors().toStdString();
+    ASSERT_TRUE(w.DoVar()) << Told();
     ASSERT_EQ(Stored(), "VIA VECCHIA 1 | MILANO | 1 SYS");
     OtherStationMovesIt();
     boxes.errors.clear();
     if (c.types) {
       TypeOver(w.CITTA, "TORINO");
       EXPECT_FALSE(w.DoConfirm());
-      EXPECT_EQ(boxes.errors, QStringList{Changed()});
+      EXPECT_EQ(Told(), Changed());
       EXPECT_EQ(w.Config->StatusForm(), sfVAR) << "the typed values stay on screen";
       EXPECT_EQ(Stored(), "VIA NUOVA 2 | MILANO | 1 SYS") << "nothing written";
       boxes.errors.clear();
     }
     PressKey(w.INDANA, c.leaveBy);
-    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
-    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Told();
+    EXPECT_EQ(Told(), "");
     EXPECT_EQ(Stored(), "VIA NUOVA 2 | MILANO | 0 ...") << "the lock released";
-    EXPECT_EQ(w.INDANA->Value(), "VIA NUOVA 2");
+    EXPECT_EQ(Shown(w.INDANA), "VIA NUOVA 2");
 
     // Another operator takes the row at once.
     const QString was = OperatorCode;
     OperatorCode = "OP2";
-    ASSERT_TRUE(w.DoVar()) << Errors().toStdString();
+    ASSERT_TRUE(w.DoVar()) << Told();
     EXPECT_EQ(Stored(), "VIA NUOVA 2 | MILANO | 1 OP2");
     PressKey(w.INDANA, Qt::Key_Escape);
     OperatorCode = was;
@@ -152,12 +156,12 @@ TEST_F(RegisterRowStations, ADeletionRestsOnTheCustomerItsQuestionShows) {
          {code_, "C-" + code_});
     TWinCLIENTI w;
     ASSERT_TRUE(OpenOnCustomer(w));
-    ASSERT_EQ(w.INDANA->Value(), "VIA VECCHIA 1");
+    ASSERT_EQ(Shown(w.INDANA), "VIA VECCHIA 1");
     if (!c.changedWhileAsked) OtherStationMovesIt();
-    QString shownWhenAsked;
+    std::string shownWhenAsked;
     boxes.asked = [&](const QString& question) {
       if (question != "Conferma cancellazione ?") return;
-      shownWhenAsked = w.INDANA->Value();
+      shownWhenAsked = Shown(w.INDANA);
       if (c.changedWhileAsked) OtherStationMovesIt("VIA DEL PORTO 3");
     };
     boxes.errors.clear();
@@ -165,11 +169,11 @@ TEST_F(RegisterRowStations, ADeletionRestsOnTheCustomerItsQuestionShows) {
     boxes.asked = nullptr;
     EXPECT_EQ(shownWhenAsked, c.changedWhileAsked ? "VIA VECCHIA 1" : "VIA NUOVA 2");
     if (c.changedWhileAsked) {
-      EXPECT_EQ(boxes.errors, QStringList{Changed()});
+      EXPECT_EQ(Told(), Changed());
       EXPECT_EQ(Stored(), "VIA DEL PORTO 3 | MILANO | 0 ...") << "kept as the other station left it, free";
-      EXPECT_EQ(w.INDANA->Value(), "VIA DEL PORTO 3");
+      EXPECT_EQ(Shown(w.INDANA), "VIA DEL PORTO 3");
     } else {
-      EXPECT_EQ(Errors(), "");
+      EXPECT_EQ(Told(), "");
       EXPECT_EQ(Count("CLIENTI", "COD = ?", {code_}), 0);
     }
   }
