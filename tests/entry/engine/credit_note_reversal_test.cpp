@@ -38,6 +38,26 @@ class CreditNoteReversalTest : public SalesTest {
     return d;
   }
 
+  // An issued invoice of 1,220.00, number nr, due whole on 30 April 2011.
+  static VatDocument InvoiceDueOnce(int nr) {
+    VatDocument invoice = Sale(nr, 1000);
+    invoice.flags.OKRATE = true;
+    TRecNewPart item;
+    item.OKMOVIVA = true;
+    item.KEYCONTO = "C-00001";
+    item.TIPOPART = OpenItemKind(item.KEYCONTO);
+    item.NRDOC = invoice.NRDOC;
+    item.DATDOC = invoice.DATDOC;
+    item.TOTFATT = item.TOTPART = C(1220);
+    item.NRRATE = 1;
+    TInstalment due;
+    due.NRRATA = 1;
+    due.DATSCAD = QDate(2011, 4, 30);
+    due.TOTRATA = due.SALDORATA = C(1220);
+    invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+    return invoice;
+  }
+
   QStringList Books() {
     QStringList all;
     for (const char* t : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "NEWPAG", "NEWPAGRIG", "NEWSCAD"})
@@ -57,19 +77,7 @@ TEST_F(CreditNoteReversalTest, ANoteWithTheReversalFlagAndNoReversalIsNotSaved) 
 }
 
 TEST_F(CreditNoteReversalTest, ANoteWithItsReversalIsSavedAndDeletedWithIt) {
-  VatDocument invoice = Sale(4, 1000);
-  invoice.flags.OKRATE = true;
-  TRecNewPart item;
-  item.OKMOVIVA = true;
-  item.KEYCONTO = "C-00001";
-  item.TIPOPART = OpenItemKind(item.KEYCONTO);
-  item.TOTFATT = item.TOTPART = C(1220);
-  item.NRRATE = 1;
-  TInstalment due;
-  due.NRRATA = 1;
-  due.DATSCAD = QDate(2011, 4, 30);
-  due.TOTRATA = C(1220);
-  invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+  VatDocument invoice = InvoiceDueOnce(4);
   ASSERT_TRUE(SaveVatDocument(Company(), invoice));
 
   VatDocument note = CreditNote(5);
@@ -112,21 +120,7 @@ TEST_F(CreditNoteReversalTest, ANoteReversesTheInstalmentAsItsOperatorSawItOrNot
   int nr = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VatDocument invoice = Sale(++nr, 1000);
-    invoice.flags.OKRATE = true;
-    TRecNewPart item;
-    item.OKMOVIVA = true;
-    item.KEYCONTO = "C-00001";
-    item.TIPOPART = OpenItemKind(item.KEYCONTO);
-    item.NRDOC = invoice.NRDOC;
-    item.DATDOC = invoice.DATDOC;
-    item.TOTFATT = item.TOTPART = C(1220);
-    item.NRRATE = 1;
-    TInstalment due;
-    due.NRRATA = 1;
-    due.DATSCAD = QDate(2011, 4, 30);
-    due.TOTRATA = due.SALDORATA = C(1220);
-    invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+    VatDocument invoice = InvoiceDueOnce(++nr);
     ASSERT_TRUE(SaveVatDocument(Company(), invoice));
     SettlementStation other;
     ASSERT_TRUE(other.Start(company_.DatabasePath(), {"sql", QString(c.change).arg(invoice.IDDOC)}))

@@ -50,6 +50,20 @@ class PurchaseWithWithholding : public PurchaseWindow {
     });
     return w.OpenSideDialog(slot);
   }
+  // The withholding dialog confirmed as it shows.
+  bool ConfirmWithholding(TWinDOCACQ& w) {
+    return Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) { Press(&d, Qt::Key_F2); });
+  }
+  // A fee purchase saved with its withholding, not paid: its IDDOC (0 when
+  // the save failed).
+  qint64 SaveUnpaidFee(TWinDOCACQ& w) {
+    EnterInvoice(w);
+    w.Flags.OKCOMPTER = true;
+    EXPECT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
+    testing::SaveDocument(w);
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    return Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  }
   // The withholding given in its dialog, paid on 25 March 2011, its
   // payment record asked for and made.
   bool GiveWithholdingPaid(TWinDOCACQ& w) {
@@ -165,14 +179,8 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
   constexpr int kRounds = 100;
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));
-  EnterInvoice(w);
-  w.Flags.OKCOMPTER = true;
-  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
-    Press(&d, Qt::Key_F2);
-  })) << Errors().toStdString();
-  testing::SaveDocument(w);
-  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
-  const qint64 iddoc = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  const qint64 iddoc = SaveUnpaidFee(w);
+  ASSERT_GT(iddoc, 0);
   test::SettlementStation other;
   other.Launch(Db().FileName(), {"pay-withholding", QString::number(iddoc), QString::number(kRounds)});
   for (int n = 1; n <= kRounds; ++n) {
@@ -187,9 +195,7 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
     ASSERT_EQ(other.Answer(), "ready") << other.Failure().toStdString();
     Press(&w, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
-    ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
-      Press(&d, Qt::Key_F2);
-    })) << Errors().toStdString();
+    ASSERT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
     boxes.errors.clear();
     other.Signal("." + QString::number(n));
     testing::SaveDocument(w);
@@ -213,14 +219,8 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
 TEST_F(PurchaseWithWithholding, PaymentDataTypedOverAPaymentRecordedMeanwhileAreRefused) {
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));
-  EnterInvoice(w);
-  w.Flags.OKCOMPTER = true;
-  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
-    Press(&d, Qt::Key_F2);
-  })) << Errors().toStdString();
-  testing::SaveDocument(w);
-  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
-  const qint64 iddoc = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  const qint64 iddoc = SaveUnpaidFee(w);
+  ASSERT_GT(iddoc, 0);
   test::SettlementStation other;
   ASSERT_TRUE(other.Start(Db().FileName(), {"sql", QString("UPDATE COMPTER SET DATPAG = '2011-03-10', DATVERS = "
                                                            "'2012-01-16', TOTRITVER = 200 WHERE IDDOC = %1")
