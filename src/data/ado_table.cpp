@@ -7,6 +7,7 @@
 #include "data/column_field_types.h"
 #include "data/disabled_controls.h"
 #include "data/keyset_cursor.h"
+#include "data/row_as_seen.h"
 #include "data/schema/ddl.h"
 #include "data/sql_statement.h"
 
@@ -158,57 +159,125 @@ bool TMAdoTable::GetRecord(TRecordBuffer& buf, TGetMode mode) {
 }
 
 void TMAdoTable::InternalEdit() {
+  heldRowid_ = -1;
   const TRecordBuffer& row = ActiveBuffer();
   editedFrom_.assign(row.begin(), row.begin() + std::min(row.size(), info_.columns.size()));
+  // A row nobody showed is held to the row as the edit began.
+  if (seenRowid_ != cursor_->Rowid()) {
+    seen_ = editedFrom_;
+    seenRowid_ = cursor_->Rowid();
+  }
 }
 
-void TMAdoTable::CheckRowAsRead() {
-  const bool stored = cursor_->RefreshCurrent();
-  bool same = stored;
-  for (int i = 0; same && i < int(editedFrom_.size()) && i < cursor_->ColumnCount(); ++i) {
-    const QString& column = info_.columns[i].name;
-    if (column.compare(QLatin1String("STATMODE"), Qt::CaseInsensitive) == 0 ||
-        column.compare(QLatin1String("STATOP"), Qt::CaseInsensitive) == 0)
-      continue;
-    same = cursor_->Row()[i] == editedFrom_[i];
+void TMAdoTable::KeepRowAsSeen() {
+  seen_.clear();
+  seenRowid_ = heldRowid_ = -1;
+  if (!Active() || State() != dsBrowse || IsEmpty() || cursor_->Position() != KeysetCursor::Where::OnRow) return;
+  const TRecordBuffer& row = ActiveBuffer();
+  seen_.assign(row.begin(), row.begin() + std::min(row.size(), info_.columns.size()));
+  seenRowid_ = cursor_->Rowid();
+}
+
+void TMAdoTable::HoldRowToSeen() {
+  CheckActive();
+  heldRowid_ = -1;
+  if (IsEmpty() || cursor_->Position() != KeysetCursor::Where::OnRow) return;
+  CheckRowAsSeen();
+  heldRowid_ = cursor_->Rowid();
+}
+
+void TMAdoTable::KeepCursorRowAsSeen() {
+  seen_.assign(cursor_->Row(), cursor_->Row() + std::min<size_t>(cursor_->ColumnCount(), info_.columns.size()));
+  seenRowid_ = cursor_->Rowid();
+}
+
+bool TMAdoTable::IsLockColumn(int column) const {
+  const QString& name = info_.columns[column].name;
+  return name.compare(QLatin1String("STATMODE"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("STATOP"), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<int> TMAdoTable::ChangedColumns(const TRecordBuffer& buf) const {
+  std::vector<int> changed;
+  for (int i = 0; i < int(info_.columns.size()); ++i) {
+    const QVariant value = i < int(buf.size()) ? buf[i] : QVariant();
+    const QVariant before = i < int(editedFrom_.size()) ? editedFrom_[i] : QVariant();
+    if (value.isNull() != before.isNull() || !(value == before)) changed.push_back(i);
   }
-  if (same) return;
+  return changed;
+}
+
+void TMAdoTable::CheckRowAsSeen() {
+  const TRecordBuffer& seen = seenRowid_ == cursor_->Rowid() ? seen_ : ActiveBuffer();
+  const bool stored = cursor_->RefreshCurrent();
+  RowAsSeen row;
+  row.table = info_.name;
+  row.found = true;
+  QVariantList now;
+  for (int i = 0; i < int(seen.size()) && i < int(info_.columns.size()); ++i) {
+    if (IsLockColumn(i)) continue;
+    row.columns << info_.columns[i].name;
+    row.values << seen[i];
+    now << (stored && i < cursor_->ColumnCount() ? cursor_->Row()[i] : QVariant());
+  }
   QStringList key;
   std::vector<int> keyColumns;
   if (ReadIndexColumns(*connection_, info_, QStringLiteral("PrimaryKey"), &keyColumns))
     for (int c : keyColumns)
-      if (c < int(editedFrom_.size())) key << editedFrom_[c].toString().trimmed();
-  DatabaseError(QStringLiteral("Il record %1 di %2 è stato %3 da un altro posto di lavoro: annullare e ripetere "
-                               "la variazione")
-                    .arg(key.join(QLatin1Char(' ')), info_.name,
-                         stored ? QStringLiteral("modificato") : QStringLiteral("eliminato")));
+      if (c < int(seen.size())) key << seen[c].toString().trimmed();
+  row.name = QStringLiteral("il record %1 di %2").arg(key.join(QLatin1Char(' ')), info_.name);
+  if (const Outcome same = CompareRowAsSeen(row, stored, now); !same) DatabaseError(same.Reason());
+}
+
+void TMAdoTable::UpdateColumns(const TRecordBuffer& buf, const std::vector<int>& columns) {
+  if (columns.empty()) return;
+  QStringList marks;
+  QVariantList values;
+  for (int i : columns) {
+    marks << QuoteIdentifier(info_.columns[i].name) + " = ?";
+    values << (i < int(buf.size()) ? buf[i] : QVariant());
+  }
+  values << cursor_->Rowid();
+  if (!connection_->Execute("UPDATE " + QuoteIdentifier(info_.name) + " SET " + marks.join(", ") + " WHERE rowid = ?",
+                            values))
+    DatabaseError(connection_->LastError());
 }
 
 void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
   CheckConnection();
-  if (!inserting && RefuseChangedRows) CheckRowAsRead();
-  QStringList names, marks;
-  QVariantList values;
-  for (int i = 0; i < int(info_.columns.size()); ++i) {
-    names << QuoteIdentifier(info_.columns[i].name);
-    marks << (inserting ? "?" : QuoteIdentifier(info_.columns[i].name) + " = ?");
-    values << (i < int(buf.size()) ? buf[i] : QVariant());
-  }
-  QString sql;
-  const QString table = QuoteIdentifier(info_.name);
-  if (inserting) {
-    sql = "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+  bool keepsRow = inserting;
+  if (!inserting && RefuseChangedRows) {
+    const std::vector<int> changed = ChangedColumns(buf);
+    const bool lockOnly = std::all_of(changed.begin(), changed.end(), [this](int c) { return IsLockColumn(c); });
+    if (!lockOnly) CheckRowAsSeen();
+    UpdateColumns(buf, changed);
+    keepsRow = !lockOnly;
   } else {
-    sql = "UPDATE " + table + " SET " + marks.join(", ") + " WHERE rowid = ?";
-    values << cursor_->Rowid();
+    QStringList names, marks;
+    QVariantList values;
+    for (int i = 0; i < int(info_.columns.size()); ++i) {
+      names << QuoteIdentifier(info_.columns[i].name);
+      marks << (inserting ? "?" : QuoteIdentifier(info_.columns[i].name) + " = ?");
+      values << (i < int(buf.size()) ? buf[i] : QVariant());
+    }
+    QString sql;
+    const QString table = QuoteIdentifier(info_.name);
+    if (inserting) {
+      sql = "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    } else {
+      sql = "UPDATE " + table + " SET " + marks.join(", ") + " WHERE rowid = ?";
+      values << cursor_->Rowid();
+    }
+    if (!connection_->Execute(sql, values)) DatabaseError(connection_->LastError());
   }
-  if (!connection_->Execute(sql, values)) DatabaseError(connection_->LastError());
   qint64 rowid = inserting ? connection_->LastInsertId() : cursor_->Rowid();
   for (int i = 0; i < int(info_.columns.size()); ++i)
-    if (info_.columns[i].rowidAlias && buf[i].isValid()) rowid = buf[i].toLongLong();
+    if (info_.columns[i].rowidAlias && i < int(buf.size()) && buf[i].isValid()) rowid = buf[i].toLongLong();
   cachedCount_ = -1;
   cursor_->Invalidate();
   fresh_ = cursor_->GotoRowid(rowid);
+  // What this station wrote is what its operator sees now.
+  if (fresh_ && keepsRow) KeepCursorRowAsSeen();
   if (fresh_ || rowFilter_.IsEmpty()) return;
   // Written out of the filter, the row is gone from the table: the next
   // one takes its place, as after a deletion.
@@ -218,9 +287,12 @@ void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
 
 void TMAdoTable::InternalDelete() {
   CheckConnection();
+  if (RefuseChangedRows && heldRowid_ != cursor_->Rowid()) CheckRowAsSeen();
   if (!connection_->Execute("DELETE FROM " + QuoteIdentifier(info_.name) + " WHERE rowid = ?",
                             {cursor_->Rowid()}))
     DatabaseError(connection_->LastError());
+  seen_.clear();
+  seenRowid_ = heldRowid_ = -1;
   cachedCount_ = -1;
   cursor_->Invalidate();
   // The deleted row's key still marks the place: the next row follows it.

@@ -34,13 +34,26 @@ class TMAdoTable : public TDataSet {
   void SetIndexName(const QString& name);
   bool ReadOnly = false;
   int Tag = 0;
-  // An edited row is posted only while the stored row still holds what was
-  // read when the edit began (its lock columns STATMODE and STATOP apart):
-  // a row another workstation changed or deleted meanwhile refuses the
-  // post with a database error naming it, so that no value read before
-  // that change is written back over it. Compared inside the post's own
-  // statement sequence: a caller's write transaction makes it atomic.
+  // A row is changed or deleted only while the stored row still holds the
+  // row as the operator saw it (KeepRowAsSeen; without it, the row as the
+  // edit began), its lock columns STATMODE and STATOP apart: a row another
+  // workstation changed or deleted meanwhile refuses the post or the
+  // deletion with an EDatabaseError of the kind Changed (CheckRowAsSeen's
+  // sentence), so that no value read before that change is written back
+  // over it. Compared inside the post's own statement sequence: a caller's
+  // write transaction makes it atomic. A post that changes only the lock
+  // columns writes only them and is never refused: taking or releasing a
+  // lock overwrites nothing. A change writes only the columns it changed.
   bool RefuseChangedRows = false;
+  // The current row, as it is now in the buffer, is what the operator sees:
+  // what a later change or deletion of it is compared against. A post that
+  // wrote more than the lock columns keeps the row it wrote.
+  void KeepRowAsSeen();
+  // Raises the refusal now, inside the caller's transaction, when the
+  // stored row is no longer the row seen; once held, the deletion of that
+  // row later in the same work is not compared again (what the caller's
+  // own steps change on it before deleting it is theirs).
+  void HoldRowToSeen();
 
   // The rows the table reaches: steps, seeks, locates, look-ups, counts and
   // positions see only these. On an open table the cursor is rebuilt and
@@ -114,9 +127,17 @@ class TMAdoTable : public TDataSet {
   QString orderKeyField_;  // the key group the cursor's order was built for
   bool groupLeads_ = false;
   void MoveToCursorRow();
-  // Raises the refusal when the stored row is no longer editedFrom_.
-  void CheckRowAsRead();
+  // Raises the refusal when the stored row is no longer the row seen.
+  void CheckRowAsSeen();
+  bool IsLockColumn(int column) const;
+  // The columns the edit changed (the row as the edit began against buf).
+  std::vector<int> ChangedColumns(const TRecordBuffer& buf) const;
+  void UpdateColumns(const TRecordBuffer& buf, const std::vector<int>& columns);
+  void KeepCursorRowAsSeen();
   TRecordBuffer editedFrom_;  // the row as the edit began
+  TRecordBuffer seen_;        // the row as the operator saw it
+  qint64 seenRowid_ = -1;     // the row seen_ is of; -1: none
+  qint64 heldRowid_ = -1;     // the row HoldRowToSeen found as seen
   bool KeyMatches() const;
   bool KeyMove(const std::function<bool()>& move);
   QString WhereOf(const std::vector<int>& columns, const QVariantList& values,

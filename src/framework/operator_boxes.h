@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+
+#include <functional>
 #include <QStringList>
 
 #include "common/notice.h"
@@ -51,6 +53,7 @@ class ScriptedBoxes : public OperatorBoxes {
   }
   bool Confirmation(const QString& text, int) override {
     questions << text;
+    if (asked) asked(text);
     return answers.isEmpty() ? fallbackAnswer : answers.takeFirst();
   }
   void WaitBoxShow(const QString& text) override { waits << text; }
@@ -59,6 +62,8 @@ class ScriptedBoxes : public OperatorBoxes {
   QStringList errors, informations, questions, waits;
   QList<bool> answers;
   bool fallbackAnswer = false;
+  // Runs while a question is on screen, before it is answered.
+  std::function<void(const QString& question)> asked;
 };
 
 }  // namespace crv

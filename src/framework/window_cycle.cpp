@@ -140,6 +140,12 @@ FailureText BusyOr(const FailureText& failure, const QString& text) {
   return failure.kind() == FailureKind::Busy ? failure : FailureText(text);
 }
 
+// The row on screen changed at another workstation since it was shown:
+// say that, which tells the operator what to do, not that the server failed.
+FailureText ChangedOr(const FailureText& failure, const QString& text) {
+  return failure.kind() == FailureKind::Changed ? failure : FailureText(text);
+}
+
 }  // namespace
 
 // The questions are asked before: nothing here waits on the operator while
@@ -164,7 +170,7 @@ bool TBaseform::SaveRecord(bool inserting) {
   }
   if (Vetoed(Config->onAfterWrite, FE_AfterWrite)) return false;
   if (!TablePost()) {
-    ShowWindowError("Non è possibile memorizzare i dati sul server");
+    ShowWindowError(ChangedOr(StorageFailure, "Non è possibile memorizzare i dati sul server"));
     return false;
   }
   if (!tx.Commit()) {
@@ -220,6 +226,8 @@ bool TBaseform::ConfirmVar() {
   if (!CommitCurrentField() || !Config->CheckRequiredFields() || !FormValid()) return false;
   if (!Config->IsChangeData() && !ForceSave) {
     LockRecord(RL_Free);
+    // Nothing of the operator's to keep: the record is shown as it is now.
+    KeepValues = false;
     SetNormalState();
     RestoreKeyState();
     if (WindowKind == WK_Other) SendControlEvent(MC_EndVAR_OK);
@@ -246,6 +254,7 @@ bool TBaseform::CancelVar() {
   if (!DataChangedOrTyped()) {
     Config->DropRowsBeingTyped();
     LockRecord(RL_Free);
+    KeepValues = false;
     SetNormalState();
     RestoreKeyState();
     return true;
@@ -309,7 +318,7 @@ bool TBaseform::ConfirmDel() {
     return false;
   }
   if (!DeleteRecord()) {
-    ShowWindowError("Cancellazione interrotta");
+    ShowWindowError(ChangedOr(StorageFailure, "Cancellazione interrotta"));
     return false;
   }
   if (!tx.Commit()) {

@@ -358,7 +358,17 @@ bool TWinTabelle::LockRecord(TRecordLock mode) {
     ReadRecord();
     ShowWindowError(QString::fromUtf8(kRecordGone));
   }
-  return locked;
+  if (!locked || mode == RL_Free) return locked;
+  // The change or the deletion rests on the row as it is now: the screen
+  // shows it, and the save compares against it (KeepRowAsSeen). A row
+  // that cannot be shown whole is not changed.
+  RecordUnread = false;
+  if (!ReadRecord() && RecordUnread) {
+    bool ignored = false;
+    TakeRecordLock(RL_Free, &ignored);
+    return false;
+  }
+  return true;
 }
 
 bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
@@ -492,6 +502,8 @@ bool TWinTabelle::ReadRecord() {
   }
   if (Vetoed(Config->onAfterRead, FE_AfterRead)) return finish(false);
   Config->ExecNotifyCodes();
+  // What the screen shows is what a change or deletion of it rests on.
+  if (!DataTable && Master->Active()) Master->KeepRowAsSeen();
   return finish(true);
 }
 
@@ -509,6 +521,16 @@ bool TWinTabelle::WriteRecord() {
 
 bool TWinTabelle::DeleteRecord() {
   if (OwnWriting) return true;
+  // The row is deleted as the operator saw it or not at all: held first,
+  // before the window's own steps change what hangs on it.
+  if (!DataTable && !NoTable()) {
+    try {
+      Master->HoldRowToSeen();
+    } catch (const std::exception& e) {
+      KeptChangedRow(e);
+      return false;
+    }
+  }
   if (Vetoed(Config->onBeforeDelete, FE_BeforeDelete)) return false;
   if (NoTable()) return true;
   try {
@@ -516,13 +538,23 @@ bool TWinTabelle::DeleteRecord() {
       DataTable->Delete();
     else
       Master->KeyDelete();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    KeptChangedRow(e);
     return false;
   }
   return !Vetoed(Config->onAfterDelete, FE_AfterDelete);
 }
 
 // ---------------------------------------------------------------- table steps
+
+// A row changed at another workstation since it was shown is told once, by
+// the cycle that stopped (SaveRecord, ConfirmDel), with what to do.
+bool TWinTabelle::KeptChangedRow(const std::exception& error) {
+  const FailureText why = ExceptionFailure(error);
+  if (why.kind() != FailureKind::Changed) return false;
+  StorageFailure = why;
+  return true;
+}
 
 // Runs one step of the current table (none: nothing to do). An abort stops
 // the cycle quietly; another failure too, with its text shown when asked.
@@ -533,7 +565,7 @@ bool TWinTabelle::RunTableStep(void (TDataSet::*step)(), bool showFailure) {
   } catch (const EAbort&) {
     return false;
   } catch (const std::exception& e) {
-    if (showFailure) ShowWindowError(QString::fromUtf8(e.what()));
+    if (!KeptChangedRow(e) && showFailure) ShowWindowError(ExceptionFailure(e));
     return false;
   }
   return true;

@@ -126,6 +126,9 @@ class TWinTabelle : public TBaseform {
   TDataSet* shownTable_ = nullptr;
   TBookmark shownMark_, shownQueryMark_;
   bool RunTableStep(void (TDataSet::*step)(), bool showFailure);
+  // Whether the error is a row changed since it was shown (kept in
+  // StorageFailure for the cycle to tell).
+  bool KeptChangedRow(const std::exception& error);
   bool StampAfterInsert();
   bool StampAfterChange();
   // After a save the card keeps what was typed; the shown values the save

@@ -17,6 +17,7 @@
 #include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/withholding_payment_data.h"
+#include "ledger/engine/withholding_records.h"
 #include "installer/demo_documents.h"
 #include "installer/demo_extras.h"
 #include "installer/demo_registry.h"
@@ -276,7 +277,11 @@ Outcome PayWithholdings(CompanyContext& company) {
     paid.TOTRITVER = Currency::FromDouble(fee[1].toDouble());
     Notices messages;
     QString code;
-    if (Outcome r = SaveWithholdingPaymentData(company, fee[0].toLongLong(), paid, true, &messages, &code); !r)
+    TRecCompter shown;
+    if (Outcome r = LoadCompter(company, fee[0].toLongLong(), shown); !r) return r;
+    if (Outcome r = SaveWithholdingPaymentData(company, fee[0].toLongLong(), paid, true, &messages, &code,
+                                               WithholdingSeenIn(shown));
+        !r)
       return r;
     if (Outcome r = PostDemoEntry(company, QStringLiteral("Versamento ritenute d'acconto"), paid.DATVERS,
                                   {{"13-03-04", "D", paid.TOTRITVER.ToDouble()}, {kBank, "A", paid.TOTRITVER.ToDouble()}});

@@ -30,6 +30,16 @@ class SettlementStation {
   }
   QString Failure() { return QString::fromUtf8(process_.readAllStandardError()); }
 
+  // A station of rounds (pay-withholding): started without waiting; the
+  // test makes each of its files appear (go file + suffix) and reads each
+  // answer.
+  void Launch(const QString& database, const QStringList& action) {
+    go_ = folder_.filePath(QStringLiteral("go"));
+    process_.start(QStringLiteral(CRV_SETTLEMENT_STATION_PATH), QStringList{database, go_} + action);
+  }
+  void Signal(const QString& suffix) { QFile(go_ + suffix).open(QIODevice::WriteOnly); }
+  QString Answer() { return ReadLine(); }
+
  private:
   QString ReadLine() {
     while (!process_.canReadLine())

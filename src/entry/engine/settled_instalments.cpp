@@ -59,31 +59,53 @@ Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row) {
   return Outcome::Success();
 }
 
-Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held) {
-  bool carried = false;
-  Currency unpaid;  // a saved line's returns came off with it; the row never counted them
-  for (const TPaymentLine& l : held)
-    if (l.IDDOCPART == seen.IDDOC && l.NRRATA == seen.NRRATA) {
-      carried = true;
-      unpaid += l.INSOLUTI;
-    }
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT KEYCONTO, SALDORATA FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
-  if (!read.Query({seen.IDDOC, seen.NRRATA})) return Outcome::Failure(read.Error());
-  const bool found = read.Row();
-  if (!found && carried) return Outcome::Success();
-  const bool sameAccount =
-      !found || seen.KEYCONTO.trimmed().isEmpty() || read.Text(0).trimmed() == seen.KEYCONTO.trimmed();
-  if (found && sameAccount && Amount(read, 1) + unpaid == seen.SALDORATA) return Outcome::Success();
+namespace {
+
+// How a refusal names the instalment: "la rata 1 della fattura 101/A del 08/03/2011".
+QString InstalmentName(const SettledInstalment& seen) {
   // The dialog's rows keep the number as a number: 0 is none.
   const QString number = seen.NRDOC.trimmed() == QLatin1String("0") ? QString() : seen.NRDOC.trimmed();
   QString document = number.isEmpty() ? seen.NRPART.trimmed() : number;
   if (!document.isEmpty() && !seen.SERIE.trimmed().isEmpty()) document += QLatin1Char('/') + seen.SERIE.trimmed();
   if (!document.isEmpty() && seen.DATDOC.isValid()) document += QStringLiteral(" del ") + DateToDMYText(seen.DATDOC);
-  const QString instalment = QStringLiteral("La rata %1").arg(seen.NRRATA) +
-                             (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
-  return Outcome::Failure(instalment + QStringLiteral(" è stata %1 da un altro posto di lavoro: ricaricare")
-                                           .arg(found ? QStringLiteral("modificata") : QStringLiteral("eliminata")));
+  return QStringLiteral("la rata %1").arg(seen.NRRATA) +
+         (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
+}
+
+constexpr int kResidualColumn = 4;
+
+}  // namespace
+
+RowAsSeen InstalmentAsSeen(const SettledInstalment& seen) {
+  RowAsSeen row;
+  row.table = QStringLiteral("NEWSCAD");
+  row.keyColumns = QStringList{QStringLiteral("IDDOC"), QStringLiteral("NRRATA")};
+  row.keyValues = QVariantList{seen.IDDOC, seen.NRRATA};
+  // What a payment or a reversal of it rests on: its account, its due
+  // date, whether it is printed or grouped into another, its residual
+  // (before this operation: kResidualColumn).
+  row.columns = QStringList{QStringLiteral("KEYCONTO"), QStringLiteral("DATSCAD"), QStringLiteral("OKSTP"),
+                            QStringLiteral("OKRAG"), QStringLiteral("SALDORATA")};
+  row.found = seen.found;
+  if (seen.found)
+    row.values = QVariantList{seen.KEYCONTO, seen.DATSCAD.isValid() ? QVariant(seen.DATSCAD) : QVariant(),
+                              seen.OKSTP ? -1 : 0, seen.OKRAG ? -1 : 0, seen.SALDORATA.ToDouble()};
+  row.name = InstalmentName(seen);
+  return row;
+}
+
+Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held) {
+  const RowAsSeen shown = InstalmentAsSeen(seen);
+  RowAsSeen now = shown;
+  if (Outcome r = ReadRowAsSeen(company.Connection(), now); !r) return r;
+  if (now.found) {
+    // A saved line's returns came off with it; the row never counted them.
+    Currency unpaid;
+    for (const TPaymentLine& l : held)
+      if (l.IDDOCPART == seen.IDDOC && l.NRRATA == seen.NRRATA) unpaid += l.INSOLUTI;
+    now.values[kResidualColumn] = (Currency::FromDouble(now.values[kResidualColumn].toDouble()) + unpaid).ToDouble();
+  }
+  return CompareRowAsSeen(shown, now.found, now.values);
 }
 
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata) {

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/row_as_seen.h"
 #include "ledger/engine/payments.h"
 
 namespace crv {
@@ -43,12 +44,17 @@ using SettledInstalments = std::vector<SettledInstalment>;
 // are what this operation already put on the instalment.
 Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row);
 
+// The instalment as the row shows it (row_as_seen.h): account, due date,
+// printed and grouped marks, residual before this operation; an
+// instalment gone when the row was read is seen as not there.
+RowAsSeen InstalmentAsSeen(const SettledInstalment& seen);
+
 // Whether the instalment is still what the operator saw when the row was
-// made (its account and its residual before this operation), read inside
-// the caller's write once the operation's own lines (held, as they were
-// saved) are taken back: another workstation may have dropped, lowered,
-// paid or moved it since. A refusal names the instalment. One already
-// gone when the operation was saved before is left as it was.
+// made (InstalmentAsSeen), read inside the caller's write once the
+// operation's own lines (held, as they were saved) are taken back: another
+// workstation may have dropped, lowered, paid, moved, grouped or printed it
+// since. The refusal is CheckRowAsSeen's, naming the instalment. One
+// already gone when the row was read is left as it was.
 Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held);
 
 // Whether the rows already hold the instalment.

@@ -3,6 +3,7 @@
 #include "data/failure_reason.h"
 #include "entry/engine/accrual_rules.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/withholding_payment_data.h"
 #include "ledger/engine/payments.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -35,9 +36,12 @@ Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const Side
 
 Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f, EntrySideRecords& s,
                               Notices* messages) {
-  if (f.OKCOMPTER && s.withholding)
-    if (Outcome r = WriteCompter(company, iddoc, s.withholding->createPayment, messages, s.withholding->record); !r)
-      return RecordFailed("Errore durante memorizzazione dati ritenuta", r);
+  if (f.OKCOMPTER && s.withholding) {
+    EntrySideRecords::Withholding& w = *s.withholding;
+    const Outcome r = w.seen ? WriteWithholdingAsSeen(company, iddoc, *w.seen, w.createPayment, messages, w.record)
+                             : WriteCompter(company, iddoc, w.createPayment, messages, w.record);
+    if (!r) return RecordFailed("Errore durante memorizzazione dati ritenuta", r);
+  }
   if (f.OKRATE && s.openItem)
     if (Outcome r = WriteDueDates(company, iddoc, s.openItem->item, s.openItem->instalments); !r)
       return RecordFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);

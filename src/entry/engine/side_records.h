@@ -8,6 +8,7 @@
 #include "common/outcome.h"
 #include "entry/engine/payment_operations.h"
 #include "entry/engine/settled_instalments.h"
+#include "entry/engine/withholding_payment_data.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -23,11 +24,14 @@ class CompanyContext;
 // keeps what a saved owner has while its flag stays set, and goes when
 // the flag is gone. A record given again rewrites the one the owner had. Windows hand them over; only the writers write them.
 struct EntrySideRecords {
-  // OKCOMPTER: the withholding (COMPTER), and whether the operator agreed
-  // to create its payment record.
+  // OKCOMPTER: the withholding (COMPTER), whether the operator agreed to
+  // create its payment record, and the row as the dialog showed it: the
+  // write rests on it (WriteWithholdingAsSeen). Without it the record is a
+  // procedure's own, computed whole and written as given (fee billing).
   struct Withholding {
     TRecCompter record;
     bool createPayment = false;
+    std::optional<WithholdingAsSeen> seen;
   };
   std::optional<Withholding> withholding;
   // OKRATE: the open item with its instalments (NEWPART, NEWSCAD).

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
+#include "data/row_as_seen.h"
 #include "entry/engine/document_parts.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
@@ -23,22 +24,74 @@ Currency ProposedWithholdingPaid(const QDate& paymentDate, Currency withholding)
 
 namespace {
 
-Outcome ReadWithData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data, TRecCompter& r,
-                     const WithholdingPaymentShown* shown = nullptr) {
+Outcome ReadWithData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data, TRecCompter& r) {
   if (iddoc <= 0) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
   if (Outcome read = LoadCompter(company, iddoc, r); !read) return read;
   if (r.IDDOC != iddoc) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
-  if (shown && !(WithholdingPaymentShown{r.TOTRIT, {r.DATPAG, r.DATVERS, r.TOTRITVER}} == *shown))
-    return Outcome::Failure(
-        QStringLiteral("La ritenuta del documento %1 del %2 è stata modificata da un altro posto di lavoro: ricaricare")
-            .arg(r.NRDOC.trimmed(), DateToDMYText(r.DATDOC)));
   r.DATPAG = data.DATPAG;
   r.DATVERS = data.DATVERS;
   r.TOTRITVER = data.TOTRITVER;
   return Outcome::Success();
 }
 
+WithholdingPaymentData PaymentDataOf(const TRecCompter& r) { return {r.DATPAG, r.DATVERS, r.TOTRITVER}; }
+
+QVariant DateValue(const QDate& date) { return date.isValid() ? QVariant(date) : QVariant(); }
+
+// The row as seen, with the payment data among its columns when the
+// operator's save rests on them.
+RowAsSeen WithholdingRow(qint64 iddoc, const WithholdingAsSeen& seen, bool withPaymentData, const TRecCompter& record) {
+  RowAsSeen row;
+  row.table = QStringLiteral("COMPTER");
+  row.keyColumns = QStringList{QStringLiteral("IDDOC")};
+  row.keyValues = QVariantList{iddoc};
+  row.columns = QStringList{QStringLiteral("TOTRIT")};
+  row.values = QVariantList{seen.TOTRIT.ToDouble()};
+  if (withPaymentData) {
+    row.columns << QStringLiteral("DATPAG") << QStringLiteral("DATVERS") << QStringLiteral("TOTRITVER");
+    row.values << DateValue(seen.data.DATPAG) << DateValue(seen.data.DATVERS) << seen.data.TOTRITVER.ToDouble();
+  }
+  row.found = seen.found;
+  if (!row.found) row.values.clear();
+  const QString number = seen.found ? seen.NRDOC : record.NRDOC.trimmed();
+  const QDate date = seen.found ? seen.DATDOC : record.DATDOC;
+  row.name = QStringLiteral("la ritenuta del documento");
+  if (!number.isEmpty()) row.name += QLatin1Char(' ') + number;
+  if (date.isValid()) row.name += QStringLiteral(" del ") + DateToDMYText(date);
+  return row;
+}
+
+// Holds record to the row as seen, inside the caller's transaction: the
+// refusal of a changed row, or record with the payment data it is to write.
+Outcome HoldToSeen(CompanyContext& company, qint64 iddoc, const WithholdingAsSeen& seen, TRecCompter& record) {
+  const bool paymentChanged = !(PaymentDataOf(record) == seen.data);
+  if (Outcome r = CheckRowAsSeen(company.Connection(), WithholdingRow(iddoc, seen, paymentChanged, record)); !r)
+    return r;
+  if (paymentChanged || !seen.found) return Outcome::Success();
+  // Left as seen: what the company holds now is kept.
+  TRecCompter stored;
+  if (Outcome read = LoadCompter(company, iddoc, stored); !read) return read;
+  record.DATPAG = stored.DATPAG;
+  record.DATVERS = stored.DATVERS;
+  record.TOTRITVER = stored.TOTRITVER;
+  return Outcome::Success();
+}
+
 }  // namespace
+
+WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded) {
+  if (loaded.IDDOC <= 0) return {};
+  return {true, loaded.TOTRIT, PaymentDataOf(loaded), loaded.NRDOC.trimmed(), loaded.DATDOC};
+}
+
+Outcome WriteWithholdingAsSeen(CompanyContext& company, qint64 iddoc, const WithholdingAsSeen& seen,
+                               bool createConfirmed, Notices* messages, TRecCompter& record) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome held = HoldToSeen(company, iddoc, seen, record); !held) return held;
+  if (Outcome w = WriteCompter(company, iddoc, createConfirmed, messages, record); !w) return w;
+  return tx.Commit();
+}
 
 Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
                                        QString* question) {
@@ -51,11 +104,20 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
                                    bool createConfirmed, Notices* messages, QString* codvers,
-                                   const WithholdingPaymentShown* shown) {
+                                   const WithholdingAsSeen& shown) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TRecCompter r;
-  if (Outcome read = ReadWithData(company, iddoc, data, r, shown); !read) return read;
+  if (iddoc > 0)
+    if (Outcome read = LoadCompter(company, iddoc, r); !read) return read;
+  const bool there = iddoc > 0 && r.IDDOC == iddoc;
+  if (!there && !shown.found) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
+  r.DATPAG = data.DATPAG;
+  r.DATVERS = data.DATVERS;
+  r.TOTRITVER = data.TOTRITVER;
+  // A row deleted since it was shown is told as such.
+  if (Outcome held = HoldToSeen(company, iddoc, shown, r); !held) return held;
+  if (!there) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
   if (Outcome agreed = AgreeStoredAtWrite(company, iddoc); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.

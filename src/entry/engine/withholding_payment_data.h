@@ -6,6 +6,7 @@
 #include "common/currency.h"
 #include "common/notice.h"
 #include "common/outcome.h"
+#include "ledger/engine/posting_records.h"
 
 namespace crv {
 
@@ -20,13 +21,30 @@ struct WithholdingPaymentData {
   friend bool operator==(const WithholdingPaymentData&, const WithholdingPaymentData&) = default;
 };
 
-// What the payment dialog showed of the row when it read it: the
-// withholding and its payment data.
-struct WithholdingPaymentShown {
+// What an operator saw of a document's withholding row (COMPTER): whether
+// it was there, its amount and its payment data. A save rests on it
+// (row_as_seen.h).
+struct WithholdingAsSeen {
+  bool found = false;
   Currency TOTRIT;
   WithholdingPaymentData data;
-  friend bool operator==(const WithholdingPaymentShown&, const WithholdingPaymentShown&) = default;
+  QString NRDOC;  // the document, as a refusal names it
+  QDate DATDOC;
+  friend bool operator==(const WithholdingAsSeen&, const WithholdingAsSeen&) = default;
 };
+// The row as a record loaded from it shows it (LoadCompter; a record of
+// IDDOC 0 is no row).
+WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded);
+
+// Writes the withholding of iddoc (WriteCompter, in one transaction) as the
+// operator saw it: payment data he left as he saw them are written as the
+// company holds them at the write, so a payment another workstation
+// recorded meanwhile is kept; payment data he changed are written only
+// over the row as he saw it, and the amount only over the amount he saw.
+// Otherwise the refusal of a changed row (CheckRowAsSeen), nothing
+// written. record gets the payment data written.
+Outcome WriteWithholdingAsSeen(CompanyContext& company, qint64 iddoc, const WithholdingAsSeen& seen,
+                               bool createConfirmed, Notices* messages, TRecCompter& record);
 
 // The refusal of a payment date without an amount ("Indicare l'importo
 // versato") or of an amount without a date ("Indicare la data del
@@ -46,12 +64,12 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 // the payment record kept in step (a record already paid keeps its payment
 // and interest), and the record's code in CODVERS. codvers gets that code;
 // messages what the operator is to read afterwards. A missing row fails
-// with "Errore durante lettura dati ritenuta". With shown, the row read
-// inside the save must still hold it: one another workstation changed
-// since is refused, nothing written.
+// with "Errore durante lettura dati ritenuta". The row read inside the
+// save must still be the row as shown (its amount and payment data): one
+// another workstation changed or deleted since is refused, nothing written.
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
                                    bool createConfirmed, Notices* messages, QString* codvers,
-                                   const WithholdingPaymentShown* shown = nullptr);
+                                   const WithholdingAsSeen& shown);
 
 extern const char* const kWithholdingReadFailed;
 

@@ -66,7 +66,10 @@ const SettledLayout& TWinDlgPagame::Layout() {
                                      {"IDDOC", nullptr},
                                      {"TOTIMP", nullptr},
                                      {"TOTIVA", nullptr},
-                                     {"IDEFF", nullptr}},
+                                     {"IDEFF", nullptr},
+                                     {"OKSTP", nullptr},
+                                     {"OKRAG", nullptr},
+                                     {"FOUND", nullptr}},
                                     QStringLiteral("PAGAMENTI"),
                                     QStringLiteral("STORNI")};
   return layout;

@@ -43,7 +43,11 @@ const SettledLayout& TWinDlgStorni::Layout() {
                                      {"PAGAMENTI", "Pagato"},
                                      {"INSOLUTI", "Insoluti"},
                                      {"NRIG", nullptr},
-                                     {"IDDOC", nullptr}},
+                                     {"IDDOC", nullptr},
+                                     {"KEYCONTO", nullptr},
+                                     {"OKSTP", nullptr},
+                                     {"OKRAG", nullptr},
+                                     {"FOUND", nullptr}},
                                     QStringLiteral("STORNI"),
                                     QStringLiteral("PAGAMENTI")};
   return layout;

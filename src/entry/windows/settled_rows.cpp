@@ -20,6 +20,7 @@ const Kind kKinds[] = {
     {"TIPORATA", ftInteger, 0}, {"SALDORATA", ftFloat, 0},  {"PAGAMENTI", ftFloat, 0}, {"STORNI", ftFloat, 0},
     {"ABBUONI", ftFloat, 0},    {"NOTE", ftString, 30},     {"INSOLUTI", ftFloat, 0}, {"NRIG", ftInteger, 0},
     {"IDDOC", ftInteger, 0},    {"TOTIMP", ftFloat, 0},     {"TOTIVA", ftFloat, 0},   {"IDEFF", ftInteger, 0},
+    {"OKSTP", ftInteger, 0},    {"OKRAG", ftInteger, 0},    {"FOUND", ftInteger, 0},
 };
 
 const Kind& KindOf(const char* name) {
@@ -81,6 +82,10 @@ SettledInstalments ReadSettledSet(TMemDataSet& set, const SettledLayout& layout)
     r.TOTIMP = Amount(set, "TOTIMP");
     r.TOTIVA = Amount(set, "TOTIVA");
     if (TField* f = F(set, "IDEFF")) r.IDEFF = f->AsInteger();
+    // The instalment as the row was read: what the save is held to.
+    if (TField* f = F(set, "OKSTP")) r.OKSTP = f->AsInteger() != 0;
+    if (TField* f = F(set, "OKRAG")) r.OKRAG = f->AsInteger() != 0;
+    if (TField* f = F(set, "FOUND")) r.found = f->AsInteger() != 0;
     out.push_back(r);
   }
   set.GotoBookmark(mark);
@@ -114,6 +119,9 @@ void AppendSettledRow(TMemDataSet& set, const SettledLayout& layout, const Settl
   Put(set, "TOTIMP", r.TOTIMP.ToDouble());
   Put(set, "TOTIVA", r.TOTIVA.ToDouble());
   Put(set, "IDEFF", r.IDEFF);
+  Put(set, "OKSTP", r.OKSTP ? -1 : 0);
+  Put(set, "OKRAG", r.OKRAG ? -1 : 0);
+  Put(set, "FOUND", r.found ? 1 : 0);
   set.Post();
 }
 

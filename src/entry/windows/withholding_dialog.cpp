@@ -469,6 +469,7 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
     return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
   }
   iddoc_ = iddoc;
+  seen_ = WithholdingSeenIn(record_);
   ShowRecord(record_);
   loaded_ = true;
   rememberedSupplier_ = CODFOR->Value();
@@ -478,14 +479,24 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
 void TWinDlgCompter::HandTo(VatDocumentSides& sides) {
   // What was confirmed, as the journal lines were built from it: the
   // fields keep what a cancelled showing left there.
-  sides.withholding = VatDocumentSides::Withholding{record_, createPaymentConfirmed_};
+  // The row as it was shown goes with it: payment data left as shown
+  // never overwrite what another station recorded since.
+  sides.withholding = VatDocumentSides::Withholding{record_, createPaymentConfirmed_, seen_};
 }
 
-void TWinDlgCompter::WrittenWith(qint64 iddoc, const VatDocumentSides&) {
+void TWinDlgCompter::WrittenWith(qint64 iddoc, const VatDocumentSides& sides) {
   Messages.clear();
   iddoc_ = iddoc;
   confirmed_ = false;
   createPaymentConfirmed_ = false;
+  if (!sides.withholding) return;
+  // What the row now holds, payment data kept from the company included.
+  record_ = sides.withholding->record;
+  seen_ = WithholdingSeenIn(record_);
+  SilentScope silent(Config);
+  DATPAG->SetValue(record_.DATPAG);
+  DATVER->SetValue(record_.DATVERS);
+  TOTRITVER->SetValue(record_.TOTRITVER);
 }
 
 bool TWinDlgCompter::IsConfirmedFor(int) const {
@@ -522,6 +533,7 @@ void TWinDlgCompter::Clear() {
   createPaymentConfirmed_ = false;
   Messages.clear();
   record_ = TRecCompter();
+  seen_ = WithholdingAsSeen();
   Snapshot empty;
   if (!Prepared) PrepareForm();
   Put(empty);
@@ -667,6 +679,8 @@ void TWinDlgCompter::PaymentDataClicked() {
     record_.DATPAG = saved.DATPAG;
     record_.DATVERS = saved.DATVERS;
     record_.TOTRITVER = saved.TOTRITVER;
+    // Saved there: the company holds them, and the operator sees them.
+    seen_.data = saved;
     journalAffected_ = true;
   }
   show();

@@ -132,6 +132,7 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   WithholdingChainSettings settings_;
   Snapshot undo_;
   TRecCompter record_;
+  WithholdingAsSeen seen_;  // the row as last loaded or written
   QString kind_;
   QString rememberedSupplier_;
   QString f24Code_;

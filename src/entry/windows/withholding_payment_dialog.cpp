@@ -65,7 +65,7 @@ bool TWinDlgVersRit::Load(qint64 iddoc) {
     return false;
   }
   iddoc_ = iddoc;
-  shown_ = {r.TOTRIT, {r.DATPAG, r.DATVERS, r.TOTRITVER}};
+  shown_ = WithholdingSeenIn(r);
   SilentScope silent(Config);
   CODFOR->SetValue(r.CODANA.startsWith(QLatin1String("F-"), Qt::CaseInsensitive) ? r.CODANA.mid(2) : QString());
   DATDOC->SetValue(r.DATDOC);
@@ -121,7 +121,7 @@ bool TWinDlgVersRit::Save() {
   }
   const bool create = !question.isEmpty() && AskConfirmation(question);
   Notices messages;
-  const Outcome r = SaveWithholdingPaymentData(company, iddoc_, data, create, &messages, &code_, &shown_);
+  const Outcome r = SaveWithholdingPaymentData(company, iddoc_, data, create, &messages, &code_, shown_);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;

@@ -40,7 +40,7 @@ class TWinDlgVersRit : public TWinDialog {
   qint64 iddoc_ = 0;
   bool didSave_ = false;
   WithholdingPaymentData saved_;
-  WithholdingPaymentShown shown_;  // the row as Load read it
+  WithholdingAsSeen shown_;  // the row as Load read it
   QString code_;
 };
 

@@ -13,6 +13,7 @@
 #include "data/generator_ids.h"
 #include "common/folders.h"
 #include "data/named_lock.h"
+#include "data/nested_transaction.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
 #include "platform/station_id.h"
@@ -79,6 +80,18 @@ int main(int argc, char** argv) {
       if (db.Open(arg(1)))
         for (int i = 0; i < arg(3).toInt(); ++i) ids << QString::number(NewGeneratorId(db, arg(2)));
       result = ids.join(',');
+    } else if (cmd == "exec") {
+      // exec <database> <statement>: what another station's save writes,
+      // in its own write transaction.
+      TMAdoConnection db;
+      const QString statement = QString::fromStdString(line).section(' ', 2);
+      bool done = db.Open(arg(1));
+      if (done) {
+        NestedTransaction tx(db);
+        done = tx.Began() && db.Execute(statement, {}) && tx.Commit().Ok();
+      }
+      if (!done) told << db.LastError();
+      result = Bool(done);
     } else if (cmd == "release") {
       result = Bool(ReleaseNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
     }

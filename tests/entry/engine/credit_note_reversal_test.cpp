@@ -4,9 +4,11 @@
 // opens the reversal dialog: purchase_due_dates_test); the writer they share
 // with the installer and the automatic postings refuses it too, and a note
 // left without its reversal by an older save is still deleted whole.
+#include "../settlement_station_process.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/document_removal.h"
+#include "common/dates.h"
 #include "ledger/engine/open_items.h"
 #include "sales_fixture.h"
 
@@ -36,6 +38,26 @@ class CreditNoteReversalTest : public SalesTest {
     return d;
   }
 
+  // An issued invoice of 1,220.00, number nr, due whole on 30 April 2011.
+  static VatDocument InvoiceDueOnce(int nr) {
+    VatDocument invoice = Sale(nr, 1000);
+    invoice.flags.OKRATE = true;
+    TRecNewPart item;
+    item.OKMOVIVA = true;
+    item.KEYCONTO = "C-00001";
+    item.TIPOPART = OpenItemKind(item.KEYCONTO);
+    item.NRDOC = invoice.NRDOC;
+    item.DATDOC = invoice.DATDOC;
+    item.TOTFATT = item.TOTPART = C(1220);
+    item.NRRATE = 1;
+    TInstalment due;
+    due.NRRATA = 1;
+    due.DATSCAD = QDate(2011, 4, 30);
+    due.TOTRATA = due.SALDORATA = C(1220);
+    invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+    return invoice;
+  }
+
   QStringList Books() {
     QStringList all;
     for (const char* t : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "NEWPAG", "NEWPAGRIG", "NEWSCAD"})
@@ -55,19 +77,7 @@ TEST_F(CreditNoteReversalTest, ANoteWithTheReversalFlagAndNoReversalIsNotSaved) 
 }
 
 TEST_F(CreditNoteReversalTest, ANoteWithItsReversalIsSavedAndDeletedWithIt) {
-  VatDocument invoice = Sale(4, 1000);
-  invoice.flags.OKRATE = true;
-  TRecNewPart item;
-  item.OKMOVIVA = true;
-  item.KEYCONTO = "C-00001";
-  item.TIPOPART = OpenItemKind(item.KEYCONTO);
-  item.TOTFATT = item.TOTPART = C(1220);
-  item.NRRATE = 1;
-  TInstalment due;
-  due.NRRATA = 1;
-  due.DATSCAD = QDate(2011, 4, 30);
-  due.TOTRATA = C(1220);
-  invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+  VatDocument invoice = InvoiceDueOnce(4);
   ASSERT_TRUE(SaveVatDocument(Company(), invoice));
 
   VatDocument note = CreditNote(5);
@@ -90,6 +100,63 @@ TEST_F(CreditNoteReversalTest, ANoteWithItsReversalIsSavedAndDeletedWithIt) {
   EXPECT_EQ(Count("NEWPAG"), 0);
   EXPECT_EQ(Value("SELECT printf('%.2f', SALDORATA) FROM NEWSCAD WHERE IDDOC = ?", {invoice.IDDOC}).toString(),
             "1220.00");
+}
+
+// The operator of a credit note picks the invoice's instalment to reverse;
+// before he saves, another workstation groups it into another instalment,
+// prints it on a bill or changes what the reversal does not rest on. The
+// note is saved over the instalment as he saw it, or refused whole.
+TEST_F(CreditNoteReversalTest, ANoteReversesTheInstalmentAsItsOperatorSawItOrNothing) {
+  struct Case {
+    const char* name;
+    const char* change;  // the other station's, on the invoice's instalment
+    bool refused;
+  };
+  const Case cases[] = {
+      {"grouped, its residual unchanged", "UPDATE NEWSCAD SET OKRAG = -1 WHERE IDDOC = %1", true},
+      {"printed on a bill", "UPDATE NEWSCAD SET OKSTP = -1 WHERE IDDOC = %1", true},
+      {"its bank named", "UPDATE NEWSCAD SET BANCA = '0306' WHERE IDDOC = %1", false},
+  };
+  int nr = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VatDocument invoice = InvoiceDueOnce(++nr);
+    ASSERT_TRUE(SaveVatDocument(Company(), invoice));
+    SettlementStation other;
+    ASSERT_TRUE(other.Start(company_.DatabasePath(), {"sql", QString(c.change).arg(invoice.IDDOC)}))
+        << other.Failure().toStdString();
+
+    VatDocument note = CreditNote(++nr);
+    VatDocumentSides::Reversal reversal;
+    reversal.document = ReversalDocument{"C-00001", note.DATREG, "5", note.NRDOC, "", "", "00001", "A", note.DATDOC,
+                                         C(244)};
+    SettledInstalment row;
+    row.IDDOC = invoice.IDDOC;
+    row.NRRATA = 1;
+    ASSERT_TRUE(ReadSettledInstalment(Company(), row));
+    ASSERT_EQ(ReversalPickRefusal({}, C(244), row), "");
+    row.amount = C(244);
+    reversal.rows = {row};
+    note.sides.reversal = reversal;
+
+    ASSERT_EQ(other.Release().toStdString(), "done") << other.Failure().toStdString();
+    const QStringList before = Books();
+    const Outcome saved = SaveVatDocument(Company(), note);
+    const QString residual =
+        Value("SELECT printf('%.2f', SALDORATA) FROM NEWSCAD WHERE IDDOC = ?", {invoice.IDDOC}).toString();
+    if (c.refused) {
+      EXPECT_EQ(saved.kind(), FailureKind::Changed) << saved.Message().toStdString();
+      EXPECT_TRUE(saved.Message().endsWith(QString("Un altro posto di lavoro ha modificato la rata 1 della fattura %1 "
+                                                   "del %2: ricaricare i dati e ripetere l'operazione")
+                                               .arg(invoice.NRDOC, DateToDMYText(invoice.DATDOC))))
+          << saved.Message().toStdString();
+      EXPECT_EQ(Books(), before) << "nothing of the note written";
+      EXPECT_EQ(residual, "1220.00");
+    } else {
+      ASSERT_TRUE(saved) << saved.Message().toStdString();
+      EXPECT_EQ(residual, "976.00");
+    }
+  }
 }
 
 // A note an older save left with the flag and no reversal: the window's

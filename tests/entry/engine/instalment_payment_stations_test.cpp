@@ -1,7 +1,7 @@
 // A payment picks the first instalment of a purchase on one workstation
 // (the journal's "Dettaglio pagamenti") while another station drops,
-// lowers or deletes what was picked, each in its own process, in the order
-// a go file forces. The payment is saved as the operator saw the
+// lowers, deletes, groups, prints or moves what was picked, each in its own
+// process, in the order a go file forces. The payment is saved as the operator saw the
 // instalment or not at all: never a payment of an instalment that is gone
 // or paid beyond what it is.
 #include <functional>
@@ -62,10 +62,11 @@ class InstalmentPaymentStations : public PurchaseTest {
 };
 
 TEST_F(InstalmentPaymentStations, APaymentIsSavedAsThePickedInstalmentStillIsOrRefused) {
-  const QString gone = "La rata 1 della fattura %1 del 08/03/2011 è stata eliminata da un altro posto di lavoro: "
-                       "ricaricare";
-  const QString changed = "La rata 1 della fattura %1 del 08/03/2011 è stata modificata da un altro posto di "
-                          "lavoro: ricaricare";
+  const QString gone = "Un altro posto di lavoro ha eliminato la rata 1 della fattura %1 del 08/03/2011: ricaricare "
+                       "i dati e ripetere l'operazione";
+  const QString changed = "Un altro posto di lavoro ha modificato la rata 1 della fattura %1 del 08/03/2011: "
+                          "ricaricare i dati e ripetere l'operazione";
+  const char* untouched = "1 406.66/0.00, 2 406.67/0.00, 3 406.67/0.00 | lines 0.00 | item 0.00";
   struct Case {
     const char* name;
     QStringList action;  // the other station's, %1 its protocol, %2 the document
@@ -78,6 +79,13 @@ TEST_F(InstalmentPaymentStations, APaymentIsSavedAsThePickedInstalmentStillIsOrR
       {"the purchase deleted", {"delete", "%2"}, gone, " | lines 0.00 | item "},
       {"the first instalment lowered by 10,00", {"purchase", "%1", "%2", "396.66", "406.67", "416.67"}, changed,
        "1 396.66/0.00, 2 406.67/0.00, 3 416.67/0.00 | lines 0.00 | item 0.00"},
+      // Its residual unchanged, what the payment rests on is not.
+      {"the first instalment grouped into another",
+       {"sql", "UPDATE NEWSCAD SET OKRAG = -1 WHERE IDDOC = %2 AND NRRATA = 1"}, changed, untouched},
+      {"the first instalment printed on a bill", {"sql", "UPDATE NEWSCAD SET OKSTP = -1 WHERE IDDOC = %2 AND NRRATA = 1"},
+       changed, untouched},
+      {"the first instalment due later", {"sql", "UPDATE NEWSCAD SET DATSCAD = '2011-06-30' WHERE IDDOC = %2 AND NRRATA = 1"},
+       changed, untouched},
       // What the payment does not touch may change meanwhile.
       {"the last two instalments merged", {"purchase", "%1", "%2", "406.66", "813.34"}, "",
        "1 406.66/406.66, 2 813.34/0.00 | lines 406.66 | item 406.66"},
@@ -112,6 +120,7 @@ TEST_F(InstalmentPaymentStations, APaymentIsSavedAsThePickedInstalmentStillIsOrR
       EXPECT_EQ(Count("GIOCON"), entries + 1);
     } else {
       EXPECT_TRUE(saved.Message().endsWith(c.refused.arg(100 + nr))) << saved.Message().toStdString();
+      EXPECT_EQ(saved.kind(), FailureKind::Changed);
       EXPECT_EQ(Count("GIOCON"), entries) << "no journal entry of the payment";
     }
     EXPECT_EQ(Settled(purchase.IDDOC), c.settled);

@@ -29,6 +29,12 @@ class WithholdingPayment : public PurchaseTest {
     r.NETTO = C(800);
     ASSERT_TRUE(WriteCompter(Company(), iddoc, false, nullptr, r));
   }
+  // The row as the payment dialog shows it when it opens.
+  WithholdingAsSeen Shown(qint64 iddoc) {
+    TRecCompter r;
+    EXPECT_TRUE(LoadCompter(Company(), iddoc, r));
+    return WithholdingSeenIn(r);
+  }
   QString Tables() {
     return Value("SELECT (SELECT group_concat(ifnull(DATPAG, '-') || ifnull(DATVERS, '-') || TOTRITVER || "
                  "ifnull(CODVERS, '-')) FROM COMPTER) || '|' || (SELECT ifnull(group_concat(COD || DATSCAD || "
@@ -54,7 +60,8 @@ TEST_F(WithholdingPayment, PaidDocumentGetsItsPaymentRecordDueThe16thOfTheNextMo
   EXPECT_EQ(question, "Genera scheda versamento ritenuta in archivio versamenti?");
   Notices messages;
   QString code;
-  const Outcome saved = SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, &messages, &code);
+  const Outcome saved = SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, &messages, &code,
+                                                   Shown(10));
   ASSERT_TRUE(saved) << saved.Message().toStdString();
   ASSERT_FALSE(code.isEmpty());
   EXPECT_EQ(Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = 10").toString(), code);
@@ -72,7 +79,8 @@ TEST_F(WithholdingPayment, PaidDocumentGetsItsPaymentRecordDueThe16thOfTheNextMo
                                              &question));
   EXPECT_EQ(question, "") << "a record exists already";
   ASSERT_TRUE(
-      SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 22), QDate(2011, 4, 20), C(200)}, false, nullptr, &code));
+      SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 22), QDate(2011, 4, 20), C(200)}, false, nullptr, &code,
+                                 Shown(10)));
   EXPECT_EQ(Value("SELECT TOTVERS || ':' || DATVERS || ':' || INTERESSI || ':' || INTRAVV FROM VERSTRIB WHERE COD = ?",
                   {code}).toString(),
             "205.0:2011-04-20:5.0:5.0");
@@ -83,7 +91,7 @@ TEST_F(WithholdingPayment, PaidDocumentGetsItsPaymentRecordDueThe16thOfTheNextMo
 TEST_F(WithholdingPayment, AnswerNoWritesTheDatesWithoutARecord) {
   WriteWithholding(10);
   QString code = "x";
-  ASSERT_TRUE(SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, false, nullptr, &code));
+  ASSERT_TRUE(SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, false, nullptr, &code, Shown(10)));
   EXPECT_EQ(code, "");
   EXPECT_EQ(Count("VERSTRIB"), 0);
   EXPECT_EQ(Value("SELECT DATPAG FROM COMPTER WHERE IDDOC = 10").toString(), "2011-03-20");
@@ -97,12 +105,14 @@ TEST_F(WithholdingPayment, AFailureLeavesRowAndRecordAsTheyWere) {
     for (const char* when : {"INSERT", "UPDATE"})
       Exec(QString("CREATE TRIGGER FAIL_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                .arg(QString::fromLatin1(table), QString::fromLatin1(when)));
-    EXPECT_FALSE(SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, nullptr, nullptr));
+    EXPECT_FALSE(
+        SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, nullptr, nullptr, Shown(10)));
     EXPECT_FALSE(Db().InTransaction());
     for (const char* when : {"INSERT", "UPDATE"}) Exec(QString("DROP TRIGGER FAIL_%1").arg(QString::fromLatin1(when)));
     EXPECT_EQ(Tables(), before);
   }
-  const Outcome missing = SaveWithholdingPaymentData(Company(), 11, {QDate(2011, 3, 20), {}, {}}, true, nullptr, nullptr);
+  const Outcome missing =
+      SaveWithholdingPaymentData(Company(), 11, {QDate(2011, 3, 20), {}, {}}, true, nullptr, nullptr, Shown(11));
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.Message(), "Errore durante lettura dati ritenuta");
 }
@@ -110,7 +120,7 @@ TEST_F(WithholdingPayment, AFailureLeavesRowAndRecordAsTheyWere) {
 TEST_F(WithholdingPayment, DeletingThePaymentRecordEmptiesTheDocumentsCode) {
   WriteWithholding(10);
   QString code;
-  ASSERT_TRUE(SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, nullptr, &code));
+  ASSERT_TRUE(SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, nullptr, &code, Shown(10)));
   ASSERT_FALSE(code.isEmpty());
   ASSERT_TRUE(ForgetTaxPaymentOfWithholding(Company(), 10));
   EXPECT_EQ(Value("SELECT ifnull(CODVERS, '') FROM COMPTER WHERE IDDOC = 10").toString(), "");
@@ -123,30 +133,36 @@ TEST_F(WithholdingPayment, DeletingThePaymentRecordEmptiesTheDocumentsCode) {
 }
 
 // The dialog saves what the operator typed over the row it showed; a row
-// another workstation changed in between is refused, nothing written.
+// another workstation changed or deleted in between is refused, of the
+// kind of a changed row, nothing written.
 TEST_F(WithholdingPayment, PaymentDataOverARowChangedSinceItWasShownAreRefused) {
   struct Case {
     const char* name;
     const char* change;  // what the other station did after the dialog read the row
-    bool refused;
+    const char* refused; // empty: saved
   } cases[] = {
-      {"nothing changed", "", false},
-      {"the invoice paid meanwhile", "UPDATE COMPTER SET DATPAG = '2011-03-25' WHERE IDDOC = ?", true},
-      {"the withholding lowered", "UPDATE COMPTER SET TOTRIT = 100 WHERE IDDOC = ?", true},
+      {"nothing changed", "", ""},
+      {"the invoice paid meanwhile", "UPDATE COMPTER SET DATPAG = '2011-03-25' WHERE IDDOC = ?", "modificato"},
+      {"the withholding paid meanwhile", "UPDATE COMPTER SET DATVERS = '2011-04-16', TOTRITVER = 200 WHERE IDDOC = ?",
+       "modificato"},
+      {"the withholding lowered", "UPDATE COMPTER SET TOTRIT = 100 WHERE IDDOC = ?", "modificato"},
+      {"the withholding deleted", "DELETE FROM COMPTER WHERE IDDOC = ?", "eliminato"},
   };
   qint64 iddoc = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWithholding(++iddoc);
-    const WithholdingPaymentShown shown{C(200), {}};
+    const WithholdingAsSeen shown = Shown(iddoc);
     if (*c.change) Exec(QString::fromLatin1(c.change), {iddoc});
     const QString before = Tables();
     const WithholdingPaymentData typed{QDate(2011, 3, 20), QDate(2011, 4, 16), C(200)};
-    const Outcome saved = SaveWithholdingPaymentData(Company(), iddoc, typed, false, nullptr, nullptr, &shown);
-    if (c.refused) {
-      EXPECT_EQ(saved.Message().toStdString(),
-                "La ritenuta del documento 101 del 08/03/2011 è stata modificata da un altro posto di lavoro: "
-                "ricaricare");
+    const Outcome saved = SaveWithholdingPaymentData(Company(), iddoc, typed, false, nullptr, nullptr, shown);
+    if (*c.refused) {
+      EXPECT_EQ(saved.Message().toStdString(), QString("Un altro posto di lavoro ha %1 la ritenuta del documento 101 "
+                                                       "del 08/03/2011: ricaricare i dati e ripetere l'operazione")
+                                                   .arg(c.refused)
+                                                   .toStdString());
+      EXPECT_EQ(saved.kind(), FailureKind::Changed);
       EXPECT_EQ(Tables(), before);
     } else {
       ASSERT_TRUE(saved) << saved.Message().toStdString();

@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "../settlement_station_process.h"
 #include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/due_dates_dialog.h"
 #include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
 #include "entry/windows/payment_table_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/withholding_dialog.h"
@@ -47,6 +49,20 @@ class PurchaseWithWithholding : public PurchaseWindow {
       if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
     });
     return w.OpenSideDialog(slot);
+  }
+  // The withholding dialog confirmed as it shows.
+  bool ConfirmWithholding(TWinDOCACQ& w) {
+    return Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) { Press(&d, Qt::Key_F2); });
+  }
+  // A fee purchase saved with its withholding, not paid: its IDDOC (0 when
+  // the save failed).
+  qint64 SaveUnpaidFee(TWinDOCACQ& w) {
+    EnterInvoice(w);
+    w.Flags.OKCOMPTER = true;
+    EXPECT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
+    testing::SaveDocument(w);
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    return Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   }
   // The withholding given in its dialog, paid on 25 March 2011, its
   // payment record asked for and made.
@@ -151,6 +167,85 @@ TEST_F(PurchaseWithWithholding, ARecordMadeOrRemovedInformsOneItsF24KeepsWarns) 
     EXPECT_EQ(boxes.errors, QStringList{c.told});
     EXPECT_EQ(boxes.informations, c.informs ? QStringList{c.told} : QStringList());
   }
+}
+
+// The withholding inquiry's payment dialog at another station records the
+// withholding paid ("Scheda versamento ritenuta aggiornata correttamente")
+// while this station has the fee purchase in Varia with its withholding
+// dialog confirmed as shown; both saves are released together, round after
+// round. Whichever commits first, the payment stays: the purchase writes
+// back no payment data its operator left as he saw them.
+TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToTheDocumentsSave) {
+  constexpr int kRounds = 100;
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  const qint64 iddoc = SaveUnpaidFee(w);
+  ASSERT_GT(iddoc, 0);
+  test::SettlementStation other;
+  other.Launch(Db().FileName(), {"pay-withholding", QString::number(iddoc), QString::number(kRounds)});
+  for (int n = 1; n <= kRounds; ++n) {
+    SCOPED_TRACE(n);
+    // The withholding unpaid again, with no payment record.
+    Exec("UPDATE COMPTER SET DATPAG = NULL, DATVERS = NULL, TOTRITVER = 0, CODVERS = '' WHERE IDDOC = ?", {iddoc});
+    Exec("DELETE FROM VERSTRIB");
+    // Both stations show it so.
+    SetCurrentLookupKey(QString::number(iddoc));
+    ASSERT_EQ(w.GotoSelectedKey(), 1);
+    other.Signal(".read." + QString::number(n));
+    ASSERT_EQ(other.Answer(), "ready") << other.Failure().toStdString();
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+    ASSERT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
+    boxes.errors.clear();
+    other.Signal("." + QString::number(n));
+    testing::SaveDocument(w);
+    const QString told = other.Answer();
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    ASSERT_EQ(told.toStdString(), "done");
+    // Each operator was told his save went through: the table holds both.
+    ASSERT_EQ(Value("SELECT ifnull(DATPAG, '') || ' ' || ifnull(DATVERS, '') || ' ' || printf('%.2f', TOTRITVER) || "
+                    "' ' || (SELECT count(*) FROM VERSTRIB v WHERE v.COD = c.CODVERS AND v.IDCOMPTER = c.IDDOC) "
+                    "FROM COMPTER c WHERE IDDOC = ?",
+                    {iddoc})
+                  .toString()
+                  .toStdString(),
+              "2011-03-10 2012-01-16 200.00 1");
+  }
+}
+
+// Payment data the operator types in the document's withholding dialog
+// are written only over the row as he saw it: a payment another station
+// recorded meanwhile refuses the save, saying so, and stays.
+TEST_F(PurchaseWithWithholding, PaymentDataTypedOverAPaymentRecordedMeanwhileAreRefused) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  const qint64 iddoc = SaveUnpaidFee(w);
+  ASSERT_GT(iddoc, 0);
+  test::SettlementStation other;
+  ASSERT_TRUE(other.Start(Db().FileName(), {"sql", QString("UPDATE COMPTER SET DATPAG = '2011-03-10', DATVERS = "
+                                                           "'2012-01-16', TOTRITVER = 200 WHERE IDDOC = %1")
+                                                       .arg(iddoc)}))
+      << other.Failure().toStdString();
+
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  boxes.answers = {false};  // "Genera scheda versamento ritenuta ..."
+  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+    Retype(d.DATPAG, "25032011");
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  ASSERT_EQ(other.Release().toStdString(), "done") << other.Failure().toStdString();
+  boxes.errors.clear();
+  testing::SaveDocument(w);
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR) << "refused";
+  EXPECT_TRUE(Errors().endsWith("Un altro posto di lavoro ha modificato la ritenuta del documento 123 del 08/03/2011: "
+                                "ricaricare i dati e ripetere l'operazione"))
+      << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT DATPAG || ' ' || DATVERS || ' ' || printf('%.2f', TOTRITVER) FROM COMPTER WHERE IDDOC = ?",
+                  {iddoc})
+                .toString()
+                .toStdString(),
+            "2011-03-10 2012-01-16 200.00");
 }
 
 TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithThePurchase) {

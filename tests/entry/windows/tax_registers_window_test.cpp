@@ -113,10 +113,9 @@ TEST_F(TaxRegisters, AWithholdingRecordChangedByAnotherStationUnderTheOpenWindow
 
   Press(&w, Qt::Key_F2);
   EXPECT_EQ(w.Config->StatusForm(), sfVAR) << "refused";
-  EXPECT_TRUE(boxes.errors.contains("Il record " + code +
-                                    " di VERSTRIB è stato modificato da un altro posto di lavoro: annullare e ripetere "
-                                    "la variazione"))
-      << Errors().toStdString();
+  EXPECT_EQ(boxes.errors, QStringList{"Un altro posto di lavoro ha modificato il record " + code +
+                                       " di VERSTRIB: ricaricare i dati e ripetere l'operazione"})
+      << "told once, with what to do";
   EXPECT_EQ(Value("SELECT printf('%.2f', DAVERS) || ' ' || ifnull(CODF24, '') FROM VERSTRIB WHERE COD = ?", {code})
                 .toString(),
             "100.00 ");
@@ -124,6 +123,8 @@ TEST_F(TaxRegisters, AWithholdingRecordChangedByAnotherStationUnderTheOpenWindow
   Press(&w, Qt::Key_Escape);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(w.DAVERS->Value(), Currency::FromUnits(100)) << "the row as it now is";
+  EXPECT_EQ(Value("SELECT STATMODE || ' ' || STATOP FROM VERSTRIB WHERE COD = ?", {code}).toString(), "0 ...")
+      << "free for the other operators";
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
   Retype(w.CODF24, "F24201100001");

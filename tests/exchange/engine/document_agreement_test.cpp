@@ -20,6 +20,7 @@
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/tax_payment_rules.h"
 #include "entry/engine/withholding_payment_data.h"
+#include "ledger/engine/withholding_records.h"
 #include "ledger/engine/auto_postings.h"
 #include "exchange/fee_purchase_sides.h"
 #include "exchange/engine/transfer_documents_check.h"
@@ -649,8 +650,10 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
        [&] {
          Notices said;
          QString codvers;
+         TRecCompter shown;
+         if (Outcome read = LoadCompter(company, purchase, shown); !read) return read;
          return SaveWithholdingPaymentData(company, purchase, {QDate(2011, 4, 1), QDate(2011, 5, 16), C(200)}, false,
-                                           &said, &codvers);
+                                           &said, &codvers, WithholdingSeenIn(shown));
        }},
       {"the payment record of its withholding",
        [&] { return ForgetTaxPaymentOfWithholding(company, purchase); }},
