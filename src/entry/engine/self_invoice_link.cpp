@@ -107,9 +107,21 @@ Notice ApartWarning(const LinkedDocument& purchase, const RowsByCode& purchaseRo
 
 }  // namespace
 
-Outcome LinkSelfInvoice(CompanyContext& company, qint64 purchase, qint64 selfInvoice, Notices* said) {
+Outcome PurchaseAsSeen(CompanyContext& company, qint64 purchase, RowAsSeen* seen) {
+  *seen = RowAsSeen{QStringLiteral("MOVIVA"),
+                    {QStringLiteral("IDDOC")},
+                    {purchase},
+                    {QStringLiteral("TIPOREG"), QStringLiteral("CODCAU"), QStringLiteral("CODFOR"),
+                     QStringLiteral("TOTFATT"), QStringLiteral("OKLINKAUTOFT"), QStringLiteral("IDDOCAUTOFT")}};
+  seen->name = QStringLiteral("l'acquisto da collegare all'autofattura");
+  return ReadRowAsSeen(company.Connection(), *seen);
+}
+
+Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 selfInvoice, Notices* said) {
+  const qint64 purchase = seen.keyValues.value(0).toLongLong();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = CheckRowAsSeen(company.Connection(), seen); !r) return r;
   // Another station changing the purchase holds it: the link waits for it.
   Prepared held(company.Connection(), QStringLiteral("SELECT STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?"));
   if (!held.Query({purchase})) return Outcome::Failure(held.Error());

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/notice.h"
 #include "common/outcome.h"
+#include "data/row_as_seen.h"
 
 namespace crv {
 
@@ -13,13 +14,20 @@ struct VatDocument;
 // so that what the settlement owes through the one is what the supplier's
 // ledger takes off through the other.
 
+// The purchase's header as the operator saved it, read before the
+// self-invoice is issued for it: what the link rests on (its supplier,
+// causal, total and that it is not linked yet).
+Outcome PurchaseAsSeen(CompanyContext& company, qint64 purchase, RowAsSeen* seen);
+
 // Links a purchase to its self-invoice in one write transaction: refused
 // while another operator's station holds the purchase for a change
-// (STATMODE, STATOP), and unless the purchase as it will stand linked
-// agrees with the document rule (the writers' door). A self-invoice whose
-// rows are not those of the purchase is linked all the same, with a
-// warning in *said.
-Outcome LinkSelfInvoice(CompanyContext& company, qint64 purchase, qint64 selfInvoice, Notices* said = nullptr);
+// (STATMODE, STATOP), when the purchase is no longer as seen (changed or
+// deleted meanwhile: FailureKind::Changed), and unless the purchase as it
+// will stand linked agrees with the document rule (the writers' door). A
+// self-invoice whose rows are not those of the purchase is linked all the
+// same, with a warning in *said.
+Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, qint64 selfInvoice,
+                        Notices* said = nullptr);
 
 // The self-invoice a purchase is linked to, 0 when none.
 qint64 LinkedSelfInvoice(CompanyContext& company, qint64 purchase);

@@ -348,6 +348,15 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
     if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
   if (!OpenArchiveHandingOver) return;
+  // What the link rests on is the purchase as saved before the self-invoice.
+  RowAsSeen purchaseSeen;
+  {
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome r = PurchaseAsSeen(company, purchase, &purchaseSeen); !r) {
+      ShowErrorBox(r.Message());
+      return;
+    }
+  }
   SelfInvoiceLink link;
   link.CODCAU = selfCode;
   link.NRSEZ = causal.AUTOFTSEZ.trimmed();
@@ -357,16 +366,18 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
     HandedLink<TWinDOCVEN, SelfInvoiceLink> handed(&TWinDOCVEN::SelfInvoice);
     OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) { handed.HandTo(opened, &link); });
   }
-  // The link is a convenience: a failure leaves both documents as saved.
+  // A failed link leaves both documents as saved, and says why.
   if (link.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
     Notices said;
-    if (LinkSelfInvoice(company, purchase, link.IDDOC, &said)) {
-      SetCurrentLookupKey(QString::number(purchase));
-      TableRefresh();
-      GotoSelectedKey();
-      ShowNotices(said);
+    if (Outcome r = LinkSelfInvoice(company, purchaseSeen, link.IDDOC, &said); !r) {
+      ShowErrorBox(r.Message());
+      return;
     }
+    SetCurrentLookupKey(QString::number(purchase));
+    TableRefresh();
+    GotoSelectedKey();
+    ShowNotices(said);
   }
 }
 

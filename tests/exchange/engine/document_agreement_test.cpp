@@ -658,7 +658,11 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
       {"the payment record of its withholding",
        [&] { return ForgetTaxPaymentOfWithholding(company, purchase); }},
       {"the link to its self-invoice",
-       [&] { return LinkSelfInvoice(company, purchase, ids_[int(Kind::Sale)]); }},
+       [&] {
+         RowAsSeen seen;
+         if (Outcome read = PurchaseAsSeen(company, purchase, &seen); !read) return read;
+         return LinkSelfInvoice(company, seen, ids_[int(Kind::Sale)]);
+       }},
   };
   const QStringList before = WholeDump(company_.Db());
   for (const Door& door : doors) {
@@ -934,11 +938,13 @@ TEST_F(DocumentAgreement, AnEarlierReleasesCompanyIsSavedAgainWholeAndUnchanged)
     const Outcome saved = SaveVatDocument(company, p);
     ASSERT_TRUE(saved) << saved.Message().toStdString();
     if (number != 40) continue;
+    RowAsSeen purchaseSeen;
+    ASSERT_TRUE(PurchaseAsSeen(company, p.IDDOC, &purchaseSeen));
     VatDocument self = SelfInvoiceOf(p, 40, 100);
     self.entryLines = {Line("F-00001", 220, 0), Line("01-01-04", 0, 220)};
     const Outcome issued = SaveVatDocument(company, self);
     ASSERT_TRUE(issued) << issued.Message().toStdString();
-    ASSERT_TRUE(LinkSelfInvoice(company, p.IDDOC, self.IDDOC));
+    ASSERT_TRUE(LinkSelfInvoice(company, purchaseSeen, self.IDDOC));
   }
   // What the earlier release wrote that this one would not.
   const QString opening = QString::number(ids_[int(Kind::Opening)]), purchase = QString::number(ids_[int(Kind::Purchase)]);

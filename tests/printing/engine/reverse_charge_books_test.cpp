@@ -156,10 +156,12 @@ class StandardBooks {
     if (Outcome r = LoadRigivaRows(*company_, purchase, rows); !r) return r;
     for (const TRigivaRow& row : rows) d.vatLines.push_back(row.line);
     d.flags = DeriveDocumentFlags(FlagInputs(causal, 0), PurchaseLinkFlags()).flags;
+    RowAsSeen purchaseSeen;
+    if (Outcome read = PurchaseAsSeen(*company_, purchase, &purchaseSeen); !read) return read;
     Outcome r = Save(d, iddoc);
     if (kept) *kept = d;
     if (!r) return r;
-    return LinkSelfInvoice(*company_, purchase, *iddoc, &said_);
+    return LinkSelfInvoice(*company_, purchaseSeen, *iddoc, &said_);
   }
 
   // A document saved again as its window saves a change: the total of its
@@ -501,6 +503,27 @@ TEST(ReverseChargeBooks, APurchaseAndItsSelfInvoiceChangeInStep) {
   EXPECT_TRUE(books.Said().isEmpty());
   EXPECT_EQ(-books.Balance("F-" + supplier, {purchase, self}), C(1100));
   EXPECT_EQ(C(books.Db().SelectValue("SELECT SALDO FROM NEWPART WHERE IDDOC = ?", {purchase}).toDouble()), C(1100));
+}
+
+// Two stations register a self-invoice for the same purchase: the one that
+// links second rests on the purchase as it saw it, not yet linked, and is
+// refused as a row changed since it was seen; the first link stays.
+TEST(ReverseChargeBooks, ALinkOverAPurchaseLinkedMeanwhileIsRefused) {
+  StandardBooks books;
+  ASSERT_TRUE(books.Ok()) << books.Error().toStdString();
+  const QString supplier = books.AddSupplier(1, "DE");
+  qint64 purchase = 0, first = 0;
+  Outcome r = books.Purchase("AU", supplier, QDate(2026, 3, 10), 1000, 0, false, 0, &purchase);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  RowAsSeen seenBySecond;
+  ASSERT_TRUE(PurchaseAsSeen(books.Company(), purchase, &seenBySecond));
+  r = books.SelfInvoice(purchase, "AI", &first);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+
+  r = LinkSelfInvoice(books.Company(), seenBySecond, first + 1000);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.kind(), FailureKind::Changed) << r.Message().toStdString();
+  EXPECT_EQ(books.Db().SelectValue("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {purchase}).toLongLong(), first);
 }
 
 }  // namespace
