@@ -147,7 +147,7 @@ Outcome OpenItemOf(CompanyContext& company, const FeeBillingSetup& setup, const 
 }  // namespace
 
 Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
-                       Notices* messages) {
+                       Notices* messages, const TRecCompter* recorded) {
   const FeeInvoiceFigures& f = invoice.figures;
   const QString causal = invoice.PAGATA ? setup.CODCAUPAG : setup.CODCAUCRE;
   AutoVatDocument d = BeginAutoVatDocument(company, setup.CODATT, setup.NRSEZ, QString(), invoice.DATDOC, causal);
@@ -167,6 +167,7 @@ Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, co
   AddAutoVatLine(company, d, setup.CODIVARIMB, QStringLiteral("N"), f.RIMBORSI, Currency(), full);
   // The withholding goes into the journal lines and is written with the document.
   d.withholding = WithholdingOf(setup, invoice);
+  if (recorded) KeepRecordedWithholdingPayment(*recorded, d.withholding);
   d.flags.OKCOMPTER = true;
   d.sides.withholding = VatDocumentSides::Withholding{d.withholding, false};
   d.CODRIT = setup.CODRIT;
@@ -207,14 +208,20 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     // Posted again under the same id: no deletion for the transfers. The
     // posting writes the open item anew, so one already collected or
     // printed stays as it is: the invoice is not posted again.
+    // What was recorded of its withholding's payment since stays too.
+    TRecCompter recorded;
     if (given != 0)
       if (Outcome r = CheckSettledItemChange(company, invoice.IDDOC, false); !r) return fail(r);
+    if (given != 0)
+      if (Outcome r = LoadCompter(company, invoice.IDDOC, recorded); !r) return fail(r);
     if (given != 0)
       if (Outcome r = DeleteVatDocument(company, invoice.IDDOC, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                         DocumentRemoval::Replaced);
           !r)
         return fail(r);
-    if (Outcome r = PostFeeInvoice(company, setup, invoice, messages); !r) return fail(r);
+    if (Outcome r = PostFeeInvoice(company, setup, invoice, messages, recorded.IDDOC == invoice.IDDOC ? &recorded : nullptr);
+        !r)
+      return fail(r);
   }
   Prepared rate(db, QStringLiteral("UPDATE PARCFAT SET PERCIVA = ? WHERE PROFORMA = ? AND IDDOC = ?"));
   if (!rate.Execute({setup.feeVatRate, invoice.ProformaCode(), invoice.IDDOC})) return fail(Outcome::Failure(rate.Error()));

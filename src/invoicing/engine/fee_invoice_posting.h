@@ -18,6 +18,7 @@
 namespace crv {
 
 class CompanyContext;
+struct TRecCompter;
 
 inline constexpr const char* kFeePostingMismatch =
     "La registrazione contabile non corrisponde agli importi della parcella";
@@ -34,9 +35,11 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
 
 // Posts a saved final invoice under its IDDOC (inside the caller's
 // transaction); refuses when the journal would not carry the invoice's
-// figures.
+// figures. recorded: the withholding row of an earlier posting of the
+// invoice, whose payment data the posting keeps (it computes the
+// withholding, never when the client paid it to the treasury).
 Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
-                       Notices* messages = nullptr);
+                       Notices* messages = nullptr, const TRecCompter* recorded = nullptr);
 
 // Deletes the invoice, its rows and (final invoices) everything posted
 // with it, in one transaction.

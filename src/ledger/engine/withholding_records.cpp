@@ -248,6 +248,14 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
   return result;
 }
 
+void KeepRecordedWithholdingPayment(const TRecCompter& recorded, TRecCompter& record) {
+  if (!record.DATPAG.isValid()) record.DATPAG = recorded.DATPAG;
+  if (!record.DATVERS.isValid() && record.TOTRITVER.IsZero()) {
+    record.DATVERS = recorded.DATVERS;
+    record.TOTRITVER = recorded.TOTRITVER;
+  }
+}
+
 Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc) {
   Prepared clear(company.Connection(), QStringLiteral("UPDATE COMPTER SET CODVERS = '' WHERE IDDOC = ?"));
   if (!clear.Execute({iddoc})) return Outcome::Failure(clear.Error());

@@ -30,6 +30,12 @@ QDate WithholdingDueDate(const QDate& date);
 // row: left clear, no error).
 Outcome LoadCompter(CompanyContext& company, qint64 iddoc, TRecCompter& record);
 
+// A withholding a procedure computes again (a document posted anew) keeps
+// the payment data recorded for it: the payment date when the procedure
+// gives none, and the payment to the treasury (DATVERS, TOTRITVER), which
+// no procedure computes.
+void KeepRecordedWithholdingPayment(const TRecCompter& recorded, TRecCompter& record);
+
 // The question to ask before writing the record: "Genera scheda versamento
 // ritenuta in archivio versamenti?" when the write would create a payment
 // record (withholding "F" above 0, paid, no record yet), else empty.

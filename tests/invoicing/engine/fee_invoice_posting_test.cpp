@@ -4,6 +4,7 @@
 
 #include "books/company_context.h"
 #include "entry/engine/entry_line_proposal.h"
+#include "entry/engine/withholding_payment_data.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/withholding_records.h"
 #include "invoicing/engine/fee_invoice_posting.h"
@@ -305,6 +306,34 @@ TEST_F(FeeInvoicePosting, AnInvoiceWithASettledInstalmentIsNotPostedAgain) {
     EXPECT_EQ(invoice.IDDOC, id);
     EXPECT_EQ(Books(), settled);
   }
+}
+
+// The withholding's payment to the treasury, recorded in the withholding
+// inquiry after the invoice was posted, stays when the invoice is posted
+// again: the posting computes the withholding, never its payment.
+TEST_F(FeeInvoicePosting, PostingAgainKeepsTheWithholdingPaymentRecordedMeanwhile) {
+  FeeInvoice invoice = CardInvoice(true);
+  ASSERT_TRUE(SaveFeeInvoice(Ctx(), company.Setup(), invoice).Ok());
+  const qint64 id = invoice.IDDOC;
+  TRecCompter shown;
+  ASSERT_TRUE(LoadCompter(Ctx(), id, shown).Ok());
+  ASSERT_EQ(shown.IDDOC, id) << "the invoice carries its withholding";
+  const WithholdingPaymentData paid{QDate(2011, 3, 20), QDate(2011, 4, 16), shown.TOTRIT};
+  Notices said;
+  QString codvers;
+  const Outcome recorded =
+      SaveWithholdingPaymentData(Ctx(), id, paid, false, &said, &codvers, WithholdingSeenIn(shown));
+  ASSERT_TRUE(recorded.Ok()) << recorded.Message().toStdString();
+
+  invoice.rows[0].IMPORTO = Amount(1200);
+  ASSERT_TRUE(ComputeFeeInvoiceTotals(Ctx(), company.Setup(), invoice).Ok());
+  const Outcome again = SaveFeeInvoice(Ctx(), company.Setup(), invoice);
+  ASSERT_TRUE(again.Ok()) << again.Message().toStdString();
+  TRecCompter now;
+  ASSERT_TRUE(LoadCompter(Ctx(), id, now).Ok());
+  EXPECT_EQ(now.DATVERS, paid.DATVERS);
+  EXPECT_EQ(now.TOTRITVER, paid.TOTRITVER);
+  EXPECT_NE(now.TOTRIT, shown.TOTRIT) << "the withholding itself follows the new fee";
 }
 
 TEST_F(FeeInvoicePosting, FailureDuringThePostingLeavesEverythingAsItWas) {
