@@ -23,15 +23,20 @@ class GroupOperatorOnScreen : public PurchaseScreen {
     Sql(GlobalDatabase(), sql, false, &ok);
     ASSERT_TRUE(ok) << sql.toStdString();
   }
+  // Group 001 holds company 0002; operator 001 (password MARIO) is limited
+  // to it, his last company the one given.
+  void OperatorOfTheGroup(const char* lastCompany) const {
+    ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
+    ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
+                            "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '%1', 0, 1)")
+                 .arg(QLatin1String(lastCompany))));
+  }
 };
 
 TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQuestion) {
-  // Group 001 holds company 0002; operator 001 is limited to it.
-  ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
-  ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
-  ASSERT_NO_FATAL_FAILURE(
-      Exec("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
-           "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '0002', 0, 1)"));
+  ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0002"));
   const QString stamp = QStringLiteral("SELECT COALESCE(GRUPPO, '') || '|' || COALESCE(VAROP, '') FROM DITTE "
                                        "WHERE COD = '0002'");
   const QString before = Global(stamp).toString();
@@ -64,11 +69,7 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
 // password, not into the company code; once he answers, his company code
 // and Enter log him in.
 TEST_F(GroupOperatorOnScreen, ALastCompanyOutsideTheGroupKeepsThePasswordTypedAhead) {
-  ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
-  ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
-  ASSERT_NO_FATAL_FAILURE(
-      Exec("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
-           "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '0001', 0, 1)"));
+  ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0001"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   const QString login = WaitForActiveOtherThan({}, 60000);
   ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
