@@ -325,11 +325,19 @@ void TMEdit::PostKey(int key, const QString& text) {
   QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
 }
 
+bool TMEdit::TabExitsInPlace(const QKeyEvent& key) const {
+  return key.key() == Qt::Key_Tab && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+         OnExitTab && !keyCapture_;
+}
+
+bool TMEdit::ExitsInPlaceOn(const QKeyEvent& key) const {
+  return TabExitsInPlace(key) || RuzevControl::ExitsInPlaceOn(key);
+}
+
 bool TMEdit::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
-        OnExitTab && !keyCapture_) {
+    if (TabExitsInPlace(*ke)) {
       ResetKeyFlags();
       KeyFlags.KeyTab = true;
       ExitInPlace(false, OnExitTab);

@@ -71,6 +71,7 @@ class TMEdit : public QLineEdit, public RuzevControl {
 
   virtual bool IsEmpty() const { return text().isEmpty(); }
   bool HasTypedText() const override { return focused_ && isModified() && !isReadOnly(); }
+  bool ExitsInPlaceOn(const QKeyEvent& key) const override;
   // Shows the value as text.
   virtual void Display() {}
   void ApplyColors();
@@ -129,6 +130,8 @@ class TMEdit : public QLineEdit, public RuzevControl {
   void PostKey(int key, const QString& text = QString());
   bool CaptureKey(QKeyEvent* e);
   void EnterPressed(bool backwards);
+  // Tab answered by OnExitTab.
+  bool TabExitsInPlace(const QKeyEvent& key) const;
   // The exit run in place, then `then` asked whether to move on.
   void ExitInPlace(bool backwards, const TConvalidEvent& then);
 

@@ -64,7 +64,10 @@ void DeliverAgain(QWidget* to, const QKeyEvent& key, Watch watch) {
 // exit runs in place, or its move to the next field is queued. The exit in
 // place holds the keys typed ahead of its box as a queued exit does, and
 // the keys typed after an Enter whose move is queued wait for that move, as
-// they would go to the next field after a Tab.
+// they would go to the next field after a Tab. Tab in a field that answers
+// it in place (its exit opens the dialogs that follow the field) goes the
+// same way: whichever key leaves the field, its dialogs take the keys typed
+// for them.
 class RuzevControl::InputWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -108,7 +111,7 @@ class RuzevControl::InputWatch : public QObject {
       }
     }
     auto* control = dynamic_cast<RuzevControl*>(static_cast<QWidget*>(watched));
-    if (!control || !EnterKey(*key)) return false;
+    if (!control || !control->ExitsInPlaceOn(*key)) return false;
     QPointer<QWidget> field = control->Widget();
     control->exitRefused_ = false;
     {
@@ -127,6 +130,8 @@ void RuzevControl::WatchInput() {
   installed = true;
   QCoreApplication::instance()->installEventFilter(new InputWatch);
 }
+
+bool RuzevControl::ExitsInPlaceOn(const QKeyEvent& key) const { return EnterKey(key); }
 
 bool RuzevControl::RunPendingExit() {
   if (!pendingExit || exitRunning) return true;

@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 #include "framework/ruzev_types.h"
 
 namespace crv {
@@ -68,6 +70,10 @@ class RuzevControl {
   bool CommitExit();
   // The operator typed in the field since entering it (not taken yet).
   virtual bool HasTypedText() const { return false; }
+  // The field answers this key itself by running its exit in place (Enter
+  // always; Tab in a field whose exit opens what follows it): the keys typed
+  // after it are held for the boxes and dialogs of that exit.
+  virtual bool ExitsInPlaceOn(const QKeyEvent& key) const;
   // Runs now the exit validation of the field the operator has just left,
   // when its queued run is still to come. False when it was refused (the
   // focus is back in that field).

@@ -538,6 +538,13 @@ bool TBaseform::eventFilter(QObject* watched, QEvent* e) {
   // its boxes and dialogs open (saving asks to confirm the due dates, and
   // the F12 typed ahead for their dialog must reach it).
   TypeAheadExit typedAhead(TypeAheadExit::InPlace);
+  // A button that Enter presses (autoDefault) is a command in the same way.
+  auto* button = qobject_cast<QPushButton*>(w);
+  if (button && button->autoDefault() && button->isEnabled() && !(ke->modifiers() & ~Qt::KeypadModifier) &&
+      (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
+    button->click();
+    return true;
+  }
   return FormKeyDown(ke->key(), ke->modifiers());
 }
 

@@ -11,6 +11,7 @@
 #include "common/folders.h"
 #include "data/installation_serial.h"
 #include "data/schema/standard_company.h"
+#include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_template.h"
 #include "installer/sample_models.h"
 #include "platform/closed_files.h"
@@ -18,8 +19,11 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 2) {
-    std::fprintf(stderr, "uso: crvwin-install <cartella di installazione>\n");
+  // The optional site makes the installation a client's ("00" its head
+  // office): transfers can then be tried between two installations.
+  const QString site = args.value(2).trimmed().toUpper();
+  if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && site.size() != 2)) {
+    std::fprintf(stderr, "uso: crvwin-install <cartella di installazione> [sede, 00 = sede principale del cliente]\n");
     return 2;
   }
   crv::ShareNewFilesWithGroupOnly();
@@ -30,6 +34,10 @@ int main(int argc, char** argv) {
   }
   // The serial names the transfers this installation sends.
   if (crv::EnsureInstallationSerial(crv::InstallationSettingsFile()).isEmpty()) {
+    std::fprintf(stderr, "%s\n", "File config/installazione.ini non scrivibile");
+    return 1;
+  }
+  if (!site.isEmpty() && !crv::WriteInstallationSite(crv::InstallationSettingsFile(), site)) {
     std::fprintf(stderr, "%s\n", "File config/installazione.ini non scrivibile");
     return 1;
   }

@@ -23,15 +23,20 @@ class GroupOperatorOnScreen : public PurchaseScreen {
     Sql(GlobalDatabase(), sql, false, &ok);
     ASSERT_TRUE(ok) << sql.toStdString();
   }
+  // Group 001 holds company 0002; operator 001 (password MARIO) is limited
+  // to it, his last company the one given.
+  void OperatorOfTheGroup(const char* lastCompany) const {
+    ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
+    ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
+    ASSERT_NO_FATAL_FAILURE(
+        Exec(QStringLiteral("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
+                            "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '%1', 0, 1)")
+                 .arg(QLatin1String(lastCompany))));
+  }
 };
 
 TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQuestion) {
-  // Group 001 holds company 0002; operator 001 is limited to it.
-  ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
-  ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
-  ASSERT_NO_FATAL_FAILURE(
-      Exec("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
-           "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '0002', 0, 1)"));
+  ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0002"));
   const QString stamp = QStringLiteral("SELECT COALESCE(GRUPPO, '') || '|' || COALESCE(VAROP, '') FROM DITTE "
                                        "WHERE COD = '0002'");
   const QString before = Global(stamp).toString();
@@ -56,6 +61,33 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
   for (int box = 0; box < 3 && !WaitForActive(main_, 2000); ++box) ASSERT_TRUE(Type("Return", 0));
   ASSERT_TRUE(WaitForActive(main_)) << "sopra la finestra: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Global(stamp).toString().toStdString(), before.toStdString());
+}
+
+// His last company was taken out of his group: the log-in proposes it as
+// his code is left, and refuses it with the reason while he is already
+// typing his password. The password typed ahead of the box goes into the
+// password, not into the company code; once he answers, his company code
+// and Enter log him in.
+TEST_F(GroupOperatorOnScreen, ALastCompanyOutsideTheGroupKeepsThePasswordTypedAhead) {
+  ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0001"));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const QString login = WaitForActiveOtherThan({}, 60000);
+  ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
+  ASSERT_TRUE(Type("'001' Tab 'MARIO' Tab", 20));
+  const QString refusal = WaitForActiveOtherThan({login});
+  ASSERT_FALSE(refusal.isEmpty()) << "nessun rifiuto della ditta 0001";
+  ASSERT_TRUE(Type("Return", 0));
+  ASSERT_TRUE(WaitForActive(login)) << WindowName(ActiveWindow()).toStdString();
+  ASSERT_TRUE(Type("'0002' Return", 20));
+  // The main window fills the screen; a box would say why it did not open.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const QString now = ActiveWindow();
+        return !now.isEmpty() && now != login &&
+               Xdo({"getwindowgeometry", "--shell", now}).out.contains(QStringLiteral("WIDTH=1280"));
+      },
+      60000))
+      << "sopra il log-in: " << WindowName(ActiveWindow()).toStdString();
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ class ScreenSession : public ::testing::Test {
     manager_.setProcessEnvironment(Environment());
     manager_.start(wm, {});
     ASSERT_TRUE(manager_.waitForStarted(10000));
-    // The manager is at work once it names itself on the root window.
-    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 20000))
+    // The manager is at work once it names itself on the root window; on a
+    // busy machine its start may take as long as the program's own.
+    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 60000))
         << "il window manager non risponde";
 
     ASSERT_NO_FATAL_FAILURE(CopyInstallation());

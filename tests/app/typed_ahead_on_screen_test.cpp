@@ -22,13 +22,12 @@ class PurchaseOnScreen : public PurchaseScreen {
         .replace(QLatin1Char('>'), next);
   }
 
-  // Saved as an operator does who waits. VAT rows left with Tab leave the
-  // due dates to the save, which asks to confirm them: their dialog
-  // confirms with F2, and F2 saves; left with Enter, the rows computed them
-  // already. The document and its VAT rows are then stored as typed.
-  void SaveAndCheck(const QString& number, const QDate& registration, const QDate& document, bool dueDatesAsked) {
+  // Saved as an operator does who waits. The keys typed left the open-item
+  // reference, with Tab or with Enter alike, which computed the due dates:
+  // the save asks nothing more. The document and its VAT rows are then
+  // stored as typed.
+  void SaveAndCheck(const QString& number, const QDate& registration, const QDate& document) {
     ASSERT_TRUE(Type("F2", 0));
-    if (dueDatesAsked) ASSERT_NO_FATAL_FAILURE(ConfirmDueDatesAndSave());
 
     const QString stored = QStringLiteral(
                                "SELECT NRPROT || '|' || NRDOC || '|' || DATREG || '|' || DATDOC || '|' || TOTFATT "
@@ -76,7 +75,7 @@ TEST_P(PurchaseTypedAheadOnScreen, IsStoredAsTyped) {
   ASSERT_TRUE(Type(Header(next, registration, document, number) + QLatin1Char(' ') + rows, GetParam().delayMs));
 
   ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun avviso della data"));
-  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document, next == QLatin1String("Tab")));
+  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyDelays, PurchaseTypedAheadOnScreen,
@@ -103,7 +102,7 @@ TEST_F(PurchaseOnScreen, KeysTypedAheadOfARefusedVatCodeNeitherAnswerTheBoxNorLa
   ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun rifiuto del codice iva"));
 
   ASSERT_TRUE(Type("'22' Tab '1000' Tab Down '10' Tab Tab Tab Tab Tab", 0));
-  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document, true));
+  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document));
 }
 
 }  // namespace

@@ -73,15 +73,16 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 
   // The whole VAT document from Ins to the save, the fields and the cells
   // left with Tab: the registration date before the section's last
-  // registration (its exit warns), two VAT rows (left with Tab, they leave
-  // the due dates to the save, which asks to confirm them in their dialog:
-  // F12 there, F12 again for the document).
+  // registration (its exit warns), two VAT rows left with Tab, the payment
+  // choice, and the save from the open-item reference before leaving it
+  // (which would compute the due dates): the save asks to confirm the due
+  // dates in their dialog, F12 there, F12 again for the document.
   static QString VatDocument(const VatRegister& reg, const QString& number, const QDate& registration,
                              const QDate& document, bool answers) {
     const QString answer = answers ? QStringLiteral(" Return") : QString();
     return QStringLiteral(
                "Insert '00001' Tab 'A' Tab Tab '%1' Tab Tab '00001' %2 '%3' Tab%4 '%5' Tab Tab '%6' Tab '1770' Tab "
-               "'22' Tab '1000' Tab Down '10' Tab Tab Tab Tab Tab F12%4 F12 F12")
+               "'22' Tab '1000' Tab Down '10' Tab Tab Tab Tab F12%4 F12 F12")
         .arg(QLatin1String(reg.causal), QLatin1String(reg.toRegistrationDate),
              registration.toString(QStringLiteral("ddMMyyyy")), answer, number,
              document.toString(QStringLiteral("ddMMyyyy")));
@@ -141,25 +142,30 @@ TEST_F(DocumentsTypedInOneGo, SalesAreStoredAsTyped) { TypeEachWay(kSales, 5201)
 
 // A professional's fee of 610.00 = 500.00 + 22 % (supplier 00003, causal
 // PP, withholding code 1040 at 20 %), not paid at once, typed in one go
-// with its withholding: Enter on the open-item reference opens the
+// with its withholding: Enter or Tab on the open-item reference opens the
 // withholding dialog, where the typist describes the fee, lowers the rate
-// to 10 % and confirms with F12; F2 then saves the document. The dialog
-// takes the keys typed for it, the document the ones after it, whatever
-// the speed: each part is stored as typed.
+// to 10 % and confirms with F12; the due dates are then computed on what is
+// left to pay, and F2 saves the document. Either key asks the same, so the
+// same keys follow it; the dialog takes the keys typed for it, the document
+// the ones after it, whatever the speed: each part is stored as typed.
 TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTyped) {
   ASSERT_NO_FATAL_FAILURE(ReadSection());
   ASSERT_NO_FATAL_FAILURE(LogIn());
   ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("1"));
   const QString date = last_.toString(QStringLiteral("ddMMyyyy"));
   int number = 6201;
-  for (const int delayMs : {0, 30}) {
-    SCOPED_TRACE(delayMs);
+  struct Way {
+    const char* leaveReference;
+    int delayMs;
+  };
+  for (const Way way : {Way{"Return", 0}, Way{"Return", 30}, Way{"Tab", 0}, Way{"Tab", 30}}) {
+    SCOPED_TRACE(std::string(way.leaveReference) + " " + std::to_string(way.delayMs) + " ms");
     const QString nr = QString::number(number++);
     ASSERT_TRUE(Type(QStringLiteral("Insert '00001' Tab 'A' Tab Tab 'PP' Tab Tab '00003' Tab Tab '%1' Tab '%2' Tab Tab "
-                                    "'%1' Tab '610' Tab '22' Tab Tab Tab '0' Tab Return "
+                                    "'%1' Tab '610' Tab '22' Tab Tab Tab '0' Tab %3 "
                                     "Tab Tab 'PARCELLA' Tab Tab Tab Tab Tab '10' Tab F12 F2")
-                         .arg(date, nr),
-                     delayMs));
+                         .arg(date, nr, QLatin1String(way.leaveReference)),
+                     way.delayMs));
     const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
     ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
@@ -190,6 +196,38 @@ TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTy
                                .arg(id))
                   .toStdString(),
               "610.0 50.0 560.0 560.0 560.0");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheNextDocument());
+  }
+}
+
+// A purchase of supplier 00001 (payment RB90, three bank receipts) that the
+// typist pays by another code, typed in one go: Tab leaves the open-item
+// reference, which computes the due dates, and stops on the instalments
+// button; Enter opens their dialog, where shift+Tab reaches the payment
+// code, "RD" (one remittance at the document's date) replaces it, F12
+// confirms and F2 saves. No mouse: the item is stored as typed.
+TEST_F(DocumentsTypedInOneGo, AnotherPaymentCodeIsGivenFromTheInstalmentsButton) {
+  ASSERT_NO_FATAL_FAILURE(ReadSection());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("1"));
+  const QString date = last_.toString(QStringLiteral("ddMMyyyy"));
+  int number = 6301;
+  for (const int delayMs : {0, 30}) {
+    SCOPED_TRACE(delayMs);
+    const QString nr = QString::number(number++);
+    ASSERT_TRUE(Type(QStringLiteral("Insert '00001' Tab 'A' Tab Tab 'FA' Tab Tab '00001' Tab Tab '%1' Tab '%2' Tab Tab "
+                                    "'%1' Tab '1220' Tab '22' Tab Tab Tab '0' Tab Tab Return shift+Tab 'RD' Tab F12 F2")
+                         .arg(date, nr),
+                     delayMs));
+    const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+        << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODPAG || ' ' || TOTPART || ' ' || (SELECT group_concat(DATSCAD || ' ' "
+                                          "|| TOTRATA, ', ') FROM NEWSCAD WHERE IDDOC = %1) FROM NEWPART WHERE IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              QStringLiteral("RD 1220.0 %1 1220.0").arg(last_.toString(Qt::ISODate)).toStdString());
     ASSERT_NO_FATAL_FAILURE(LeaveTheNextDocument());
   }
 }

@@ -51,6 +51,11 @@ TEST(StandardCompany, InstallsAModelCompanyWhoseCodesAllResolve) {
       {"causale iva su conto assente", "SELECT COD FROM CAUIVA WHERE KEYCONTO1 NOT IN (SELECT COD FROM SOTTOC)"},
       {"autofattura su causale assente",
        "SELECT COD FROM CAUIVA WHERE AUTOFTCOD <> '' AND AUTOFTCOD NOT IN (SELECT COD FROM CAUIVA)"},
+      // The purchase's self-invoice is registered with the causal it names,
+      // which the sales window takes only as a self-invoice causal.
+      {"autofattura su causale che non e' di autofattura",
+       "SELECT COD FROM CAUIVA WHERE AUTOFTCOD <> '' AND AUTOFTCOD NOT IN "
+       "(SELECT COD FROM CAUIVA WHERE TIPOREG = 2 AND OKAUTOFT = -1)"},
       {"riga causale su conto assente",
        "SELECT CODCAU FROM CAUCONRIG WHERE KEYCONTO <> '' AND KEYCONTO NOT IN (SELECT COD FROM SOTTOC) "
        "OR SEGNO NOT IN ('D','A') OR CODCAU NOT IN (SELECT COD FROM CAUCON)"},

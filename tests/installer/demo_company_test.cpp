@@ -5,6 +5,7 @@
 #include "installer/demo_company.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/standard_company.h"
+#include "data/table_schema.h"
 #include "entry/engine/instalments_inquiry.h"
 #include "entry/engine/open_items_inquiry.h"
 #include "entry/engine/payments_inquiry.h"
@@ -339,6 +341,37 @@ TEST_P(DemoCompaniesTest, BalanceRunInDateOrderAndKeepWhatEachSubsystemShows) {
                        "trim(coalesce(CITTA, '')) = '' OR length(PR) <> 2"),
             0);
   EXPECT_GT(Number(db, "SELECT count(*) FROM CESPITINEW"), 0);
+}
+
+// Every writer the demo goes through keeps its texts within their columns:
+// in no database of the installation, the shared tables' delivered rows
+// included, is a text longer than its column's declared width.
+TEST_P(DemoCompaniesTest, NoStoredTextIsLongerThanItsColumn) {
+  const Outcome r = GetParam().create(QLatin1String(GetParam().code), "DEMO", 2026);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  QStringList overlong;
+  QDirIterator files(installation_.Root(), {"*.MDB", "*.mdb"}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = files.next();
+    TMAdoConnection db;
+    ASSERT_TRUE(db.Open(file)) << file.toStdString();
+    QList<QVariantList> tables;
+    ASSERT_TRUE(db.Select("SELECT name FROM sqlite_master WHERE type = 'table'", {}, &tables));
+    for (const QVariantList& table : tables) {
+      TableInfo info;
+      ASSERT_TRUE(ReadTableInfo(db, table[0].toString(), &info));
+      for (const TableColumnInfo& column : info.columns) {
+        if (column.width == 0) continue;
+        const int n = db.SelectValue(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE length(\"%2\") > ?")
+                                         .arg(info.name, column.name),
+                                     {column.width})
+                          .toInt();
+        if (n > 0)
+          overlong << QStringLiteral("%1 %2.%3 (%4)").arg(QFileInfo(file).fileName(), info.name, column.name).arg(n);
+      }
+    }
+  }
+  EXPECT_EQ(overlong.join(", ").toStdString(), "");
 }
 
 // The engineer's office bills his fees with the fee-billing subsystem:

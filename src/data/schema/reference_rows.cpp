@@ -97,9 +97,10 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
         {"01", "01", "99", "Beni immateriali", "20"}}},
       {"CESPDED", {"COD", "DES", "PERC", "TETTOMAX"},
        {{"00", "Deducibile", "100", "0"}, {"01", "Autovetture", "40", "18075.99"}}},
+      // A description longer than the column goes on in the code's next row.
       {"ATT2007", {"COD", "NRIG", "DES", "OLDCOD1"},
-       {{"692001", "0", "Attivita' degli studi commerciali, tributari e revisione contabile",
-         "741210"},
+       {{"692001", "0", "Attivita' degli studi commerciali, tributari e revisione", "741210"},
+        {"692001", "1", "contabile", ""},
         {"620100", "0", "Produzione di software non connesso all'edizione", "722200"}}},
       {"NEWATT", {"COD", "DES"},
        {{"741210", "Attivita' in materia di contabilita'"}, {"722200", "Altre realizzazioni di software"}}},

@@ -247,11 +247,11 @@ QString TWinDOCACQ::DefaultVatCode() {
 }
 
 // The leasing code comes first when the causal asks for it.
-void TWinDOCACQ::MoveOnFromOpenItemReference() {
+void TWinDOCACQ::MoveOnFromOpenItemReference(LeftBy key) {
   if (!CODLEASING->isHidden())
     CODLEASING->setFocus();
   else
-    TWinVatDocument::MoveOnFromOpenItemReference();
+    TWinVatDocument::MoveOnFromOpenItemReference(key);
 }
 
 void TWinDOCACQ::CausalChanged() {
@@ -314,10 +314,19 @@ void TWinDOCACQ::DeriveFlags() {
   in.PAGONLINE = PAGONLINE->Value();
   const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
   selfInvoiceNeeded_ = CallsForSelfInvoice(state.selfInvoiceNeeded);
+  ShowTotalMeaning();
   ApplyFlagState(state, PAGONLINE, NRPART);
   ShowSettledInvoice(Flags.OKPAGAME);
   // Operations without VAT rows carry a note instead.
   NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
+}
+
+void TWinDOCACQ::ShowTotalMeaning() {
+  TOTFATT->HelpOnLine = selfInvoiceNeeded_ ? QStringLiteral("Totale documento comprensivo dell'iva integrata con "
+                                                            "l'autofattura ( imponibile + iva )")
+                                           : QStringLiteral("Totale documento");
+  if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_TOTFATT")))
+    label->setText(selfInvoiceNeeded_ ? QStringLiteral("Totale + iva integr.") : QStringLiteral("Totale documento"));
 }
 
 bool TWinDOCACQ::CallsForSelfInvoice(bool byTodaysTerms) {

@@ -38,13 +38,16 @@ class TWinDOCACQ : public TWinVatDocument {
   std::vector<TMEdit*> RepeatedFields() override;
   void ControlEvent(TRuzevControlEvent event) override;
   void RowsRead() override;
-  void MoveOnFromOpenItemReference() override;
+  void MoveOnFromOpenItemReference(LeftBy key) override;
   QString SectionOnScreen() override;
   QString DefaultVatCode() override;
 
  private:
   void CausalChanged();
   void ShowLeasingCode(int assetKind);
+  // What the total must hold: with a self-invoice to follow, the VAT it
+  // integrates too (the supplier is owed the total less that VAT).
+  void ShowTotalMeaning();
   void ProposeProtocolNumber();
   // The self-invoice of the purchase just saved, recorded in the issued
   // invoices window and linked to the purchase.

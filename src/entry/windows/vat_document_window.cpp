@@ -241,20 +241,24 @@ void TWinVatDocument::FocusAfterVatRows() {
   }
 }
 
-void TWinVatDocument::OpenItemReferenceLeft() {
+void TWinVatDocument::OpenItemReferenceLeft(LeftBy key) {
   // The withholding first: the due dates are built on what is left to pay
   // once it is withheld, so a changed withholding is met before them.
   if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
   if (BRATE && BRATE->isEnabled()) InstalmentsClicked(true);
-  MoveOnFromOpenItemReference();
+  MoveOnFromOpenItemReference(key);
 }
 
-void TWinVatDocument::MoveOnFromOpenItemReference() {
+void TWinVatDocument::MoveOnFromOpenItemReference(LeftBy key) {
   // A cancelled assets dialog keeps the operator here.
   if (Config->EditMode() && Flags.OKCESP && SideDialogs.Get(SideDialogSlot::Assets) && !OpenAssets()) return;
   // The payment of a suspended invoice asks whether it is of an earlier year.
   if (SOSPPREC && SOSPPREC->isEnabled() && !SOSPPREC->isHidden())
     SOSPPREC->setFocus();
+  // Tab stops at the instalments button, which opens the due dates just
+  // computed (another payment code); Enter goes on to the journal.
+  else if (key == LeftBy::Tab && BRATE && BRATE->isEnabled() && BRATE->isVisibleTo(this))
+    BRATE->setFocus(Qt::TabFocusReason);
   else
     ListaMovcon->setFocus();
 }
@@ -279,7 +283,10 @@ void TWinVatDocument::AddInstalmentsButton(RegisterFormRows& r) {
   BRATE = new QPushButton(QStringLiteral("..."), this);
   BRATE->setObjectName(QStringLiteral("BRATE"));
   BRATE->setToolTip(QStringLiteral("Documento con pag/to rateizzato\r\nClick consulta/varia scheda"));
-  BRATE->setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab: the due dates of a new document are computed without
+  // showing them, and another payment code is given in their dialog.
+  BRATE->setFocusPolicy(Qt::StrongFocus);
+  BRATE->setAutoDefault(true);
   BRATE->setFixedWidth(28);
   BRATE->setEnabled(false);
   connect(BRATE, &QPushButton::clicked, this, [this] { InstalmentsClicked(); });
@@ -406,12 +413,14 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   }
   ListaIva->onAutoExit = [this](QObject*) { VatRowsLeft(); };
   if (NRPART) {
-    NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(); };
-    // Tab meets the withholding too; the due dates built on it are
-    // confirmed at the save.
+    NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(LeftBy::Enter); };
+    // Tab asks what Enter asks, in the same order, while the document is
+    // being written; otherwise it only moves on.
     NRPART->OnExitTab = [this](QObject*, bool& moveOn) {
-      if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
-      moveOn = true;
+      if (Config->EditMode())
+        OpenItemReferenceLeft(LeftBy::Tab);
+      else
+        moveOn = true;
     };
   }
 

@@ -125,9 +125,10 @@ class TWinVatDocument : public TWinTabelle {
   // Leaving the VAT rows: the used-goods, Intrastat and accruals dialogs
   // the document has (while editing), then the field that follows.
   void VatRowsLeft();
-  // Enter on the open-item reference: the BRATE action, the withholding
-  // dialog, then on.
-  void OpenItemReferenceLeft();
+  // Enter or Tab on the open-item reference of a document being written:
+  // the withholding dialog, the BRATE action, then on.
+  enum class LeftBy { Enter, Tab };
+  void OpenItemReferenceLeft(LeftBy key);
   // The flags shown: the information panel's boxes and labels and BRATE.
   void ShowDocumentFlags();
   // The journal rows on screen (a pending row posted first; empty rows left out).
@@ -155,8 +156,8 @@ class TWinVatDocument : public TWinTabelle {
   // (the assets dialog first when the document has assets).
   virtual void FocusAfterVatRows();
   // After the open-item reference's dialogs: the assets dialog when the
-  // document has assets, then the journal rows.
-  virtual void MoveOnFromOpenItemReference();
+  // document has assets, then the journal rows (Tab: BRATE when enabled).
+  virtual void MoveOnFromOpenItemReference(LeftBy key);
   // BRATE and its caption, in the current row of r.
   void AddInstalmentsButton(RegisterFormRows& r);
   // One label of the information panel: the link flag it shows, the

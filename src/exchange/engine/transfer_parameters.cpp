@@ -91,10 +91,14 @@ TRecTrasfPar ReadTrasfPar(const QString& path, const QString& programKind) {
   p.CheckFattVen = Flag(ini, "CheckFattVen");
   p.CheckCorrisp = Flag(ini, "CheckCorrisp");
   p.CheckMOVPRIMA = Flag(ini, "CheckMOVPRIMA");
-  if (programKind == QLatin1String("CRVWIN"))
+  if (programKind == QLatin1String("CRVWIN")) {
     p.SEDE = QString::fromLatin1(kAccountantSite);
-  else
-    p.SEDE = ini.readString(kSettings, QStringLiteral("SEDE"), QString::fromLatin1(kHeadOfficeSite)).left(2);
+  } else {
+    p.SEDE = ini.readString(kSettings, QStringLiteral("SEDE")).trimmed().left(2);
+    // The office's, written while the installation was the office's, is
+    // not a client's site.
+    if (p.SEDE.isEmpty() || p.SEDE == QLatin1String(kAccountantSite)) p.SEDE = QString::fromLatin1(kHeadOfficeSite);
+  }
   p.DATA = ReadDateTime(ini, kLast, "DATA");
   p.OPER = Text(ini, kLast, "OPER", 3);
   p.ANNO = Text(ini, kLast, "ANNO", 4);

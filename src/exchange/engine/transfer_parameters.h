@@ -63,7 +63,7 @@ QString TransferParametersFile(const QString& companyCode);
 
 // Reads the file (a missing one gives the defaults). A value that does not
 // parse reads 0. Program kind CRVWIN is the accountant's office whatever the
-// file says; any other kind reads SEDE, "00" when absent.
+// file says; any other kind reads SEDE, "00" when empty or the office's.
 TRecTrasfPar ReadTrasfPar(const QString& path, const QString& programKind);
 // Rewrites the three sections' keys; other keys of the file stay. False
 // when the file cannot be written.

@@ -14,6 +14,7 @@
 #include "common/program_identity.h"
 #include "common/run_values.h"
 #include "data/installation_serial.h"
+#include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_dialogs.h"
@@ -119,7 +120,7 @@ TWinTrasfCont::TWinTrasfCont(QWidget* parent) : TWinNormal(parent) {
   };
   ChooseSelection = [this](TRecTrasfPar* par) {
     TWinTrasfSelCont dialog(this);
-    dialog.Prepare(TransferParametersFile(CurrentCompanyCode), QString::fromLatin1(ProgramKind),
+    dialog.Prepare(TransferParametersFile(CurrentCompanyCode), TransferProgramKind(InstallationSettingsFile()),
                    CurrentCompanyContext().FiscalYear());
     if (dialog.ShowModal() != mrOk) return false;
     *par = dialog.Record();
@@ -284,7 +285,7 @@ TransferRun TWinTrasfCont::CurrentRun(const QString& note, bool makeSerial) cons
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
   run.companyDatabase = CurrentCompanyContext().Connection().FileName();
   run.operatorCode = OperatorCode;
-  run.programKind = QString::fromLatin1(ProgramKind);
+  run.programKind = TransferProgramKind(InstallationSettingsFile());
   run.templatePath = TransferTemplatePath();
   run.serial = makeSerial ? EnsureInstallationSerial(InstallationSettingsFile())
                           : ReadInstallationSerial(InstallationSettingsFile());

@@ -12,9 +12,11 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
+#include "common/folders.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
+#include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/windows/transfer_dialogs.h"
@@ -112,6 +114,9 @@ TWinImpMovcon::TWinImpMovcon(QWidget* parent) : TWinNormal(parent) {
   operatorFolder_ = CurrentSession().operatorFolder;
   Kind = SharedOpeningParameter > 0 ? SharedOpeningParameter : 1;
   SharedOpeningParameter = 0;
+  // The menu opens the office's import; an installation at a client's
+  // receives what its site receives.
+  if (Kind == 1) Kind = ReceivingTransferKind(OwnSite());
 
   QWidget* area = LayoutArea();
   auto* box = new QVBoxLayout(area);
@@ -198,6 +203,10 @@ void TWinImpMovcon::CloseTransfer() {
   if (!database_.isEmpty()) RemoveReceivedTransfer(database_);
   database_.clear();
   run_.reset();
+}
+
+QString TWinImpMovcon::OwnSite() const {
+  return ReadTrasfPar(TransferParametersFile(CurrentCompanyCode), TransferProgramKind(InstallationSettingsFile())).SEDE;
 }
 
 void TWinImpMovcon::InitDisplay() {
@@ -294,7 +303,7 @@ bool TWinImpMovcon::ConfirmNew() {
   const CompanyContext& company = *company_;
   ReceiverState receiver;
   receiver.kind = Kind;
-  receiver.site = ReadTrasfPar(TransferParametersFile(CurrentCompanyCode), QString::fromLatin1(ProgramKind)).SEDE;
+  receiver.site = OwnSite();
   receiver.currency = company.Paracon().MONETABASE;
   receiver.fiscalYearStart = company.YearStart();
   receiver.fiscalYearEnd = company.YearEnd();

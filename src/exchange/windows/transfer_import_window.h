@@ -65,6 +65,8 @@ class TWinImpMovcon : public TWinNormal {
 
  private:
   void CloseTransfer();
+  // The current company's site at this installation.
+  QString OwnSite() const;
   QString operatorFolder_;
   QString database_;
   std::unique_ptr<ExchangeRun> run_;  // holds the unpacked copy while it is open

@@ -6,7 +6,9 @@
 
 #include "books/company_context.h"
 #include "common/program_identity.h"
+#include "common/folders.h"
 #include "common/run_values.h"
+#include "exchange/engine/installation_site.h"
 #include "framework/form_rows.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -21,7 +23,7 @@ TWinTrasfParam::TWinTrasfParam(QWidget* parent) : TWinNormal(parent) {
   ProcedureNo = kProcedure;
   Config->DisableConfOK = true;
   PANEL_KEY->hide();
-  ProgramKindShown = QString::fromLatin1(ProgramKind);
+  ProgramKindShown = TransferProgramKind(InstallationSettingsFile());
   auto* area = new QWidget(LayoutArea());
   FormRows r(this, area);
   SCELTA = r.Radio("SCELTA", QStringLiteral(" Tipo trasferimento "),
@@ -72,7 +74,8 @@ void TWinTrasfParam::ShowRecord(const TRecTrasfPar& p) {
   SCELTA->SetValue(qBound(0, p.SCELTA, 4));
   Fields.Load(p);
   SEDE->SetValue(p.SEDE);
-  // The accountant's office is always "XX".
+  // The accountant's office is always "XX"; an installation at a client's
+  // names the site of each company.
   SEDE->setEnabled(ProgramKindShown != QLatin1String("CRVWIN"));
   LastTrasf_Label->setText(p.DATA.isValid() ? p.DATA.date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
   WEBIP->SetValue(p.SERVERIP);
@@ -102,6 +105,12 @@ bool TWinTrasfParam::ConfirmNew() {
   if (!CommitCurrentField()) return false;
   if (!IsValidTransferProg(Fields.PROG->Value().trimmed())) {
     ShowErrorBox(QStringLiteral("Il progressivo deve essere formato da cifre"));
+    return false;
+  }
+  if (SEDE->isEnabled() && SEDE->Value().trimmed() == QLatin1String(kAccountantSite)) {
+    ShowErrorBox(QStringLiteral("La sede XX è quella dello studio: indicare 00 per la sede principale del cliente o "
+                                "il codice della sede secondaria"));
+    SEDE->setFocus();
     return false;
   }
   if (!WriteTrasfPar(ParametersFile, RecordFromWindow())) {

@@ -126,6 +126,10 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // Tab (Shift+Tab): the row's next (previous) field that takes input;
   // false past the last (first).
   bool TabPressed(bool backwards);
+  // An empty grid of a record being written begins its first row when the
+  // operator types into it or moves on with Tab, as Down on the last row
+  // begins the next; false when there is nothing to begin.
+  bool BeginFirstRow();
   // Down on the last row while editing: the row posted and a new one
   // appended on its first field (false: an ordinary Down).
   bool DownOnLastRow();

@@ -149,7 +149,18 @@ QString TMDBGrid::TypedText(int column, const QString& text) const {
   return QString();
 }
 
+bool TMDBGrid::BeginFirstRow() {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || !ds->IsEmpty() || ds->State() != dsBrowse || ReadOnly() || !EditMode() ||
+      DisableInsert)
+    return false;
+  if (!RunQuietly([&] { ds->Append(); })) return false;
+  setCurrentIndex(Model()->index(Model()->CurrentRow(), FirstEditableColumn()));
+  return true;
+}
+
 bool TMDBGrid::TabPressed(bool backwards) {
+  if (!backwards && !MControlDBGrid) BeginFirstRow();
   const int columns = Model()->columnCount();
   const int step = backwards ? -1 : 1;
   for (int c = SelectedIndex() + step; c >= 0 && c < columns; c += step) {
@@ -244,17 +255,12 @@ void TMDBGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   // Typing into an empty grid starts its first row.
-  TDataSet* ds = DataSet();
   const QString typed = e->text();
   if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && TypedRefused(SelectedIndex(), typed)) {
     e->accept();
     return;
   }
-  if (!typed.isEmpty() && typed.at(0).isPrint() && ds && ds->Active() && ds->IsEmpty() &&
-      ds->State() == dsBrowse && !ReadOnly() && EditMode() && !DisableInsert) {
-    if (RunQuietly([&] { ds->Append(); }))
-      setCurrentIndex(Model()->index(Model()->CurrentRow(), FirstEditableColumn()));
-  }
+  if (!typed.isEmpty() && typed.at(0).isPrint()) BeginFirstRow();
   TDBGrid::keyPressEvent(e);
 }
 

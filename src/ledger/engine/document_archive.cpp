@@ -13,6 +13,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "data/prepared_statements.h"
+#include "data/table_schema.h"
 #include "platform/closed_files.h"
 
 namespace crv {
@@ -30,7 +31,13 @@ QString ArchivePath(const QString& folder, const QString& fileName) {
 
 QVariant DateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-QString Padded(const QString& text) { return text + QLatin1Char(' '); }
+// The warehouse rows keep their texts followed by a blank, where the column
+// has room for it: a stored text is never longer than its column.
+QString Padded(const QString& text, const TableInfo& table, const char* column) {
+  const int at = table.ColumnIndex(QLatin1String(column));
+  const int width = at < 0 ? 0 : table.columns[size_t(at)].width;
+  return width > 0 && text.size() >= width ? text : text + QLatin1Char(' ');
+}
 
 QVariant FieldValue(TDataSet& set, const char* name) {
   TField* f = set.FindField(QLatin1String(name));
@@ -146,6 +153,8 @@ bool WriteRigmagRows(CompanyContext& company, TDataSet& header, TDataSet& lines)
     TField* counterpart = header.FindField(QStringLiteral("CODANA"));
     const QString codana = counterpart ? counterpart->AsString() : QString();
     if (!DeleteRigmagRows(company, iddoc)) return false;
+    TableInfo rigmag;
+    if (!ReadTableInfo(company.Connection(), QStringLiteral("RIGMAG"), &rigmag)) return false;
     Prepared insert(company.Connection(),
                     QStringLiteral("INSERT INTO RIGMAG (IDDOC, IDRIG, CODANA, DATREG, ANNO, MESE, CODART, DES, UM, "
                                    "CODIVA, OKGIAINI, OKIVATO, PREZZO, QTA, SCONTO, SCONTATO, TOTALE, QTACAR, QTASCA, "
@@ -158,10 +167,10 @@ bool WriteRigmagRows(CompanyContext& company, TDataSet& header, TDataSet& lines)
     int idrig = 0;
     lines.First();
     while (!lines.Eof()) {
-      QVariantList values{iddoc, ++idrig, Padded(codana), DateOrNull(date), year, month};
+      QVariantList values{iddoc, ++idrig, Padded(codana, rigmag, "CODANA"), DateOrNull(date), year, month};
       for (const char* name : kTextColumns) {
         TField* f = lines.FindField(QLatin1String(name));
-        values << Padded(f ? f->AsString() : QString());
+        values << Padded(f ? f->AsString() : QString(), rigmag, name);
       }
       for (const char* name : kNumberColumns) values << FieldValue(lines, name);
       values << company.OperatorCode() << now << company.OperatorCode() << now << now;

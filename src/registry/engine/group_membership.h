@@ -36,7 +36,7 @@ Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMe
                    const QString& limitGroup = QString());
 
 // The refusal of a company out of the reach of an operator limited to a group.
-inline constexpr const char* kForeignCompanyText = "Accesso alla ditta non consento all'operatore corrente";
+inline constexpr const char* kForeignCompanyText = "Accesso alla ditta non consentito all'operatore corrente";
 
 // An operator limited to a group (operatorGroup not empty) reaches only the
 // group's companies: any other company, of another group or of none, is

@@ -130,7 +130,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   }
   if (!OperatorGroup.isEmpty() && group != OperatorGroup) {
     ShowErrorBox(QStringLiteral("Accesso alla ditta ") + companyCode +
-                 QStringLiteral(" non consento all'operatore corrente"));
+                 QStringLiteral(" non consentito all'operatore corrente"));
     return false;
   }
 

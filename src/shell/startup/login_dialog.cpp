@@ -205,7 +205,9 @@ void TWinSelUser2009::CODChangeValue(const QString& code) {
   USERNAME->SetValue(found.name);
   storedPassword_ = found.password;
   group_ = found.group;
+  proposingCompany_ = true;
   CODDITTA->SetValue(found.lastCompany);
+  proposingCompany_ = false;
 }
 
 void TWinSelUser2009::CODDITTAChangeValue(const QString& code) {
@@ -213,7 +215,7 @@ void TWinSelUser2009::CODDITTAChangeValue(const QString& code) {
     DITTA_DES->SetValue(QString());
     acceptedCompany_.clear();
     if (!refusingCompany_) OpenCompanyList();
-    CODDITTA->setFocus();
+    if (!proposingCompany_) CODDITTA->setFocus();
     return;
   }
   QString name;

@@ -63,6 +63,9 @@ class TWinSelUser2009 : public TWinDialog {
   // The company code emptied after a refusal: the operator types another,
   // no list opens over the box he just answered.
   bool refusingCompany_ = false;
+  // The operator's last company is being proposed: the keyboard is on the
+  // code or the password, and stays there when it is refused.
+  bool proposingCompany_ = false;
 };
 
 }  // namespace crv

@@ -151,12 +151,15 @@ TEST_F(StandardCompanyDocuments, EveryCausalPostsAtEveryVatCodeItAllows) {
   int posted = 0;
   for (const QString& causal : causals) {
     const QString registerCode = Row("SELECT TIPOREG FROM CAUIVA WHERE COD = ?", {causal}).value(0).toString();
+    const bool selfInvoice = Row("SELECT OKAUTOFT FROM CAUIVA WHERE COD = ?", {causal}).value(0).toInt() != 0;
     // Code "0" is kept for takings still to be ventilated, the mixed
-    // travel takings' code for those takings only.
+    // travel takings' code for those takings only; a self-invoice
+    // integrates VAT, so it takes the codes that carry some.
     const QStringList codes = Column(
-        QString("SELECT COD FROM CODIVA WHERE COD <> '%1' AND COD <> coalesce((SELECT IVACORRMISTI FROM PARACON), '') ORDER BY COD")
-            .arg(registerCode == "3" ? "" : "0"));
-    ASSERT_GT(codes.size(), 10);
+        QString("SELECT COD FROM CODIVA WHERE COD <> '%1' AND COD <> coalesce((SELECT IVACORRMISTI FROM PARACON), '') "
+                "%2 ORDER BY COD")
+            .arg(registerCode == "3" ? "" : "0", selfInvoice ? "AND TIVA = 1 AND PERCIVA > 0" : ""));
+    ASSERT_GT(codes.size(), selfInvoice ? 3 : 10);
     for (const QString& code : codes) {
       SCOPED_TRACE((causal + " " + code).toStdString());
       VatDocument d = Document(company, causal, code);

@@ -308,9 +308,10 @@ TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupOpensTheWithholdingThenComputesTheDu
   EXPECT_EQ(log.join(","), "r edit,s edit");
 }
 
-// Tab leaves the group with the withholding met as Enter meets it; the due
-// dates are left to the save.
-TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensTheWithholdingToo) {
+// Tab leaves the group asking what Enter asks, in the same order: the
+// withholding, then the due dates computed on it. Enter goes on to the
+// journal; Tab stops on the instalments button, which opens them.
+TEST_F(PurchaseOpenItemFlow, TabOnTheGroupAsksWhatEnterAsks) {
   TWinDOCACQ w;
   Fake(w, SideDialogSlot::DueDates, "s");
   Fake(w, SideDialogSlot::Withholding, "r");
@@ -319,8 +320,11 @@ TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensTheWithholdingToo) {
   log.clear();
   FocusOn(w.NRPART);
   Press(w.NRPART, Qt::Key_Tab);
-  EXPECT_EQ(log.join(","), "r edit");
-  EXPECT_NE(QApplication::focusWidget(), w.NRPART);
+  EXPECT_EQ(log.join(","), "r edit,s prepare");
+  EXPECT_EQ(QApplication::focusWidget(), w.BRATE);
+  log.clear();
+  Press(w.BRATE, Qt::Key_Return);
+  EXPECT_EQ(log.join(","), "s edit");
 }
 
 TEST_F(PurchaseOpenItemFlow, ACancelledAssetsDialogKeepsTheFocusOnTheGroup) {

@@ -13,10 +13,13 @@
 #include <functional>
 
 #include "common/company_paths.h"
+#include "common/folders.h"
+#include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_dialogs.h"
 #include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_import_window.h"
 #include "exchange/windows/transfer_param_window.h"
 #include "exchange/windows/transfer_sending.h"
 #include "framework/mcheck_box.h"
@@ -89,6 +92,45 @@ TEST_F(TransferWindows, TheParametersWindowSavesTheChoiceAndForgetsTheLastTransf
   EXPECT_FALSE(saved.DATA.isValid());
   EXPECT_TRUE(saved.OPER.isEmpty());
   delete window.data();
+}
+
+// An installation set up at a client's ([INSTALLAZIONE] Sede=00): each of
+// its companies names its own site in the parameters window, never the
+// office's "XX"; the import then receives what that site receives (the
+// head office the office's corrections, a secondary site the head
+// office's), and the office's installation stays "XX" whatever the file.
+TEST_F(TransferWindows, AnInstallationAtAClientsNamesTheSiteOfEachCompany) {
+  struct Case {
+    const char* installation;
+    const char* typed;  // empty: the window's site is left as shown
+    const char* refusal;
+    const char* site;
+    int importKind;
+  } cases[] = {
+      {"XX", "", "", "XX", 1},
+      {"00", "", "", "00", 3},
+      {"00", "XX", "La sede XX è quella dello studio", "00", 3},
+      {"00", "01", "", "01", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.installation) + " " + c.typed);
+    QFile::remove(parameters_);
+    ASSERT_TRUE(WriteInstallationSite(InstallationSettingsFile(), c.installation));
+    QPointer<TWinTrasfParam> window = new TWinTrasfParam();
+    ASSERT_TRUE(testing::OpenWindow(*window));
+    EXPECT_EQ(window->SEDE->isEnabled(), QString(c.installation) != "XX");
+    if (*c.typed) window->SEDE->SetValue(c.typed);
+    EXPECT_EQ(window->ConfirmNew(), !*c.refusal);
+    EXPECT_EQ(Errors().left(QString(c.refusal).size()), c.refusal);
+    boxes.errors.clear();
+    delete window.data();
+    testing::Settle();
+    EXPECT_EQ(ReadTrasfPar(parameters_, TransferProgramKind(InstallationSettingsFile())).SEDE, c.site);
+    QPointer<TWinImpMovcon> import = new TWinImpMovcon();
+    EXPECT_EQ(import->Kind, c.importKind);
+    delete import.data();
+  }
+  ASSERT_TRUE(WriteInstallationSite(InstallationSettingsFile(), "XX"));
 }
 
 TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) {

@@ -223,7 +223,10 @@ TEST_F(SideRecordsTest, ArchiveNamesTheFileAndMarksTheDocument) {
   EXPECT_EQ(Count("ARCDOC", "IDDOC = 556 AND TIPOARCDOC = 4 AND DES = 'ORDINE'"), 1);
 }
 
-TEST_F(SideRecordsTest, WarehouseLinesKeepOneBlankAndRenumber) {
+// The texts keep one blank after them where their column has room for it:
+// a text that fills its column (a unit of two letters, a description of 40)
+// is stored as it is, never longer than the column.
+TEST_F(SideRecordsTest, WarehouseLinesKeepOneBlankWhereItFitsAndRenumber) {
   TMemDataSet header;
   header.FieldDefs().Add("IDDOC", ftInteger);
   header.FieldDefs().Add("DATREG", ftDate);
@@ -236,9 +239,11 @@ TEST_F(SideRecordsTest, WarehouseLinesKeepOneBlankAndRenumber) {
   header.Post();
   TMemDataSet lines;
   DefineWarehouseLineSet(lines);
+  const QString fullDescription = QString(40, QLatin1Char('D'));
   for (const char* um : {"PZ", ""}) {
     lines.Append();
     lines.FieldByName("CODART")->SetAsString("ART1");
+    lines.FieldByName("DES")->SetAsString(*um ? fullDescription : QStringLiteral("VITI"));
     lines.FieldByName("UM")->SetAsString(um);
     lines.FieldByName("QTA")->SetAsFloat(3);
     lines.Post();
@@ -247,7 +252,9 @@ TEST_F(SideRecordsTest, WarehouseLinesKeepOneBlankAndRenumber) {
   ASSERT_TRUE(WriteRigmagRows(Company(), header, lines));
   EXPECT_EQ(Value("SELECT group_concat(IDRIG || '[' || UM || ']' || CODANA || MESE) FROM (SELECT * FROM RIGMAG "
                   "ORDER BY IDRIG)").toString(),
-            "1[PZ ]C-00012 02,2[ ]C-00012 02");
+            "1[PZ]C-00012 02,2[ ]C-00012 02");
+  EXPECT_EQ(Value("SELECT group_concat(DES, '|') FROM (SELECT * FROM RIGMAG ORDER BY IDRIG)").toString(),
+            fullDescription + "|VITI ");
   TMemDataSet loaded;
   DefineWarehouseLineSet(loaded);
   ASSERT_TRUE(LoadRigmagLines(Company(), 808, loaded));

@@ -166,7 +166,7 @@ TEST_F(CompaniesWindowTest, AnOperatorOfAGroupWorksOnlyOnItsCompanies) {
   boxes.errors.clear();
   EXPECT_FALSE(w.DoVar());
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
-  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consento all'operatore corrente"});
+  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consentito all'operatore corrente"});
   Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0004'");
   // Deletion is forbidden to this operator before any group test.
   boxes.errors.clear();
@@ -281,7 +281,7 @@ TEST_F(CompaniesBrowseTest, AChangeOrDeletionOfACompanyGoneMeanwhileStartsOnNoOt
     const char* message;
   };
   const char* gone = "Il record non esiste più: è stato cancellato da un'altra postazione";
-  const char* foreign = "Accesso alla ditta non consento all'operatore corrente";
+  const char* foreign = "Accesso alla ditta non consentito all'operatore corrente";
   const Case cases[] = {
       {"deleted, change key", "", "DELETE FROM DITTE WHERE COD = '0002'", Qt::Key_Return,
        Qt::ControlModifier, gone},

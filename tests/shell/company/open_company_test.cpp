@@ -74,7 +74,7 @@ TEST_F(OpenCompanyTest, RefusalsLeaveThePreviousCompanyOpen) {
   } cases[] = {
       {"0001", "2009", "", "Non esiste lo storico per l'anno: 2009"},
       {"9999", "", "", "Codice ditta: 9999 inesistente"},
-      {"0002", "", "G1", "Accesso alla ditta 0002 non consento all'operatore corrente"},
+      {"0002", "", "G1", "Accesso alla ditta 0002 non consentito all'operatore corrente"},
   };
   for (const Case& c : cases) {
     boxes.errors.clear();

@@ -53,7 +53,7 @@ TEST_F(LoginDialogTest, AGroupLimitsTheCompaniesButSysSeesThemAll) {
   // unknown; no list opens over the box: the next code is typed in its place.
   Fill(d.CODDITTA, "0001");
   Fill(d.CODDITTA, "9999");
-  EXPECT_EQ(boxes.errors, (QStringList{"Accesso alla ditta non consento all'operatore corrente",
+  EXPECT_EQ(boxes.errors, (QStringList{"Accesso alla ditta non consentito all'operatore corrente",
                                        "Codice ditta inesistente ..."}));
   EXPECT_EQ(listGroups, QStringList());
   EXPECT_EQ(QApplication::focusWidget(), d.CODDITTA);

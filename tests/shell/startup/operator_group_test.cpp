@@ -107,8 +107,8 @@ TEST_F(OperatorGroupTest, ACompanyCodeOutsideTheGroupIsRefusedWithItsReason) {
     const char* listed;
     bool taken;
   } cases[] = {
-      {"0002", "Accesso alla ditta non consento all'operatore corrente", "", false},  // another group
-      {"0004", "Accesso alla ditta non consento all'operatore corrente", "", false},  // no group
+      {"0002", "Accesso alla ditta non consentito all'operatore corrente", "", false},  // another group
+      {"0004", "Accesso alla ditta non consentito all'operatore corrente", "", false},  // no group
       {"9999", "", "9999", false},
       {"0003", "", "", true},
   };
