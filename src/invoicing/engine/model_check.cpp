@@ -88,6 +88,12 @@ QString StoredFieldProblem(const ModelFieldRecord& r) {
   return FirstProblem(values);
 }
 
+Outcome CheckRecordCount(const QString& modelPath, int count) {
+  if (const QString problem = RangeProblem(QStringLiteral("Numero di campi"), count, kModelRecords); !problem.isEmpty())
+    return DamagedModel(modelPath, problem);
+  return Outcome::Success();
+}
+
 QString PageRecordProblem(const ModelPageRecord& p) {
   const TNamedValue values[] = {
       {"TIPODOC", p.NrRighe, kRowLines}, {"AGHI", p.AGHI, kPrinterKinds}, {"CPI", p.CPI, kPitches}};
@@ -368,6 +374,20 @@ QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintVa
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values) {
   return FieldFitProblem(record, DesignedPrintPage(page, values));
+}
+
+QRectF FieldPageBox(const ModelFieldRecord& r, const TModelPrintPage& page) {
+  if (!PrintsField(r, page)) return {};
+  if (page.dotMatrix) {
+    const TTextBox box = DotMatrixBox(r, page.text, page.page);
+    return QRectF(box.column, box.line, box.width, box.height);
+  }
+  const TLaserBox box = LaserBox(r, page.laser, page.page);
+  return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+}
+
+bool FieldInside(const ModelFieldRecord& r, const TModelPrintPage& page) {
+  return page.dotMatrix ? DotMatrixFieldInside(r, page.text, page.page) : LaserFieldInside(r, page.laser, page.page);
 }
 
 bool LaserFieldInside(const ModelFieldRecord& r, const TLaserGeometry& g, const ModelPageRecord& page) {

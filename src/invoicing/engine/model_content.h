@@ -12,9 +12,14 @@
 namespace crv {
 
 // "Errore nel campo <Campo>: <reason>" for each field whose widest value
-// does not fit its room, in the model's order; fields its printer does not
-// print whole (or whose box already crosses an edge) are not looked at.
+// does not fit its room, or whose text would print over another field's
+// (a description's anywhere in its room), in the model's order; fields its
+// printer does not print whole (or whose box already crosses an edge) are
+// not looked at.
 QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
+// The same, one reason a record (empty when it prints whole), in the
+// records' order.
+QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
 
 // What the field shows, for a message: its table and column, or its text.
 QString FieldSource(const ModelFieldRecord& record);

@@ -126,7 +126,12 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
       amount.text = InWidestDigits(QStringLiteral("0"), width) + amount.text;
     return amount;
   }
-  TWidestText column = Column(r.Lunghezza);
+  // A date prints whole whatever the field's characters; a code, a number
+  // or a text as long as its column holds, or as the field says when longer.
+  const TStoredColumn stored = StoredColumnOf(r);
+  if (stored.date || (!stored.known && IsDateColumn(r.NomeCampo)))
+    return Of(TWidestText::Column, InWidestDigits(QStringLiteral("99/99/9999"), width));
+  TWidestText column = Column(std::max(r.Lunghezza, stored.characters));
   if (PrintsDescription(r) && column.what != TWidestText::None) column.what = TWidestText::Description;
   return column;
 }

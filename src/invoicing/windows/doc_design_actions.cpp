@@ -162,6 +162,8 @@ void TDocDesign::LoadModelFile(const QString& path) {
     ShowErrorBox(QStringLiteral("I campi seguenti non stanno interi nella pagina e vanno spostati, allargati o "
                                 "scritti più piccoli:\n") +
                  problem);
+  toldLimits_.clear();
+  if (loaded) TellPartLimits(false);
   EventScrollbox1->horizontalScrollBar()->setValue(0);
   EventScrollbox1->verticalScrollBar()->setValue(0);
   loading_ = true;
@@ -171,6 +173,16 @@ void TDocDesign::LoadModelFile(const QString& path) {
   SetCaption();
   Salva->setEnabled(Design.Modified);
   RefreshGrid();
+}
+
+void TDocDesign::TellPartLimits(bool onlyWhenChanged) {
+  const QString limits = Design.PartLimits();
+  if (limits.isEmpty() || (onlyWhenChanged && limits == toldLimits_)) {
+    toldLimits_ = limits;
+    return;
+  }
+  toldLimits_ = limits;
+  ShowErrorBox(limits, 1);
 }
 
 void TDocDesign::SetCaption() {
@@ -202,6 +214,7 @@ void TDocDesign::SaveClick() {
     return;
   }
   Salva->setEnabled(false);
+  TellPartLimits(true);
 }
 
 bool TDocDesign::SaveBeforeLeaving() {

@@ -64,6 +64,7 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
   records->clear();
   int count = 0;
   if (Outcome read = session_.ReadModelField(modelPath, 0, &count); !read) return read;
+  if (Outcome sound = CheckRecordCount(modelPath, count); !sound) return sound;
   for (int n = 1; n <= count; ++n) {
     if (Outcome read = session_.ReadModelField(modelPath, n); !read) return read;
     ModelFieldRecord record = session_.CurrentModelField;
@@ -76,6 +77,10 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
     *records << record;
   }
   return Outcome::Success();
+}
+
+TPartCounts TDocumentPrinter::PartCounts() const {
+  return {int(data_.Instalments.size()), data_.VatRateCount()};
 }
 
 bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {

@@ -225,8 +225,7 @@ void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, c
   };
   auto clear = [&] {
     for (const TPageItem& line : lines)
-      for (const QRectF& other : inked_)
-        if (line.rect.intersects(other)) return false;
+      if (inked_.Meets(line.rect)) return false;
     return true;
   };
   const QString trimmed = print.text.trimmed();
@@ -244,7 +243,7 @@ void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, c
   QRectF inked;
   for (const TPageItem& line : lines) {
     inked = inked.united(line.rect);
-    inked_ << line.rect;
+    inked_.Add(line.rect, 0);
   }
   if (print.background.isValid()) {
     TPageItem fill;
@@ -293,7 +292,7 @@ void TBandReport::StartPage() {
   pageOpen_ = true;
   y_ = paper.top;
   rowsOnPage_ = 0;
-  inked_.clear();
+  inked_.Clear();
   if (onStartPage) onStartPage(*this);
   if (this->page.enabled) PrintCells(this->page, 0, 0);
   PrintBand(header);

@@ -22,6 +22,7 @@
 
 #include "common/outcome.h"
 #include "printing/engine/page_store.h"
+#include "printing/engine/rect_index.h"
 #include "printing/engine/report_fonts.h"
 #include "printing/engine/report_source.h"
 
@@ -193,7 +194,7 @@ class TBandReport {
   bool newPageRequested_ = false;
   int rowsOnPage_ = 0;
   std::vector<TCellOverflow> overflows_;
-  QList<QRectF> inked_;  // the whole cells' texts on the current page
+  TRectIndex inked_;  // the whole cells' texts on the current page
 };
 
 }  // namespace crv

@@ -124,9 +124,7 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
       else if (cell.alignCenter)
         column += (room - int(line.size())) / 2;
       const TTextPage::Segment s{line_ + cell.row + i, column + marginLeft, line, on, off};
-      for (const TTextPage::Segment& o : inked_)
-        if (o.line == s.line && o.column < s.column + s.text.size() && s.column < o.column + o.text.size())
-          return false;
+      if (inked_.Meets(QRectF(s.column, s.line, s.text.size(), 1))) return false;
       segments.push_back(s);
     }
     return true;
@@ -151,7 +149,7 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
   TTextPage& page = pages_.back();
   for (const TTextPage::Segment& s : segments) {
     page.segments.push_back(s);
-    inked_.push_back(s);
+    inked_.Add(QRectF(s.column, s.line, s.text.size(), 1), 0);
   }
 }
 
@@ -212,7 +210,7 @@ void TTextReport::StartPage() {
   if (pageOpen_) EndPage(false);
   pages_.push_back({});
   pageOpen_ = true;
-  inked_.clear();
+  inked_.Clear();
   line_ = marginTop;
   PrintBand(header);
   bodyStart_ = line_;

@@ -311,7 +311,10 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   const TModelContent sample = SampleLaserModel();
   ASSERT_TRUE(SaveModel(path_, sample));
   auto d = Designer(path_);
-  ASSERT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  // Opened, it says only which documents it does not print.
+  ASSERT_EQ(boxes_.errors.size(), 1) << boxes_.errors.join("; ").toStdString();
+  EXPECT_EQ(boxes_.informations, boxes_.errors);
+  EXPECT_TRUE(boxes_.errors[0].contains("i documenti con più di 27 scadenze")) << boxes_.errors[0].toStdString();
   const int net = int(FieldOf(sample, "T1", "NETTO")) + 1, client = int(FieldOf(sample, "Clienti", "DES")) + 1;
   const int label = int(TextOf(sample, "Netto a pagare")) + 1;
   auto change = [&](int number, const std::function<void(TPropert&)>& edit) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "invoicing/engine/instalment_schedule.h"
+#include "invoicing/engine/repeated_parts.h"
 
 using namespace crv;
 
@@ -41,11 +41,17 @@ struct Placed {
 };
 
 // Where the date field of each instalment lies.
-QMap<int, Placed> DatesOf(const TScheduleLayout& layout) {
+int InstalmentOf(const ModelFieldRecord& r) { return RepetitionOfField(r, TRepeatedPart::Instalments); }
+
+QMap<int, Placed> DatesOf(const TRepeatedLayout& layout) {
   QMap<int, Placed> dates;
   for (const ModelFieldRecord& r : layout.records)
-    if (InstalmentOfField(r) > 0 && r.NomeCampo == QLatin1String("DATASC")) dates[InstalmentOfField(r)] = {r.Left, r.Top};
+    if (InstalmentOf(r) > 0 && r.NomeCampo == QLatin1String("DATASC")) dates[InstalmentOf(r)] = {r.Left, r.Top};
   return dates;
+}
+
+TRepeatedLayout LayOutSchedule(const QList<ModelFieldRecord>& records, int count, const TFitsOnPage& fits) {
+  return LayOutRepeated(records, TRepeatedPart::Instalments, count, fits, 1);
 }
 
 }  // namespace
@@ -64,9 +70,9 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
       {1, 3, {40, 40, 40}, {1018, 1035, 1052}},
   };
   for (const Case& c : cases) {
-    const TScheduleLayout layout = LayOutSchedule(Schedule(c.modelRows), c.instalments, OnA4, 1);
+    const TRepeatedLayout layout = LayOutSchedule(Schedule(c.modelRows), c.instalments, OnA4);
     const QMap<int, Placed> dates = DatesOf(layout);
-    ASSERT_TRUE(layout.hasSchedule);
+    ASSERT_TRUE(layout.repeats);
     EXPECT_FALSE(layout.Short(c.instalments)) << c.instalments;
     for (int n = 1; n <= c.instalments; ++n) {
       ASSERT_TRUE(dates.contains(n)) << c.instalments << " " << n;
@@ -77,7 +83,7 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
     int amounts = 0;
     for (const ModelFieldRecord& r : layout.records) {
       EXPECT_TRUE(OnA4(r));
-      if (InstalmentOfField(r) > 0 && r.NomeCampo == QLatin1String("TOTSC")) ++amounts;
+      if (InstalmentOf(r) > 0 && r.NomeCampo == QLatin1String("TOTSC")) ++amounts;
     }
     EXPECT_EQ(amounts, std::max(c.modelRows, c.instalments));
   }
@@ -85,21 +91,21 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
 
 TEST(InstalmentSchedule, APageWithoutRoomIsToldNotCut) {
   // A schedule at the foot of the page: three rows, the page ends at 1123.
-  const TScheduleLayout layout =
-      LayOutSchedule(Schedule(3, 1060), 40, [](const ModelFieldRecord& r) { return OnA4(r) && r.Left + r.Width <= 500; }, 1);
+  const TRepeatedLayout layout =
+      LayOutSchedule(Schedule(3, 1060), 40, [](const ModelFieldRecord& r) { return OnA4(r) && r.Left + r.Width <= 500; });
   EXPECT_TRUE(layout.Short(40));
   EXPECT_EQ(layout.placed, 6);  // 1060, 1078, 1096 and one more column of three
 }
 
 TEST(InstalmentSchedule, ModelsWithoutAScheduleAndRowFieldsAreLeftAlone) {
   QList<ModelFieldRecord> none{Field("T1", "NETTO", 560, 916, 140), Field("SCA2", "ALTRO", 40, 1018)};
-  TScheduleLayout layout = LayOutSchedule(none, 5, OnA4, 1);
-  EXPECT_FALSE(layout.hasSchedule);
+  TRepeatedLayout layout = LayOutSchedule(none, 5, OnA4);
+  EXPECT_FALSE(layout.repeats);
   EXPECT_FALSE(layout.Short(5));
   EXPECT_EQ(layout.records, none);
   // Due dates in the body would repeat on every row: they get no more rows.
   QList<ModelFieldRecord> body{Field("SCA1", "DATASC", 40, 300, 90, "R")};
-  layout = LayOutSchedule(body, 3, OnA4, 1);
+  layout = LayOutSchedule(body, 3, OnA4);
   EXPECT_TRUE(layout.Short(3));
   EXPECT_EQ(layout.records.size(), 1);
 }
