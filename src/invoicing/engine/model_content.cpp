@@ -17,6 +17,9 @@ namespace {
 
 constexpr double kEpsilon = 0.01;
 
+// How two fields whose texts would meet are mended.
+const QString kMoveApart = QStringLiteral(" (spostare uno dei due campi o ridurne la \"Larghezza\")");
+
 QString What(const TWidestText& widest) {
   switch (widest.what) {
     case TWidestText::Amount: return QStringLiteral("l'importo più largo che può stampare (%1)").arg(widest.text);
@@ -145,8 +148,7 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
                                    : Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
     if (const int other = inks.FirstMeeting(places[i].band, ink); other >= 0) {
       problems[i] = (description ? QStringLiteral("la descrizione") : What(widest)) +
-                    QStringLiteral(" andrebbe sopra al campo ") + records[other].Campo.trimmed() +
-                    QStringLiteral(" (spostare uno dei due campi o ridurne la \"Larghezza\")");
+                    QStringLiteral(" andrebbe sopra al campo ") + records[other].Campo.trimmed() + kMoveApart;
       continue;
     }
     inks.Add(places[i].band, ink, i);
@@ -180,6 +182,11 @@ QString WidthHint(const ModelFieldRecord& r, bool dotMatrix) {
 QString TextMisfit(const ModelFieldRecord& r, const QString& text, bool dotMatrix) {
   return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
          QStringLiteral(" non entra nello spazio del campo") + WidthHint(r, dotMatrix);
+}
+
+QString TextOverOther(const ModelFieldRecord& r, const QString& text, const QString& other) {
+  return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
+         QStringLiteral(" andrebbe sopra al testo del campo ") + other + kMoveApart;
 }
 
 QString DocumentMisfitMessage(const QString& modelPath, const QStringList& fieldErrors) {

@@ -26,6 +26,10 @@ QString FieldSource(const ModelFieldRecord& record);
 // Why a text the document gives a field does not print: "\"<text>\" di
 // <source> non entra nello spazio del campo" and how to mend the model.
 QString TextMisfit(const ModelFieldRecord& record, const QString& text, bool dotMatrix);
+// Why a text the document gives a field does not print though its room
+// holds it: "\"<text>\" di <source> andrebbe sopra al testo del campo
+// <other>" and how to mend the model.
+QString TextOverOther(const ModelFieldRecord& record, const QString& text, const QString& other);
 // How to give a field more room, in the words of the properties dialog: on
 // the dot-matrix printer an instalment's width is its "Numero caratteri",
 // any other field's its box; on the page printer its box and its font.

@@ -100,6 +100,8 @@ Outcome TDocumentPrinter::WholeOrRefused(const QString& modelPath, const std::ve
     if (field == cellFields_.cend())
       errors << QStringLiteral("Errore nel campo ") + overflow.cell + QStringLiteral(": \"") + overflow.text.trimmed() +
                     QStringLiteral("\" non entra nello spazio del campo");
+    else if (const auto over = cellFields_.constFind(overflow.over); over != cellFields_.cend())
+      errors << FieldError(*field, TextOverOther(*field, overflow.text, over->Campo.trimmed()));
     else
       errors << FieldError(*field, TextMisfit(*field, overflow.text, data_.Variant() == PrinterVariant::DotMatrix));
   }

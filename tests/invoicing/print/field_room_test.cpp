@@ -44,9 +44,10 @@ TEST(WidestText, EachFormatAtItsWidest) {
   plain.Separatori = false;
   ModelFieldRecord noDecimals = Amount(0, 99);
   noDecimals.Decimali = 0;
-  // Whatever the field's characters, a column prints as long as the
-  // document's tables hold it (T2: the rows of an invoice or a fee invoice),
-  // or the field's when longer or when no table has it.
+  // Whatever the field's characters, a code or a number prints as long as
+  // the document's tables hold it (T2: the rows of an invoice or a fee
+  // invoice), or the field's when longer; a description, cut visibly where
+  // its room ends, as the field's.
   ModelFieldRecord column = Field("L", "Clienti", "DES", 0, 99);
   column.Lunghezza = 5;
   ModelFieldRecord code = Field("L", "T2", "CODART", 0, 99);
@@ -72,8 +73,7 @@ TEST(WidestText, EachFormatAtItsWidest) {
       {"an amount with separators", Amount(0, 99), TWidestText::Amount, "-999.999.999.999,99"},
       {"an amount without", plain, TWidestText::Amount, "-999999999999,99"},
       {"an amount of a company in euro takes two decimals", noDecimals, TWidestText::Amount, "-999.999.999.999,99"},
-      {"a name of five characters, of a column of 30", column, TWidestText::Description,
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
+      {"a name of five characters", column, TWidestText::Description, "ABCDE"},
       {"a code of ten characters, of a column of 20", code, TWidestText::Column, "ABCDEFGHIJKLMNOPQRST"},
       {"a document number of six characters, of a column of 8", number, TWidestText::Column, "ABCDEFGH"},
       {"a column no table has", unknown, TWidestText::Description, "ABCDE"},
@@ -111,7 +111,7 @@ QRectF Room(const QList<TFieldPlace>& places, int i) { return places[i].room; }
 
 TEST(FieldRoom, FreeSpaceIsSharedByWhatTheWidestValuesNeed) {
   const TModelPrintPage page = RowPage();
-  ModelFieldRecord description = Field("L", "Clienti", "DES", 20, 198);  // columns 2 to 22, 30 characters
+  ModelFieldRecord description = Field("L", "T2", "DES", 20, 198);  // columns 2 to 22
   description.Lunghezza = 30;
   description.AutoSize = true;
   const ModelFieldRecord amount = Amount(574, 198);                 // columns 58 to 78
