@@ -109,3 +109,41 @@ TEST(InstalmentSchedule, ModelsWithoutAScheduleAndRowFieldsAreLeftAlone) {
   EXPECT_TRUE(layout.Short(3));
   EXPECT_EQ(layout.records.size(), 1);
 }
+
+// The goods header's VAT rates: a model's last rate line repeats below for
+// each further rate of the document, named for that rate; the goods
+// header's totals are no rate's.
+TEST(RepeatedParts, TheVatRatesRepeatTheirLastLineAndNameWhatToAdd) {
+  QList<ModelFieldRecord> model{Field("TMag1", "TOTIMP", 610, 808, 170)};
+  for (int n = 1; n <= 3; ++n)
+    for (const auto& [column, left] : {std::pair{"CIVA", 20}, std::pair{"DIVA", 55}, std::pair{"TOTIMP", 210}}) {
+      ModelFieldRecord f = Field("TMag1", "", left, 790 + 18 * n, 120);
+      f.NomeCampo = QString::fromLatin1(column) + QString::number(n);
+      f.Campo = QStringLiteral("Campo%1").arg(left);
+      model << f;
+    }
+  EXPECT_EQ(RepetitionOfField(model[0], TRepeatedPart::VatRates), 0);
+  EXPECT_EQ(RepetitionOfField(model[0], TRepeatedPart::Instalments), 0);
+  const TRepeatedLayout layout = LayOutRepeated(model, TRepeatedPart::VatRates, 6, OnA4, 1);
+  ASSERT_TRUE(layout.repeats);
+  EXPECT_EQ(layout.placed, 6);
+  QStringList added;
+  for (int i = 0; i < layout.records.size(); ++i)
+    if (layout.copyOf[i] >= 0)
+      added << QStringLiteral("%1 %2 %3").arg(layout.records[i].NomeCampo).arg(layout.records[i].Top).arg(
+                   layout.records[i].Campo);
+  EXPECT_EQ(added, QStringList({"CIVA4 862 Campo20.4", "DIVA4 862 Campo55.4", "TOTIMP4 862 Campo210.4",
+                                "CIVA5 880 Campo20.5", "DIVA5 880 Campo55.5", "TOTIMP5 880 Campo210.5",
+                                "CIVA6 898 Campo20.6", "DIVA6 898 Campo55.6", "TOTIMP6 898 Campo210.6"}));
+  // A page with room for one more: the refusal says how many it prints and
+  // which fields to add.
+  const TRepeatedLayout short_ =
+      LayOutRepeated(model, TRepeatedPart::VatRates, 6,
+                     [](const ModelFieldRecord& r) { return r.Top < 870 && r.Left < 300; }, 1);
+  EXPECT_TRUE(short_.Short(5));
+  EXPECT_EQ(short_.placed, 4);
+  EXPECT_EQ(PartShortMessage("/modelli/FATTURA.SDF", model, TRepeatedPart::VatRates, 6, 4),
+            "Il modello FATTURA.SDF non ha spazio per le 6 aliquote IVA del documento: ne stampa 4; aggiungere al "
+            "modello le righe delle aliquote seguenti (campi TMag1 CIVA5, DIVA5 e TOTIMP5 ...) o lasciare libero lo "
+            "spazio sotto e accanto all'ultima riga");
+}

@@ -123,4 +123,34 @@ TEST_F(EarlierModelsTest, ADamagedLengthIsRefusedAsTheModelIsRead) {
   }
 }
 
+// A model file of more records than any model holds (one page holds far
+// fewer fields) is damaged: both printers and the designer refuse it as
+// they count its records, before reading one; a model at the bound reads.
+TEST_F(EarlierModelsTest, AModelOfMoreRecordsThanAnyHoldsIsRefusedAsItIsRead) {
+  Prepare(3);
+  MapPorts();
+  const QString expected = "Numero di campi 2001 fuori dai limiti 0-2000";
+  const QString path = QDir(ConfigModelsFolder).filePath(kEarlier);
+  for (bool dotMatrix : {false, true}) {
+    SCOPED_TRACE(dotMatrix ? "dot-matrix" : "laser");
+    TModelContent model = dotMatrix ? EarlierDotMatrixModel() : EarlierFeeModel();
+    const QList<ModelFieldRecord> fields = model.fields;
+    while (model.fields.size() < 2001) model.fields << fields.value(model.fields.size() % fields.size());
+    Install(model);
+    EXPECT_FALSE(Print(dotMatrix));
+    ASSERT_EQ(boxes_.errors.size(), 1);
+    EXPECT_TRUE(boxes_.errors[0].contains("Il modello UFFICIO.SDF è danneggiato: " + expected))
+        << boxes_.errors[0].toStdString();
+    TModelDesign design;
+    QStringList messages;
+    const Outcome loaded = design.Load(path, ConfigModelsFolder, &messages);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.Message().contains(expected)) << loaded.Message().toStdString();
+    model.fields.removeLast();
+    Install(model);
+    EXPECT_TRUE(design.Load(path, ConfigModelsFolder, &messages).Ok());
+    EXPECT_EQ(design.Fields.size(), 2000);
+  }
+}
+
 }  // namespace crv::test
