@@ -297,6 +297,9 @@ TEST_F(DocDesignTest, AFontTallerThanTheRoomBelowItsBoxIsRefused) {
   ASSERT_EQ(boxes_.errors.size(), 1);
   EXPECT_TRUE(boxes_.errors[0].startsWith("Valore non valido: Errore nel campo Campo1: esce dal bordo inferiore"))
       << boxes_.errors[0].toStdString();
+  // It says what to change.
+  EXPECT_TRUE(boxes_.errors[0].endsWith("(spostare il campo o ridurne l'\"Altezza\" o i \"Punti\")"))
+      << boxes_.errors[0].toStdString();
   EXPECT_EQ(d->Design.Find(1)->record.FontDim, before.FontDim);
   points("9");
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
