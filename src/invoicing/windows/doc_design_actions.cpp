@@ -162,8 +162,6 @@ void TDocDesign::LoadModelFile(const QString& path) {
     ShowErrorBox(QStringLiteral("I campi seguenti non stanno interi nella pagina e vanno spostati, allargati o "
                                 "scritti più piccoli:\n") +
                  problem);
-  toldLimits_.clear();
-  if (loaded) TellPartLimits(false);
   EventScrollbox1->horizontalScrollBar()->setValue(0);
   EventScrollbox1->verticalScrollBar()->setValue(0);
   loading_ = true;
@@ -173,6 +171,9 @@ void TDocDesign::LoadModelFile(const QString& path) {
   SetCaption();
   Salva->setEnabled(Design.Modified);
   RefreshGrid();
+  // Said over the model drawn, as it will print.
+  toldLimits_.clear();
+  if (loaded) TellPartLimits(false);
 }
 
 void TDocDesign::TellPartLimits(bool onlyWhenChanged) {

@@ -367,6 +367,31 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   EXPECT_TRUE(d->Design.Save(path_).Ok());
 }
 
+// The documents a model does not print, by the instalments they carry, are
+// told as it opens, and again after a save that changes them.
+TEST_F(DocDesignTest, TheDocumentsAModelDoesNotPrintAreToldWhenItOpensAndWhenASaveChangesThem) {
+  const TModelContent sample = SampleLaserModel();
+  ASSERT_TRUE(SaveModel(path_, sample));
+  auto d = Designer(path_);
+  const QString tail = QStringLiteral(" scadenze: per stamparli aggiungere al modello le righe delle scadenze seguenti");
+  ASSERT_EQ(boxes_.informations.size(), 1);
+  EXPECT_TRUE(boxes_.informations[0].startsWith("Il modello PROVA.SDF non stampa:\n- i documenti con più di 27" + tail))
+      << boxes_.informations[0].toStdString();
+  // A note put where the schedule's third column goes on: fewer fit.
+  ModelFieldRecord note = d->Design.Find(int(TextOf(sample, "MODELLO DI ESEMPIO")) + 1)->record;
+  note.Top = 1000;
+  note.Sez = "P";
+  d->Design.Store(note);
+  boxes_.informations.clear();
+  d->SaveClick();
+  ASSERT_EQ(boxes_.informations.size(), 1) << boxes_.errors.join("; ").toStdString();
+  EXPECT_TRUE(boxes_.informations[0].contains("più di 20" + tail)) << boxes_.informations[0].toStdString();
+  // Saved again unchanged: nothing new to tell.
+  boxes_.informations.clear();
+  d->SaveClick();
+  EXPECT_TRUE(boxes_.informations.isEmpty()) << boxes_.informations.join("; ").toStdString();
+}
+
 // A model saved earlier with a field that cannot hold its widest value (an
 // amount in a box too narrow for the largest): a click on it changes
 // nothing, and no move leaves it unable to print whole, past the page's
