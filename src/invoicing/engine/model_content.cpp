@@ -81,10 +81,6 @@ QString Misfit(const ModelFieldRecord& r, const TWidestText& widest, const QRect
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 // The widest texts of the fields, by band.
 class TInkIndex {
  public:
