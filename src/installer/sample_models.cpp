@@ -108,9 +108,10 @@ const SampleField kLaserFields[] = {
 // The invoice of a goods movement on an A4 page printer (the VAT document,
 // its goods rows and goods header), laid out like the fee invoice; the rows
 // in 7 points, so that a row holds its code, its description and three
-// amounts as large as a document carries. The VAT descriptions print their
-// first 18 characters. The schedule holds 27 instalments, as the fee
-// invoice's.
+// amounts as large as a document carries. The VAT summary has a line for
+// each of the six rates a goods header keeps, their descriptions cut where
+// their room ends; the amount in words stands beside it, under the totals.
+// The schedule holds 27 instalments, as the fee invoice's.
 const SampleField kInvoiceFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
     {"L", "AnaDitta", "RAGSOC", 40, 20, 460, kBold, 40},
@@ -171,8 +172,8 @@ const SampleField kInvoiceFields[] = {
     {"L", "TMag1", "TOTIVA", 610, 826, 170, kRight | kAmount},
     {"C", "", "Totale fattura", 480, 844, 120, kLast | kBold},
     {"L", "T1", "TOTFATT", 610, 844, 170, kRight | kAmount | kBold},
-    {"C", "", "Totale in lettere:", 40, 880, 200, kLast},
-    {"L", "T1", "TOTFATT", 40, 898, 740, kAmount | kWords | kStretch},
+    {"C", "", "Totale in lettere:", 480, 862, 300, kLast},
+    {"L", "T1", "TOTFATT", 480, 880, 300, kAmount | kWords | kStretch},
     {"C", "", "Scadenze", 20, 930, 100, kLast | kBold},
     {"L", "SCA1", "DATASC", 20, 948, 85, 0, 10},
     {"L", "SCA1", "TOTSC", 110, 948, 150, kRight | kAmount, 12},
@@ -183,6 +184,19 @@ const SampleField kInvoiceFields[] = {
     // The provinces, after the rest: the fields keep their numbers.
     {"L", "AnaDitta", "PR", 350, 58, 40, 0, 2},
     {"L", "Clienti", "PR", 730, 154, 40, 0, 2},
+    // The goods header's last three VAT rates, after the rest too.
+    {"L", "TMag1", "CIVA4", 20, 862, 30, 0, 3},
+    {"L", "TMag1", "DIVA4", 55, 862, 150, 0, 18},
+    {"L", "TMag1", "TOTIMP4", 210, 862, 130, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA4", 345, 862, 130, kRight | kAmount},
+    {"L", "TMag1", "CIVA5", 20, 880, 30, 0, 3},
+    {"L", "TMag1", "DIVA5", 55, 880, 150, 0, 18},
+    {"L", "TMag1", "TOTIMP5", 210, 880, 130, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA5", 345, 880, 130, kRight | kAmount},
+    {"L", "TMag1", "CIVA6", 20, 898, 30, 0, 3},
+    {"L", "TMag1", "DIVA6", 55, 898, 150, 0, 18},
+    {"L", "TMag1", "TOTIMP6", 210, 898, 130, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA6", 345, 898, 130, kRight | kAmount},
 };
 
 // The fee invoice on a dot-matrix printer on a port, 80 columns at 10

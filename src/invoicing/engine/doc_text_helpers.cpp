@@ -1,7 +1,5 @@
 #include "invoicing/engine/doc_text_helpers.h"
 
-#include <algorithm>
-
 #include "common/text_layout.h"
 #include "common/text_routines.h"
 
@@ -54,14 +52,6 @@ int TrailingNumber(const QString& text) {
 QString DocHundredsInWords(const QString& digits) { return HundredsInWords(digits); }
 
 QString DocAmountInWords(qint64 amount) { return WholeNumberInWords(amount < 0 ? -amount : amount); }
-
-QString CutVisibly(const QString& text, int length) {
-  QString kept = text;
-  while (kept.endsWith(QLatin1Char(' '))) kept.chop(1);
-  if (length < 0 || kept.size() <= length) return text;
-  const QString mark = QStringLiteral("...");
-  return kept.left(std::max<qsizetype>(0, length - mark.size())) + mark;
-}
 
 int IntMax(int a, int b) { return MaxOf(a, b); }
 int IntMin(int a, int b) { return MinOf(a, b); }

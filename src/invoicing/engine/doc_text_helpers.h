@@ -34,11 +34,6 @@ QString DocHundredsInWords(const QString& digits);
 // value, 0 gives an empty text.
 QString DocAmountInWords(qint64 amount);
 
-// The text cut to `length` characters where it is longer (blanks at its
-// end do not count), its last three turned into "..." so that the cut
-// shows.
-QString CutVisibly(const QString& text, int length);
-
 int IntMax(int a, int b);
 int IntMin(int a, int b);
 

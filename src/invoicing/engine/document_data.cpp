@@ -8,9 +8,11 @@
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/db_errors.h"
+#include "data/field.h"
 #include "data/key_values.h"
 #include "data/nested_transaction.h"
 #include "invoicing/engine/model_settings.h"
+#include "invoicing/engine/repeated_parts.h"
 #include "data/failure_reason.h"
 
 namespace crv {
@@ -47,6 +49,18 @@ QString Replaced(QString text, const QString& table) {
 }
 
 }  // namespace
+
+QStringList SlotTables(const QString& tabella) {
+  const QString t = RewrittenTable(tabella, PrinterVariant::Laser).trimmed().toUpper();
+  if (t == QLatin1String("T1")) return kMasterTables;
+  if (t == QLatin1String("T2")) return kDetailTables;
+  if (t == QLatin1String("TMAG1")) return kExtraTables;
+  if (t == QLatin1String("TIPODOC")) return {QStringLiteral("DOCFATT"), QStringLiteral("AUTOVEN")};
+  if (t == QLatin1String("CLIENTI") || t == QLatin1String("FORNITO") || t == QLatin1String("ANADITTA") ||
+      t == QLatin1String("PARACON"))
+    return {t};
+  return {};
+}
 
 QString KeyColumn(const QString& documentClass) {
   const QString c = documentClass.trimmed().toUpper();
@@ -308,6 +322,20 @@ int TDocumentData::DocumentSign() const {
 int TDocumentData::DetailRowCount() const {
   TMAdoQuery* rows = DataSet(kSlotRows);
   return rows && rows->Active() ? rows->RecordCount() : 1;
+}
+
+int TDocumentData::VatRateCount() const {
+  TMAdoQuery* goods = DataSet(kSlotExtraHeader);
+  if (!goods || !goods->Active() || goods->IsEmpty()) return 0;
+  auto holds = [goods](const QString& column) {
+    const TField* f = goods->FindField(column);
+    if (!f || f->IsNull()) return false;
+    return IsTextType(f->DataType()) ? !f->AsString().trimmed().isEmpty() : f->AsFloat() != 0.0;
+  };
+  for (int n = kVatRates; n >= 1; --n)
+    for (const char* column : {"CIVA", "TOTIMP", "TOTIVA"})
+      if (holds(QLatin1String(column) + QString::number(n))) return n;
+  return 0;
 }
 
 }  // namespace crv

@@ -84,6 +84,12 @@ DataFieldSource ClassifyDataField(const ModelFieldRecord& record);
 // is FORNITO on the page printer only.
 QString RewrittenTable(const QString& tabella, PrinterVariant variant);
 
+// The company tables a data field's slot may stand for, by its Tabella (any
+// case): T1 the header of whichever document a caller prints, T2 its rows,
+// TMag1 the goods header, Clienti the customer and so on; empty for a name
+// no slot has.
+QStringList SlotTables(const QString& tabella);
+
 // What a printer supplies to ask the operator an input ("Dati ausiliari",
 // the prompt, the value shown first; false when cancelled) and to show a
 // failure while doing so.
@@ -141,6 +147,9 @@ class TDocumentData {
   int DocumentSign() const;
   // The rows of the detail dataset (1 when the document has none).
   int DetailRowCount() const;
+  // The VAT rates of the goods header (TMag1): the last of its rates that
+  // holds a code or an amount; 0 without a goods header.
+  int VatRateCount() const;
 
   QList<TDocumentInstalment> Instalments;  // every one stored, in NRRATA order
   QList<TInputEntry> InputEntries;

@@ -143,7 +143,6 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
                                      QStringLiteral(" è troppo grande per essere scritto in lettere"));
         return PrintLettere(column.text, f.flags, money, moment, print);
       }
-      if (column.words && f.record.Lunghezza > 0) column.text = CutVisibly(column.text, f.record.Lunghezza);
       if (description)
         *description = PrintsDescription(f.record) && (column.words || DecodedFieldOf(f.record) != TDecodedField::None);
       return BefPrint(column, f.flags, money, data.DocumentSign(), moment, print);

@@ -32,13 +32,13 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 // *print false leaves the element out (dot-matrix continuation fields).
 // Expressions follow their field's page rules like any other text. A failing
 // expression prints empty and its reason goes into *problems under the
-// field's name (the first reason of each field). A text column longer than
-// the field's characters (Lunghezza) is cut there, visibly. What the field
-// cannot print truly goes into *refusals under its name, and the document
-// must not print: an amount too large for its words. *description tells
-// whether the text is a description, which the printer cuts visibly to its
-// room rather than refuse the document (printed_fields.h): a column of text
-// of such a field, or a decoded name.
+// field's name (the first reason of each field). A column's text is whole:
+// the field's characters (Lunghezza) cut nothing. What the field cannot
+// print truly goes into *refusals under its name, and the document must not
+// print: an amount too large for its words. *description tells whether the
+// text is a description, which the printer cuts visibly where its room ends
+// rather than refuse the document (printed_fields.h): a column of text of
+// such a field, or a decoded name.
 QString FieldText(const TPreparedField& field, TDocumentData& data, const TCompanyMoney& money,
                   const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems = nullptr,
                   QMap<QString, QString>* refusals = nullptr, bool* description = nullptr);

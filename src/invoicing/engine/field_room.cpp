@@ -1,5 +1,6 @@
 #include "invoicing/engine/field_room.h"
 
+#include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "invoicing/engine/widest_text.h"
 #include "printing/engine/free_room.h"
 #include "printing/engine/page_store.h"
+#include "printing/engine/rect_index.h"
 
 namespace crv {
 
@@ -119,6 +121,67 @@ QRectF Claim(const QRectF& own, const TGrower& self, const QRectF& other, const 
   return claim;
 }
 
+enum class TSide { Left, Right, Above, Below };
+
+// What a field needs beyond its box toward a side, and the growth that
+// takes it there: a neighbour on the other side that grows toward it.
+double NeedToward(const TGrower& g, TSide side) {
+  switch (side) {
+    case TSide::Left: return GrowsLeft(g.growth) ? g.needs.left : 0;
+    case TSide::Right: return GrowsRight(g.growth) ? g.needs.right : 0;
+    case TSide::Above: return GrowsUp(g.growth) ? g.needs.up : 0;
+    case TSide::Below: return GrowsDown(g.growth) ? g.needs.down : 0;
+  }
+  return 0;
+}
+
+// The part of the band on one side of a box, `reach` deep, across the lane
+// [low, high] (the box's lines to its left and right, the room's columns
+// above and below it).
+QRectF Beside(const QRectF& box, TSide side, double low, double high, double reach) {
+  switch (side) {
+    case TSide::Left: return QRectF(QPointF(box.left() - reach, low), QPointF(box.left(), high));
+    case TSide::Right: return QRectF(QPointF(box.right(), low), QPointF(box.right() + reach, high));
+    case TSide::Above: return QRectF(QPointF(low, box.top() - reach), QPointF(high, box.top()));
+    case TSide::Below: return QRectF(QPointF(low, box.bottom()), QPointF(high, box.bottom() + reach));
+  }
+  return {};
+}
+
+// How far a box lies from another on that side; negative when it is not
+// wholly on that side.
+double GapTo(const QRectF& box, const QRectF& other, TSide side) {
+  switch (side) {
+    case TSide::Left: return box.left() - other.right();
+    case TSide::Right: return other.left() - box.right();
+    case TSide::Above: return box.top() - other.bottom();
+    case TSide::Below: return other.top() - box.bottom();
+  }
+  return -1;
+}
+
+// The fields on one side of a box whose claims can stop its room there:
+// the nearest, at a gap G, and any farther one that could still claim
+// nearer by growing toward it, which lies within 2G plus the most any field
+// of the band grows toward that side (see Claim and Share). The others can
+// change nothing of the room, so that a field looks at its neighbours, not
+// at its whole band.
+QList<int> Neighbours(const TRectIndex& boxes, const QList<TFieldPlace>& places, int i, TSide side, double low,
+                      double high, const QRectF& bounds, double most) {
+  const QRectF& box = places[i].box;
+  const double farthest = std::max(bounds.width(), bounds.height()) + std::max(box.width(), box.height()) + 1;
+  double nearest = -1;
+  for (double reach = 32; nearest < 0; reach *= 2) {
+    for (int j : boxes.Meeting(Beside(box, side, low, high, reach)))
+      if (j != i)
+        if (const double gap = GapTo(box, places[j].box, side); gap >= 0 && (nearest < 0 || gap < nearest))
+          nearest = gap;
+    if (reach > farthest) break;
+  }
+  if (nearest < 0) return {};
+  return boxes.Meeting(Beside(box, side, low, high, 2 * nearest + most + 1));
+}
+
 // Each field's room among the others of its band. A fixed text that fits
 // its box keeps to it; growing downwards (Stretch) keeps the box's width; a
 // single line grows sideways by its alignment and, on the page printer, up
@@ -127,24 +190,69 @@ QRectF Claim(const QRectF& own, const TGrower& self, const QRectF& other, const 
 // values need, so that no two rooms meet.
 void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& records, const QList<int>& bandOf,
                const QMap<int, QRectF>& boundsOf, const QMap<int, QRectF>& ownBounds, bool linesGrow,
-               const std::function<TFieldMeasure(int)>& measureOf, PrinterVariant variant) {
+               const std::function<TFieldMeasure(int)>& measureOf, PrinterVariant variant, double cell) {
   QList<TGrower> growers;
   for (int i = 0; i < places.size(); ++i)
     growers << (places[i].text ? GrowerOf(records[i], places[i].box, measureOf(i), variant, linesGrow) : TGrower{});
   auto bandsMeet = [&](int i, int j) { return j != i && places[j].text && bandOf[j] == bandOf[i]; };
+  // Each band's boxes, and the most any of its fields grows toward a side.
+  QHash<int, TRectIndex> boxesOf;
+  QHash<int, QHash<int, double>> mostOf;
+  for (int j = 0; j < places.size(); ++j) {
+    if (!places[j].text) continue;
+    auto kept = boxesOf.find(bandOf[j]);
+    if (kept == boxesOf.end()) kept = boxesOf.insert(bandOf[j], TRectIndex(cell));
+    kept->Add(places[j].box, j);
+    for (TSide side : {TSide::Left, TSide::Right, TSide::Above, TSide::Below}) {
+      double& most = mostOf[bandOf[j]][int(side)];
+      most = std::max(most, NeedToward(growers[j], side));
+    }
+  }
+  // A neighbour on the left grows toward it rightwards, and so on.
+  auto growingToward = [](TSide side) {
+    switch (side) {
+      case TSide::Left: return TSide::Right;
+      case TSide::Right: return TSide::Left;
+      case TSide::Above: return TSide::Below;
+      case TSide::Below: return TSide::Above;
+    }
+    return side;
+  };
   for (int i = 0; i < places.size(); ++i) {
     if (!places[i].text) continue;
-    QList<QRectF> claims;
-    for (int j = 0; j < places.size(); ++j)
-      if (bandsMeet(i, j)) claims << Claim(places[i].box, growers[i], places[j].box, growers[j]);
+    const QRectF& box = places[i].box;
+    const TRectIndex& boxes = boxesOf[bandOf[i]];
     const QRectF bounds = ownBounds.value(i, boundsOf.value(bandOf[i]));
-    places[i].room = FreeRoom(places[i].box, growers[i].growth.sideways, growers[i].growth.down, claims, bounds);
+    auto mostToward = [&](TSide side) { return mostOf[bandOf[i]].value(int(growingToward(side))); };
+    QList<QRectF> claims;
+    auto claim = [&](const QList<int>& near) {
+      for (int j : near)
+        if (bandsMeet(i, j)) claims << Claim(box, growers[i], places[j].box, growers[j]);
+    };
+    // Sideways first, over the box's own lines; then up and down, over the
+    // columns that gives.
+    for (TSide side : {TSide::Left, TSide::Right})
+      claim(Neighbours(boxes, places, i, side, box.top(), box.bottom(), bounds, mostToward(side)));
+    const QRectF across = FreeRoom(box, growers[i].growth.sideways, TVerticalGrowth::None, claims, bounds);
+    if (growers[i].growth.down != TVerticalGrowth::None && !across.isEmpty())
+      for (TSide side : {TSide::Above, TSide::Below})
+        claim(Neighbours(boxes, places, i, side, across.left(), across.right(), bounds, mostToward(side)));
+    places[i].room = FreeRoom(box, growers[i].growth.sideways, growers[i].growth.down, claims, bounds);
   }
   // Two rooms reaching into each other's corner: both keep to their boxes'
-  // lines, where the sideways shares already part them.
-  for (int i = 0; i < places.size(); ++i)
-    for (int j = i + 1; j < places.size(); ++j) {
-      if (!places[i].text || !bandsMeet(i, j) || places[i].box.intersects(places[j].box)) continue;
+  // lines, where the sideways shares already part them. Rooms only shrink
+  // here, so those that meet are among those that met before.
+  QHash<int, TRectIndex> roomsOf;
+  for (int j = 0; j < places.size(); ++j) {
+    if (!places[j].text || places[j].room.isEmpty()) continue;
+    auto kept = roomsOf.find(bandOf[j]);
+    if (kept == roomsOf.end()) kept = roomsOf.insert(bandOf[j], TRectIndex(cell));
+    kept->Add(places[j].room, j);
+  }
+  for (int i = 0; i < places.size(); ++i) {
+    if (!places[i].text || places[i].room.isEmpty()) continue;
+    for (int j : roomsOf[bandOf[i]].Meeting(places[i].room)) {
+      if (j <= i || !bandsMeet(i, j) || places[i].box.intersects(places[j].box)) continue;
       if (!places[i].room.intersects(places[j].room)) continue;
       for (TFieldPlace* p : {&places[i], &places[j]}) {
         const QRectF own = p->box.intersected(p->room);
@@ -152,6 +260,7 @@ void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& record
         p->room.setBottom(own.bottom());
       }
     }
+  }
 }
 
 enum Band { kHeader, kDetail, kFooter };
@@ -218,7 +327,7 @@ QList<TFieldPlace> LaserFieldPlaces(const QList<ModelFieldRecord>& records, cons
     places << place;
   }
   FillRooms(places, records, bandOf, bounds, ownBounds, true,
-            [&](int i) { return LaserFieldMeasure(records[i], g); }, PrinterVariant::Laser);
+            [&](int i) { return LaserFieldMeasure(records[i], g); }, PrinterVariant::Laser, 64);
   return places;
 }
 
@@ -243,7 +352,7 @@ QList<TFieldPlace> DotMatrixFieldPlaces(const QList<ModelFieldRecord>& records, 
     places << place;
   }
   FillRooms(places, records, bandOf, bounds, {}, false, [](int) { return DotMatrixFieldMeasure(); },
-            PrinterVariant::DotMatrix);
+            PrinterVariant::DotMatrix, 8);
   // Whole characters and lines: a half column shared with a neighbour is
   // neither's.
   for (TFieldPlace& place : places) {

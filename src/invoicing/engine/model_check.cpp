@@ -88,6 +88,12 @@ QString StoredFieldProblem(const ModelFieldRecord& r) {
   return FirstProblem(values);
 }
 
+Outcome CheckRecordCount(const QString& modelPath, int count) {
+  if (const QString problem = RangeProblem(QStringLiteral("Numero di campi"), count, kModelRecords); !problem.isEmpty())
+    return DamagedModel(modelPath, problem);
+  return Outcome::Success();
+}
+
 QString PageRecordProblem(const ModelPageRecord& p) {
   const TNamedValue values[] = {
       {"TIPODOC", p.NrRighe, kRowLines}, {"AGHI", p.AGHI, kPrinterKinds}, {"CPI", p.CPI, kPitches}};
@@ -175,6 +181,11 @@ QString OffThePage(const ModelFieldRecord& r) {
 
 bool IsPicture(const ModelFieldRecord& r) { return r.TipoRec.trimmed().toUpper() == QLatin1String("I"); }
 
+// What to change of a field that crosses an edge of the paper.
+QString MoveOrShrink(const QString& property) {
+  return QStringLiteral(" (spostare il campo o ridurne ") + property + QLatin1Char(')');
+}
+
 
 // Positions beyond this many design pixels (some 26 metres) are off any
 // page; the box arithmetic below stays well inside 64 bits.
@@ -239,14 +250,16 @@ QString LaserFieldProblem(const ModelFieldRecord& r, const TLaserGeometry& g, co
   if (box.left < 0 || box.top < 0) return OffThePage(r);
   if (box.right > width && !IsSeparatorLine(r))
     return QStringLiteral("esce dal bordo destro della pagina (da %1 a %2 pixel su %3)")
-        .arg(box.left)
-        .arg(box.right)
-        .arg(width);
+               .arg(box.left)
+               .arg(box.right)
+               .arg(width) +
+           MoveOrShrink(QStringLiteral("la \"Larghezza\""));
   if (box.bottom > height)
     return QStringLiteral("esce dal bordo inferiore della pagina (da %1 a %2 pixel su %3)")
-        .arg(box.top)
-        .arg(box.bottom)
-        .arg(height);
+               .arg(box.top)
+               .arg(box.bottom)
+               .arg(height) +
+           MoveOrShrink(IsPicture(r) ? QStringLiteral("l'\"Altezza\"") : QStringLiteral("l'\"Altezza\" o i \"Punti\""));
   return {};
 }
 
@@ -293,16 +306,21 @@ QString DotMatrixFieldProblem(const ModelFieldRecord& r, const TDotMatrixGeometr
                                 {"decimali", r.Decimali, kDecimals}};
   if (const QString problem = FirstProblem(values); !problem.isEmpty()) return problem;
   const TTextBox box = DotMatrixBox(r, g, page);
-  if (box.column + box.width > g.pageColumns && !IsSeparatorLine(r))
+  if (box.column + box.width > g.pageColumns && !IsSeparatorLine(r)) {
+    const bool dueDate = r.TipoRec.trimmed().toUpper() == QLatin1String("L") &&
+                         ClassifyDataField(r) == DataFieldSource::DueDate;
     return QStringLiteral("esce dal bordo destro della pagina (colonne %1-%2 su %3)")
-        .arg(box.column + 1)
-        .arg(box.column + box.width)
-        .arg(g.pageColumns);
+               .arg(box.column + 1)
+               .arg(box.column + box.width)
+               .arg(g.pageColumns) +
+           MoveOrShrink(dueDate ? QStringLiteral("il \"Numero caratteri\"") : QStringLiteral("la \"Larghezza\""));
+  }
   if (box.printsLine && box.line + box.height > g.pageLength)
     return QStringLiteral("esce dal bordo inferiore della pagina (righe %1-%2 su %3)")
-        .arg(box.line + 1)
-        .arg(box.line + box.height)
-        .arg(g.pageLength);
+               .arg(box.line + 1)
+               .arg(box.line + box.height)
+               .arg(g.pageLength) +
+           MoveOrShrink(QStringLiteral("il \"Numero righe\""));
   return {};
 }
 
@@ -368,6 +386,20 @@ QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintVa
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values) {
   return FieldFitProblem(record, DesignedPrintPage(page, values));
+}
+
+QRectF FieldPageBox(const ModelFieldRecord& r, const TModelPrintPage& page) {
+  if (!PrintsField(r, page)) return {};
+  if (page.dotMatrix) {
+    const TTextBox box = DotMatrixBox(r, page.text, page.page);
+    return QRectF(box.column, box.line, box.width, box.height);
+  }
+  const TLaserBox box = LaserBox(r, page.laser, page.page);
+  return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+}
+
+bool FieldInside(const ModelFieldRecord& r, const TModelPrintPage& page) {
+  return page.dotMatrix ? DotMatrixFieldInside(r, page.text, page.page) : LaserFieldInside(r, page.laser, page.page);
 }
 
 bool LaserFieldInside(const ModelFieldRecord& r, const TLaserGeometry& g, const ModelPageRecord& page) {

@@ -6,6 +6,7 @@
 // reason, a field with "Errore nel campo <Campo>" and the reason, before
 // anything prints: a damaged file never reaches the report engines.
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,8 @@ constexpr TValueRange kFieldSize{0, 10000};
 constexpr TValueRange kFontSize{0, 254};
 constexpr TValueRange kDecimals{0, 9};
 constexpr TValueRange kFrameWidth{0, 9};
+// The records of a model file: one page holds far fewer fields.
+constexpr TValueRange kModelRecords{0, 2000};
 // Characters (Lunghezza) and text lines (Righe) of a field.
 constexpr TValueRange kFieldCharacters{0, 999};
 constexpr TValueRange kFieldLines{0, 999};
@@ -57,6 +60,10 @@ QString RangeProblem(const QString& name, qint64 value, const TValueRange& range
 // empty when all are inside. The printers and the designer refuse a model
 // with such a field as they read it, before anything is measured.
 QString StoredFieldProblem(const ModelFieldRecord& record);
+
+// A model file of more records than any model holds is damaged: refused as
+// it is read, before any record is.
+Outcome CheckRecordCount(const QString& modelPath, int count);
 
 // The members of the page record every printer reads.
 QString PageRecordProblem(const ModelPageRecord& page);
@@ -114,8 +121,15 @@ QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintVa
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values);
 
+// A field's box on the paper as its printer puts it (in the lowest detail
+// row for a row field): design pixels on the page printer, columns and
+// lines on the dot-matrix printer; empty for a field its printer does not
+// print.
+QRectF FieldPageBox(const ModelFieldRecord& record, const TModelPrintPage& page);
+
 // Whether a field lies whole on the page and, in the header, inside its band
-// (the instalment rows added to a schedule must).
+// (the rows added to a repeated part must).
+bool FieldInside(const ModelFieldRecord& record, const TModelPrintPage& page);
 bool LaserFieldInside(const ModelFieldRecord& record, const TLaserGeometry& geometry, const ModelPageRecord& page);
 bool DotMatrixFieldInside(const ModelFieldRecord& record, const TDotMatrixGeometry& geometry,
                           const ModelPageRecord& page);

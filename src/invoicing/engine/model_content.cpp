@@ -1,7 +1,7 @@
 #include "invoicing/engine/model_content.h"
 
 #include <QFileInfo>
-#include <QMap>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "invoicing/engine/printed_fields.h"
 #include "invoicing/engine/widest_text.h"
 #include "printing/engine/free_room.h"
+#include "printing/engine/rect_index.h"
 
 namespace crv {
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kEpsilon = 0.01;
 
+// How two fields whose texts would meet are mended.
+const QString kMoveApart = QStringLiteral(" (spostare uno dei due campi o ridurne la \"Larghezza\")");
 
 QString What(const TWidestText& widest) {
   switch (widest.what) {
@@ -30,7 +33,6 @@ QString What(const TWidestText& widest) {
   return {};
 }
 
-// Why the widest text does not fit the room; empty when it does.
 // Where the widest text stands in the room, as the printers place it.
 QRectF Ink(const ModelFieldRecord& r, const QString& text, const QRectF& box, const QRectF& room,
            const TFieldMeasure& m) {
@@ -50,6 +52,7 @@ QRectF Ink(const ModelFieldRecord& r, const QString& text, const QRectF& box, co
   return QRectF(left, top, width, height);
 }
 
+// Why the widest text does not fit the room; empty when it does.
 QString Misfit(const ModelFieldRecord& r, const TWidestText& widest, const QRectF& room, const TFieldMeasure& m,
                const QString& unit) {
   const QString text = widest.text.trimmed();
@@ -78,16 +81,43 @@ QString Misfit(const ModelFieldRecord& r, const TWidestText& widest, const QRect
   return {};
 }
 
+// The widest texts of the fields, by band.
+class TInkIndex {
+ public:
+  explicit TInkIndex(double cell) : cell_(cell) {}
+  int FirstMeeting(int band, const QRectF& ink) const {
+    const auto kept = bands_.constFind(band);
+    return kept == bands_.cend() ? -1 : kept->FirstMeeting(ink);
+  }
+  void Add(int band, const QRectF& ink, int field) {
+    auto kept = bands_.find(band);
+    if (kept == bands_.end()) kept = bands_.insert(band, TRectIndex(cell_));
+    kept->Add(ink, field);
+  }
+
+ private:
+  double cell_;
+  QHash<int, TRectIndex> bands_;
+};
+
+// Where a description may print: the whole width of its room, on the line
+// its printer puts it (down the room's lines when it wraps), since a longer
+// text is cut visibly only where the room ends.
+QRectF DescriptionInk(const ModelFieldRecord& r, const QRectF& box, const QRectF& room, const TFieldMeasure& m) {
+  if (r.AutoStrech) return QRectF(QPointF(room.left(), box.top()), room.bottomRight());
+  return QRectF(room.left(), room.center().y() - m.lineHeight / 2, room.width(), m.lineHeight);
+}
+
 }  // namespace
 
-QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
-  QStringList errors;
+QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+  QStringList problems(records.size());
   const QList<TFieldPlace> places = page.dotMatrix ? DotMatrixFieldPlaces(records, page.page, page.text)
                                                    : LaserFieldPlaces(records, page.page, page.laser);
   const PrinterVariant variant = page.dotMatrix ? PrinterVariant::DotMatrix : PrinterVariant::Laser;
-  // The widest texts that fit, by field: two of a band must not meet (boxes
-  // the model drew over each other).
-  QMap<int, QRectF> inks;
+  // Where each field's widest text prints, descriptions included: two of a
+  // band must not meet (boxes the model drew over each other).
+  TInkIndex inks(page.dotMatrix ? 8 : 64);
   for (int i = 0; i < records.size(); ++i) {
     const ModelFieldRecord& r = records[i];
     if (!places[i].whole || !FieldFitProblem(r, page).isEmpty()) continue;
@@ -100,26 +130,33 @@ QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TMo
       continue;
     const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
     const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
-    TWidestText widest = WidestFieldText(r, variant, measure.width);
+    const TWidestText widest = WidestFieldText(r, variant, measure.width);
     if (widest.what == TWidestText::None) continue;
     // A description wider than its room prints cut visibly: the room holds
     // at least the mark of the cut, on one line of its font.
     const bool description = widest.what == TWidestText::Description || widest.what == TWidestText::Name;
-    if (description) widest = {TWidestText::Label, QStringLiteral("...")};
-    if (const QString reason = Misfit(r, widest, places[i].room, measure, unit); !reason.isEmpty()) {
-      errors << FieldError(r, reason + WidthHint(r, page.dotMatrix));
+    const TWidestText checked = description ? TWidestText{TWidestText::Label, QStringLiteral("...")} : widest;
+    if (const QString reason = Misfit(r, checked, places[i].room, measure, unit); !reason.isEmpty()) {
+      problems[i] = reason + WidthHint(r, page.dotMatrix);
       continue;
     }
-    if (description) continue;
-    const QRectF ink = Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
-    for (auto it = inks.cbegin(); it != inks.cend(); ++it)
-      if (places[it.key()].band == places[i].band && it.value().intersects(ink)) {
-        errors << FieldError(r, What(widest) + QStringLiteral(" andrebbe sopra al campo ") +
-                                    records[it.key()].Campo.trimmed());
-        break;
-      }
-    inks.insert(i, ink);
+    const QRectF ink = description ? DescriptionInk(r, places[i].box, places[i].room, measure)
+                                   : Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
+    if (const int other = inks.FirstMeeting(places[i].band, ink); other >= 0) {
+      problems[i] = (description ? QStringLiteral("la descrizione") : What(widest)) +
+                    QStringLiteral(" andrebbe sopra al campo ") + records[other].Campo.trimmed() + kMoveApart;
+      continue;
+    }
+    inks.Add(places[i].band, ink, i);
   }
+  return problems;
+}
+
+QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+  const QStringList problems = FieldContentProblems(records, page);
+  QStringList errors;
+  for (int i = 0; i < records.size(); ++i)
+    if (!problems[i].isEmpty()) errors << FieldError(records[i], problems[i]);
   return errors;
 }
 
@@ -141,6 +178,11 @@ QString WidthHint(const ModelFieldRecord& r, bool dotMatrix) {
 QString TextMisfit(const ModelFieldRecord& r, const QString& text, bool dotMatrix) {
   return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
          QStringLiteral(" non entra nello spazio del campo") + WidthHint(r, dotMatrix);
+}
+
+QString TextOverOther(const ModelFieldRecord& r, const QString& text, const QString& other) {
+  return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
+         QStringLiteral(" andrebbe sopra al testo del campo ") + other + kMoveApart;
 }
 
 QString DocumentMisfitMessage(const QString& modelPath, const QStringList& fieldErrors) {

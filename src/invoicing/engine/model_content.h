@@ -12,15 +12,24 @@
 namespace crv {
 
 // "Errore nel campo <Campo>: <reason>" for each field whose widest value
-// does not fit its room, in the model's order; fields its printer does not
-// print whole (or whose box already crosses an edge) are not looked at.
+// does not fit its room, or whose text would print over another field's
+// (a description's anywhere in its room), in the model's order; fields its
+// printer does not print whole (or whose box already crosses an edge) are
+// not looked at.
 QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
+// The same, one reason a record (empty when it prints whole), in the
+// records' order.
+QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
 
 // What the field shows, for a message: its table and column, or its text.
 QString FieldSource(const ModelFieldRecord& record);
 // Why a text the document gives a field does not print: "\"<text>\" di
 // <source> non entra nello spazio del campo" and how to mend the model.
 QString TextMisfit(const ModelFieldRecord& record, const QString& text, bool dotMatrix);
+// Why a text the document gives a field does not print though its room
+// holds it: "\"<text>\" di <source> andrebbe sopra al testo del campo
+// <other>" and how to mend the model.
+QString TextOverOther(const ModelFieldRecord& record, const QString& text, const QString& other);
 // How to give a field more room, in the words of the properties dialog: on
 // the dot-matrix printer an instalment's width is its "Numero caratteri",
 // any other field's its box; on the page printer its box and its font.

@@ -7,6 +7,7 @@
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_pictures.h"
 #include "invoicing/engine/widest_text.h"
 #include "platform/paths.h"
@@ -300,6 +301,11 @@ QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
   for (const QString& error : others.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     if (!refused.contains(error)) refused << error;
   return refused.join(QLatin1Char('\n'));
+}
+
+QString TModelDesign::PartLimits() const {
+  if (!DesignedPageProblem(Page, Print).isEmpty()) return {};
+  return ModelPartLimits(ModelPath, Records(), DesignedPrintPage(Page, Print));
 }
 
 QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {

@@ -132,6 +132,10 @@ class TModelDesign {
   // model can be mended one field at a time. Empty when the change can be
   // taken.
   QString ChangeProblem(const ModelFieldRecord& record) const;
+  // The documents the model will not print, by how many instalments or VAT
+  // rates they carry, and what to change (model_parts.h); empty when it
+  // prints them all, or when its page cannot be printed at all.
+  QString PartLimits() const;
   QString PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
   TDesignField* Find(int number);

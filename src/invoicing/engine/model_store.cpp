@@ -70,6 +70,7 @@ Outcome LoadModel(const QString& modelPath, TModelContent* content) {
   loaded.print = ReadDesignerPrintValues(ReplaceModelExt(modelPath, QStringLiteral("par")));
   int count = 0;
   if (Outcome counted = session.ReadModelField(modelPath, 0, &count); !counted) return counted;
+  if (Outcome sound = CheckRecordCount(modelPath, count); !sound) return sound;
   for (int i = 1; i <= count; ++i) {
     if (Outcome read = session.ReadModelField(modelPath, i); !read) return read;
     if (!session.CurrentModelField.Stored()) break;

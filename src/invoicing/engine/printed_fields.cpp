@@ -1,5 +1,10 @@
 #include "invoicing/engine/printed_fields.h"
 
+#include <QHash>
+#include <algorithm>
+
+#include "data/schema/base_schemas.h"
+#include "data/schema/field_list.h"
 #include "invoicing/engine/field_evaluation.h"
 
 namespace crv {
@@ -23,6 +28,24 @@ const TDecodedName kDecodedNames[] = {
 };
 
 bool IsDataField(const ModelFieldRecord& r) { return r.TipoRec.trimmed().toUpper() == QLatin1String("L"); }
+
+// The company's tables as their columns are kept: table -> column -> its
+// kind and the characters of a text column.
+struct TKeptColumn {
+  ColumnKind kind = ColumnKind::Untyped;
+  int characters = 0;
+};
+using TColumnSizes = QHash<QString, QHash<QString, TKeptColumn>>;
+
+TColumnSizes CompanyColumnSizes() {
+  TColumnSizes sizes;
+  for (const TableDef& table : CompanyBaseSchema()) {
+    QHash<QString, TKeptColumn>& columns = sizes[table.name.toUpper()];
+    for (const FieldDef& f : ExpandHeader(ParseFieldList(table.fields)))
+      columns.insert(f.name.toUpper(), {f.kind, f.kind == ColumnKind::Text ? f.sizePart.toInt() : 0});
+  }
+  return sizes;
+}
 
 }  // namespace
 
@@ -75,6 +98,25 @@ QStringList DecodedNames(TDecodedField field, PrinterVariant variant) {
   }
 }
 
+TStoredColumn StoredColumnOf(const ModelFieldRecord& r) {
+  static const TColumnSizes sizes = CompanyColumnSizes();
+  TStoredColumn out;
+  const QString column = r.NomeCampo.trimmed().toUpper();
+  for (const QString& table : SlotTables(r.Tabella)) {
+    const auto columns = sizes.constFind(table);
+    if (columns == sizes.cend()) continue;
+    const auto size = columns->constFind(column);
+    if (size == columns->cend()) continue;
+    out.known = true;
+    if (size->kind == ColumnKind::Text) {
+      out.text = true;
+      out.characters = std::max(out.characters, size->characters);
+    }
+    if (size->kind == ColumnKind::Date) out.date = true;
+  }
+  return out;
+}
+
 bool IsCodeColumn(const QString& column) {
   const QString name = column.trimmed().toUpper();
   static const char* const kPrefixes[] = {"COD", "CIVA", "PIVA", "NR", "SERIE", "CAP", "IBAN", "ABI", "CAB", "CIN"};
@@ -97,6 +139,7 @@ bool PrintsDescription(const ModelFieldRecord& r) {
       break;
   }
   if (r.Lettere || r.Valuta == QLatin1String("$") || r.Separatori || r.Euro || r.Decimali > 0) return false;
+  if (const TStoredColumn stored = StoredColumnOf(r); stored.known && !stored.text) return false;
   return !IsCodeColumn(r.NomeCampo) && !IsDateColumn(r.NomeCampo);
 }
 

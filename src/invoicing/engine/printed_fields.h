@@ -33,6 +33,19 @@ quint32 DecodedNameFlags(const ModelFieldRecord& record);
 QString DecodedName(TDecodedField field, int value, int documentSign, PrinterVariant variant);
 QStringList DecodedNames(TDecodedField field, PrinterVariant variant);
 
+// How the column a data field shows is kept in the tables its slot stands
+// for (SlotTables): whether some table has it, whether it is text (or a
+// date) there, and the most characters it holds in any of them. A code, a number or a
+// series may be as long as its column holds, whatever the field's own
+// "Numero caratteri" (Lunghezza) says.
+struct TStoredColumn {
+  bool known = false;
+  bool text = false;
+  bool date = false;
+  int characters = 0;  // text columns only
+};
+TStoredColumn StoredColumnOf(const ModelFieldRecord& record);
+
 // A column whose value is a code (an article's or a VAT code, a VAT number,
 // a document's number or series, a postcode): printed whole or not at all.
 bool IsCodeColumn(const QString& column);
@@ -40,9 +53,10 @@ bool IsCodeColumn(const QString& column);
 bool IsDateColumn(const QString& column);
 
 // Whether a data field prints a description, judged by its format and
-// column before any document is read: a plain column neither formatted as
-// a number nor named as a code or a date, or a decoded name. The printer
-// cuts such a text only when its column holds text (see FieldText).
+// column before any document is read: a plain text column neither
+// formatted as a number nor named as a code or a date, or a decoded name.
+// The printer cuts such a text only when its column holds text (see
+// FieldText).
 bool PrintsDescription(const ModelFieldRecord& record);
 
 }  // namespace crv

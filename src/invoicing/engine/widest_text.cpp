@@ -126,9 +126,19 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
       amount.text = InWidestDigits(QStringLiteral("0"), width) + amount.text;
     return amount;
   }
-  TWidestText column = Column(r.Lunghezza);
-  if (PrintsDescription(r) && column.what != TWidestText::None) column.what = TWidestText::Description;
-  return column;
+  // A date prints whole whatever the field's characters; a code or a number
+  // as long as its column holds, or as the field says when longer. A
+  // description, cut visibly where its room ends, asks for the room of the
+  // field's characters.
+  const TStoredColumn stored = StoredColumnOf(r);
+  if (stored.date || (!stored.known && IsDateColumn(r.NomeCampo)))
+    return Of(TWidestText::Column, InWidestDigits(QStringLiteral("99/99/9999"), width));
+  if (PrintsDescription(r)) {
+    TWidestText description = Column(r.Lunghezza);
+    if (description.what != TWidestText::None) description.what = TWidestText::Description;
+    return description;
+  }
+  return Column(std::max(r.Lunghezza, stored.characters));
 }
 
 }  // namespace crv

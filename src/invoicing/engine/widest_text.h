@@ -4,8 +4,9 @@
 // the largest a document carries formats with the field's decimals and
 // separators (negative, in the font's widest digit), an amount in words as
 // the longest a group of three digits spells, a date in the widest digit,
-// a fixed text as itself, and a column as many characters as the field
-// holds (Lunghezza), capitals and digits of every kind in turn. On the
+// a fixed text as itself, and a code or a number as many characters as its
+// column or the field (Lunghezza) holds, a description as the field holds,
+// capitals and digits of every kind in turn. On the
 // dot-matrix printer that is exact; in a proportional font a column of
 // the widest letters only is wider still, and the printer refuses the
 // document whose text does not fit, naming the field.

@@ -184,6 +184,9 @@ class TDocDesign : public QDialog {
   int HorizontalRange() const;
   int VerticalRange() const;
   bool SaveBeforeLeaving();
+  // The documents the model will not print (TModelDesign::PartLimits), told
+  // when it opens and again after a save that changed them.
+  void TellPartLimits(bool onlyWhenChanged);
   bool AskForModel();
   bool DefaultPreview(const QString& modelFile, qint64 document, bool orders);
 
@@ -195,6 +198,7 @@ class TDocDesign : public QDialog {
   bool asking_ = false;
   bool closing_ = false;
   bool loading_ = false;
+  QString toldLimits_;
 };
 
 }  // namespace crv

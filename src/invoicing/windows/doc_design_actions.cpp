@@ -171,6 +171,19 @@ void TDocDesign::LoadModelFile(const QString& path) {
   SetCaption();
   Salva->setEnabled(Design.Modified);
   RefreshGrid();
+  // Said over the model drawn, as it will print.
+  toldLimits_.clear();
+  if (loaded) TellPartLimits(false);
+}
+
+void TDocDesign::TellPartLimits(bool onlyWhenChanged) {
+  const QString limits = Design.PartLimits();
+  if (limits.isEmpty() || (onlyWhenChanged && limits == toldLimits_)) {
+    toldLimits_ = limits;
+    return;
+  }
+  toldLimits_ = limits;
+  ShowErrorBox(limits, 1);
 }
 
 void TDocDesign::SetCaption() {
@@ -202,6 +215,7 @@ void TDocDesign::SaveClick() {
     return;
   }
   Salva->setEnabled(false);
+  TellPartLimits(true);
 }
 
 bool TDocDesign::SaveBeforeLeaving() {

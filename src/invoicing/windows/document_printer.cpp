@@ -64,6 +64,7 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
   records->clear();
   int count = 0;
   if (Outcome read = session_.ReadModelField(modelPath, 0, &count); !read) return read;
+  if (Outcome sound = CheckRecordCount(modelPath, count); !sound) return sound;
   for (int n = 1; n <= count; ++n) {
     if (Outcome read = session_.ReadModelField(modelPath, n); !read) return read;
     ModelFieldRecord record = session_.CurrentModelField;
@@ -76,6 +77,10 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
     *records << record;
   }
   return Outcome::Success();
+}
+
+TPartCounts TDocumentPrinter::PartCounts() const {
+  return {int(data_.Instalments.size()), data_.VatRateCount()};
 }
 
 bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
@@ -95,6 +100,8 @@ Outcome TDocumentPrinter::WholeOrRefused(const QString& modelPath, const std::ve
     if (field == cellFields_.cend())
       errors << QStringLiteral("Errore nel campo ") + overflow.cell + QStringLiteral(": \"") + overflow.text.trimmed() +
                     QStringLiteral("\" non entra nello spazio del campo");
+    else if (const auto over = cellFields_.constFind(overflow.over); over != cellFields_.cend())
+      errors << FieldError(*field, TextOverOther(*field, overflow.text, over->Campo.trimmed()));
     else
       errors << FieldError(*field, TextMisfit(*field, overflow.text, data_.Variant() == PrinterVariant::DotMatrix));
   }

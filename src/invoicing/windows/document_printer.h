@@ -8,11 +8,10 @@
 
 #include "invoicing/engine/document_data.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/engine/model_parts.h"
 #include "printing/engine/band_report.h"
 
 namespace crv {
-
-struct TModelPrintPage;
 
 class CompanyContext;
 
@@ -55,6 +54,8 @@ class TDocumentPrinter {
   // (and on the page printer "FORMAG") rewritten; records without the mark
   // are skipped.
   Outcome ReadStoredFields(const QString& modelPath, PrinterVariant variant, QList<ModelFieldRecord>* records);
+  // How many instalments and VAT rates the loaded document has.
+  TPartCounts PartCounts() const;
   // Refuses a model with fields that would not print whole on its page,
   // naming each (the designer's own check).
   bool RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);

@@ -12,9 +12,9 @@
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
 #include "platform/paths.h"
-#include "invoicing/engine/instalment_schedule.h"
 #include "invoicing/engine/printed_fields.h"
 #include "invoicing/engine/model_check.h"
+#include "invoicing/engine/model_parts.h"
 #include "printing/engine/print_options.h"
 #include "printing/engine/printer_ports.h"
 #include "printing/windows/print_requests.h"
@@ -95,19 +95,18 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   if (Outcome read = ReadStoredFields(modelPath, PrinterVariant::DotMatrix, &records); !read) {
     return Fail(read.Message());
   }
-  if (RefuseBadFields(records, DotMatrixPrintPage(page, geometry_))) return false;
+  const TModelPrintPage printed = DotMatrixPrintPage(page, geometry_);
+  if (RefuseBadFields(records, printed)) return false;
 
   QString destination = request.destination.trimmed().toUpper();
   if (destination.isEmpty() && !AskPrintOptions(modelPath, &destination)) return false;
   if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
     return Fail(loaded.Message());
   }
-  const int instalments = int(data_.Instalments.size());
-  const TScheduleLayout schedule = LayOutSchedule(
-      records, instalments,
-      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldInside(r, geometry_, page); }, 18);
-  if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
-  if (!LayOut(modelPath, schedule.records, request.documentId)) return false;
+  QList<ModelFieldRecord> laidOut;
+  if (Outcome parts = LayOutDocumentParts(records, printed, modelPath, PartCounts(), &laidOut); !parts)
+    return Fail(parts.Message());
+  if (!LayOut(modelPath, laidOut, request.documentId)) return false;
 
   ProgressOpen(QStringLiteral("Inizializzazione stampa in corso ..."), data_.SlotCount());
   const Outcome opened = data_.OpenSlots([] { ProgressStep(); });

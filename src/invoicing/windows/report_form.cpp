@@ -14,8 +14,8 @@
 #include "framework/colour.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
-#include "invoicing/engine/instalment_schedule.h"
 #include "invoicing/engine/model_check.h"
+#include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_pictures.h"
 #include "platform/paths.h"
 #include "printing/engine/print_options.h"
@@ -132,12 +132,11 @@ bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
   if (read = ReadStoredFields(modelPath, PrinterVariant::Laser, &records); !read) {
     return Fail(read.Message());
   }
-  if (RefuseBadFields(records, LaserPrintPage(page))) return false;
-  const int instalments = int(data_.Instalments.size());
-  const TScheduleLayout schedule = LayOutSchedule(
-      records, instalments, [this, &page](const ModelFieldRecord& r) { return LaserFieldInside(r, geometry_, page); },
-      1);
-  if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
+  const TModelPrintPage printed = LaserPrintPage(page);
+  if (RefuseBadFields(records, printed)) return false;
+  QList<ModelFieldRecord> laidOut;
+  if (Outcome parts = LayOutDocumentParts(records, printed, modelPath, PartCounts(), &laidOut); !parts)
+    return Fail(parts.Message());
 
   report_ = TBandReport();
   report_.title = QFileInfo(modelPath).completeBaseName();
@@ -160,10 +159,10 @@ bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
   modelPath_ = modelPath;
   const TInputServices inputs = OperatorInputs();
   // Each text grows only into the free room beside its box.
-  const QList<TFieldPlace> places = LaserFieldPlaces(schedule.records, page, geometry_);
+  const QList<TFieldPlace> places = LaserFieldPlaces(laidOut, page, geometry_);
   int elements = 0;
-  for (qsizetype i = 0; i < schedule.records.size(); ++i) {
-    const std::optional<TPreparedField> field = PrepareField(data_, schedule.records[i], documentId, inputs, money_);
+  for (qsizetype i = 0; i < laidOut.size(); ++i) {
+    const std::optional<TPreparedField> field = PrepareField(data_, laidOut[i], documentId, inputs, money_);
     if (!field) continue;
     ++elements;
     if (field->kind == TPreparedField::Picture) {

@@ -223,10 +223,14 @@ void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, c
     }
     return true;
   };
+  // The first whole cell's text a layout in the room would stand over.
+  int over = -1;
   auto clear = [&] {
     for (const TPageItem& line : lines)
-      for (const QRectF& other : inked_)
-        if (line.rect.intersects(other)) return false;
+      if (const int other = inked_.FirstMeeting(line.rect); other >= 0) {
+        if (over < 0) over = other;
+        return false;
+      }
     return true;
   };
   const QString trimmed = print.text.trimmed();
@@ -238,13 +242,14 @@ void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, c
   if (!placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
-    if (!listed) overflows_.push_back({cell.name, print.text});
+    if (!listed) overflows_.push_back({cell.name, print.text, over >= 0 ? inkedCells_.value(over) : QString()});
     return;
   }
   QRectF inked;
+  if (!lines.isEmpty()) inkedCells_ << cell.name;
   for (const TPageItem& line : lines) {
     inked = inked.united(line.rect);
-    inked_ << line.rect;
+    inked_.Add(line.rect, int(inkedCells_.size()) - 1);
   }
   if (print.background.isValid()) {
     TPageItem fill;
@@ -293,7 +298,8 @@ void TBandReport::StartPage() {
   pageOpen_ = true;
   y_ = paper.top;
   rowsOnPage_ = 0;
-  inked_.clear();
+  inked_.Clear();
+  inkedCells_.clear();
   if (onStartPage) onStartPage(*this);
   if (this->page.enabled) PrintCells(this->page, 0, 0);
   PrintBand(header);

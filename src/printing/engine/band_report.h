@@ -16,12 +16,14 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
 
 #include "common/outcome.h"
 #include "printing/engine/page_store.h"
+#include "printing/engine/rect_index.h"
 #include "printing/engine/report_fonts.h"
 #include "printing/engine/report_source.h"
 
@@ -33,10 +35,13 @@ enum class TCellKind { Label, Data, Total, Rule, Computed, Picture };
 enum class TTotalKind { Sum, Average, Count };
 enum TFrameSide { kFrameTop = 1, kFrameLeft = 2, kFrameRight = 4, kFrameBottom = 8 };
 
-// A whole cell's text that did not fit its room and was left out.
+// A whole cell's text that did not fit its room and was left out; `over`
+// names the cell whose text it would have stood over, when its room held
+// it (empty when the room itself was too small).
 struct TCellOverflow {
   QString cell;
   QString text;
+  QString over;
 };
 
 // What a cell prints this time; its print hook may change any of it.
@@ -193,7 +198,8 @@ class TBandReport {
   bool newPageRequested_ = false;
   int rowsOnPage_ = 0;
   std::vector<TCellOverflow> overflows_;
-  QList<QRectF> inked_;  // the whole cells' texts on the current page
+  TRectIndex inked_;  // the whole cells' texts on the current page, by their place in inkedCells_
+  QStringList inkedCells_;
 };
 
 }  // namespace crv

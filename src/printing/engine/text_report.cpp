@@ -114,6 +114,7 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
   // The segments of a layout, placed; false when one would stand over
   // another whole cell's text.
   std::vector<TTextPage::Segment> segments;
+  int over = -1;  // the first whole cell's text a layout in the room would stand over
   auto place = [&](const QStringList& lines) {
     segments.clear();
     for (int i = 0; i < lines.size(); ++i) {
@@ -124,9 +125,10 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
       else if (cell.alignCenter)
         column += (room - int(line.size())) / 2;
       const TTextPage::Segment s{line_ + cell.row + i, column + marginLeft, line, on, off};
-      for (const TTextPage::Segment& o : inked_)
-        if (o.line == s.line && o.column < s.column + s.text.size() && s.column < o.column + o.text.size())
-          return false;
+      if (const int other = inked_.FirstMeeting(QRectF(s.column, s.line, s.text.size(), 1)); other >= 0) {
+        if (over < 0) over = other;
+        return false;
+      }
       segments.push_back(s);
     }
     return true;
@@ -145,13 +147,14 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
   if (!placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
-    if (!listed) overflows_.push_back({cell.name, text});
+    if (!listed) overflows_.push_back({cell.name, text, over >= 0 ? inkedCells_.value(over) : QString()});
     return;
   }
   TTextPage& page = pages_.back();
+  if (!segments.empty()) inkedCells_ << cell.name;
   for (const TTextPage::Segment& s : segments) {
     page.segments.push_back(s);
-    inked_.push_back(s);
+    inked_.Add(QRectF(s.column, s.line, s.text.size(), 1), int(inkedCells_.size()) - 1);
   }
 }
 
@@ -212,7 +215,8 @@ void TTextReport::StartPage() {
   if (pageOpen_) EndPage(false);
   pages_.push_back({});
   pageOpen_ = true;
-  inked_.clear();
+  inked_.Clear();
+  inkedCells_.clear();
   line_ = marginTop;
   PrintBand(header);
   bodyStart_ = line_;

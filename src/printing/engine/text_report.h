@@ -134,7 +134,8 @@ class TTextReport {
   bool pageOpen_ = false;
   bool newPageNow_ = false;
   std::vector<TCellOverflow> overflows_;
-  std::vector<TTextPage::Segment> inked_;  // the whole cells' texts on the current page
+  TRectIndex inked_{8};  // the whole cells' texts on the current page, in columns and lines, by their place in inkedCells_
+  QStringList inkedCells_;
 };
 
 // The bytes of text pages for a port (see TTextReport::PortBytes).

@@ -44,10 +44,20 @@ TEST(WidestText, EachFormatAtItsWidest) {
   plain.Separatori = false;
   ModelFieldRecord noDecimals = Amount(0, 99);
   noDecimals.Decimali = 0;
+  // Whatever the field's characters, a code or a number prints as long as
+  // the document's tables hold it (T2: the rows of an invoice or a fee
+  // invoice), or the field's when longer; a description, cut visibly where
+  // its room ends, as the field's.
   ModelFieldRecord column = Field("L", "Clienti", "DES", 0, 99);
   column.Lunghezza = 5;
   ModelFieldRecord code = Field("L", "T2", "CODART", 0, 99);
-  code.Lunghezza = 5;
+  code.Lunghezza = 10;
+  ModelFieldRecord number = Field("L", "T1", "NRDOC", 0, 99);
+  number.Lunghezza = 6;
+  ModelFieldRecord unknown = Field("L", "T1", "RIFERIMENTO", 0, 99);
+  unknown.Lunghezza = 5;
+  ModelFieldRecord documentDate = Field("L", "T1", "DATDOC", 0, 99);
+  documentDate.Lunghezza = 8;
   ModelFieldRecord date = Field("L", "SCA1", "DATASC", 0, 99);
   ModelFieldRecord shortDate = date;
   shortDate.Lunghezza = 8;
@@ -63,8 +73,11 @@ TEST(WidestText, EachFormatAtItsWidest) {
       {"an amount with separators", Amount(0, 99), TWidestText::Amount, "-999.999.999.999,99"},
       {"an amount without", plain, TWidestText::Amount, "-999999999999,99"},
       {"an amount of a company in euro takes two decimals", noDecimals, TWidestText::Amount, "-999.999.999.999,99"},
-      {"a description of five characters", column, TWidestText::Description, "ABCDE"},
-      {"a code of five characters", code, TWidestText::Column, "ABCDE"},
+      {"a name of five characters", column, TWidestText::Description, "ABCDE"},
+      {"a code of ten characters, of a column of 20", code, TWidestText::Column, "ABCDEFGHIJKLMNOPQRST"},
+      {"a document number of six characters, of a column of 8", number, TWidestText::Column, "ABCDEFGH"},
+      {"a column no table has", unknown, TWidestText::Description, "ABCDE"},
+      {"a document date of eight characters", documentDate, TWidestText::Column, "99/99/9999"},
       {"a due date", date, TWidestText::Column, "99/99/9999"},
       {"a due date of two-digit years", shortDate, TWidestText::Column, "99/99/99"},
       {"a fixed text", label, TWidestText::Label, "Netto a pagare"},

@@ -297,6 +297,9 @@ TEST_F(DocDesignTest, AFontTallerThanTheRoomBelowItsBoxIsRefused) {
   ASSERT_EQ(boxes_.errors.size(), 1);
   EXPECT_TRUE(boxes_.errors[0].startsWith("Valore non valido: Errore nel campo Campo1: esce dal bordo inferiore"))
       << boxes_.errors[0].toStdString();
+  // It says what to change.
+  EXPECT_TRUE(boxes_.errors[0].endsWith("(spostare il campo o ridurne l'\"Altezza\" o i \"Punti\")"))
+      << boxes_.errors[0].toStdString();
   EXPECT_EQ(d->Design.Find(1)->record.FontDim, before.FontDim);
   points("9");
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
@@ -311,7 +314,10 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   const TModelContent sample = SampleLaserModel();
   ASSERT_TRUE(SaveModel(path_, sample));
   auto d = Designer(path_);
-  ASSERT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  // Opened, it says only which documents it does not print.
+  ASSERT_EQ(boxes_.errors.size(), 1) << boxes_.errors.join("; ").toStdString();
+  EXPECT_EQ(boxes_.informations, boxes_.errors);
+  EXPECT_TRUE(boxes_.errors[0].contains("i documenti con più di 27 scadenze")) << boxes_.errors[0].toStdString();
   const int net = int(FieldOf(sample, "T1", "NETTO")) + 1, client = int(FieldOf(sample, "Clienti", "DES")) + 1;
   const int label = int(TextOf(sample, "Netto a pagare")) + 1;
   auto change = [&](int number, const std::function<void(TPropert&)>& edit) {
@@ -359,6 +365,31 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   EXPECT_EQ(d->Design.Find(label)->record.Width, 170);
   // What was taken saves.
   EXPECT_TRUE(d->Design.Save(path_).Ok());
+}
+
+// The documents a model does not print, by the instalments they carry, are
+// told as it opens, and again after a save that changes them.
+TEST_F(DocDesignTest, TheDocumentsAModelDoesNotPrintAreToldWhenItOpensAndWhenASaveChangesThem) {
+  const TModelContent sample = SampleLaserModel();
+  ASSERT_TRUE(SaveModel(path_, sample));
+  auto d = Designer(path_);
+  const QString tail = QStringLiteral(" scadenze: per stamparli aggiungere al modello le righe delle scadenze seguenti");
+  ASSERT_EQ(boxes_.informations.size(), 1);
+  EXPECT_TRUE(boxes_.informations[0].startsWith("Il modello PROVA.SDF non stampa:\n- i documenti con più di 27" + tail))
+      << boxes_.informations[0].toStdString();
+  // A note put where the schedule's third column goes on: fewer fit.
+  ModelFieldRecord note = d->Design.Find(int(TextOf(sample, "MODELLO DI ESEMPIO")) + 1)->record;
+  note.Top = 1000;
+  note.Sez = "P";
+  d->Design.Store(note);
+  boxes_.informations.clear();
+  d->SaveClick();
+  ASSERT_EQ(boxes_.informations.size(), 1) << boxes_.errors.join("; ").toStdString();
+  EXPECT_TRUE(boxes_.informations[0].contains("più di 20" + tail)) << boxes_.informations[0].toStdString();
+  // Saved again unchanged: nothing new to tell.
+  boxes_.informations.clear();
+  d->SaveClick();
+  EXPECT_TRUE(boxes_.informations.isEmpty()) << boxes_.informations.join("; ").toStdString();
 }
 
 // A model saved earlier with a field that cannot hold its widest value (an

@@ -14,6 +14,7 @@
 #include "framework/operator_boxes.h"
 #include "installer/sample_models.h"
 #include "invoicing/fee_invoice_fixture.h"
+#include "invoicing/goods_invoice_fixture.h"
 #include "invoicing/windows/report_aghi.h"
 #include "invoicing/windows/report_form.h"
 #include "printing/engine/pdf_text.h"
@@ -76,6 +77,20 @@ class DocumentPrintersTest : public ::testing::Test {
     const bool printed = form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", model, 1, "", kFeeInvoiceId, "CLIENTI");
     if (pages) *pages = form.Pages().Count();
     return printed;
+  }
+
+  // Prints the goods invoice of `company` on a page-printer model to a PDF
+  // of the test folder.
+  bool PrintGoodsPdf(CompanyContext& company, const QString& model, const QString& pdfName) {
+    TPrintOptions& o = PrintOptions();
+    o.Pdf = true;
+    o.Preview = false;
+    o.DotMatrix = false;
+    TOptionsChosenScope chosen;
+    TReportForm form(company);
+    form.PdfFileName = dir_.filePath(pdfName);
+    form.SilentPdf = true;
+    return form.PrintDocumentEx("MOVIVA", "RIGMAG", "DOCFATT", model, 1, "", kGoodsInvoiceId, "CLIENTI", "TMAG");
   }
 
   // Prints the laser sample to PDF; the pages' texts.

@@ -314,9 +314,9 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
   }
 }
 
-// A text column longer than the characters its field holds prints cut where
-// the model says, and shows it; the amount stays on its row.
-TEST_F(PrintedWholeTest, ATextLongerThanItsFieldIsCutVisibly) {
+// A description longer than its room prints cut where the room ends, not
+// at the field's characters (50), and shows it; the amount stays on its row.
+TEST_F(PrintedWholeTest, ADescriptionLongerThanItsRoomIsCutVisiblyWhereTheRoomEnds) {
   Prepare(3);
   MapPorts();
   PrintOptions().PortName = "LPT1";
@@ -327,7 +327,9 @@ TEST_F(PrintedWholeTest, ATextLongerThanItsFieldIsCutVisibly) {
   Hold(Document{1292.45, "ROSSI MARIO", sixty, 40});
   QStringList lines;
   ASSERT_TRUE(PrintText(&lines)) << boxes_.errors.join('\n').toStdString();
-  const QString cut = sixty.left(47) + "...";
+  // The row's box ends at column 52 and its amount starts at 58: the room
+  // takes half of the space between, to column 55.
+  const QString cut = sixty.left(49) + "...";
   EXPECT_TRUE(lines.join('\n').contains(QRegularExpression(QRegularExpression::escape(cut) + " +40,00$",
                                                            QRegularExpression::MultilineOption)))
       << lines.join('\n').toStdString();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "invoicing/engine/instalment_schedule.h"
+#include "invoicing/engine/repeated_parts.h"
 
 using namespace crv;
 
@@ -41,11 +41,17 @@ struct Placed {
 };
 
 // Where the date field of each instalment lies.
-QMap<int, Placed> DatesOf(const TScheduleLayout& layout) {
+int InstalmentOf(const ModelFieldRecord& r) { return RepetitionOfField(r, TRepeatedPart::Instalments); }
+
+QMap<int, Placed> DatesOf(const TRepeatedLayout& layout) {
   QMap<int, Placed> dates;
   for (const ModelFieldRecord& r : layout.records)
-    if (InstalmentOfField(r) > 0 && r.NomeCampo == QLatin1String("DATASC")) dates[InstalmentOfField(r)] = {r.Left, r.Top};
+    if (InstalmentOf(r) > 0 && r.NomeCampo == QLatin1String("DATASC")) dates[InstalmentOf(r)] = {r.Left, r.Top};
   return dates;
+}
+
+TRepeatedLayout LayOutSchedule(const QList<ModelFieldRecord>& records, int count, const TFitsOnPage& fits) {
+  return LayOutRepeated(records, TRepeatedPart::Instalments, count, fits, 1);
 }
 
 }  // namespace
@@ -64,9 +70,9 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
       {1, 3, {40, 40, 40}, {1018, 1035, 1052}},
   };
   for (const Case& c : cases) {
-    const TScheduleLayout layout = LayOutSchedule(Schedule(c.modelRows), c.instalments, OnA4, 1);
+    const TRepeatedLayout layout = LayOutSchedule(Schedule(c.modelRows), c.instalments, OnA4);
     const QMap<int, Placed> dates = DatesOf(layout);
-    ASSERT_TRUE(layout.hasSchedule);
+    ASSERT_TRUE(layout.repeats);
     EXPECT_FALSE(layout.Short(c.instalments)) << c.instalments;
     for (int n = 1; n <= c.instalments; ++n) {
       ASSERT_TRUE(dates.contains(n)) << c.instalments << " " << n;
@@ -77,7 +83,7 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
     int amounts = 0;
     for (const ModelFieldRecord& r : layout.records) {
       EXPECT_TRUE(OnA4(r));
-      if (InstalmentOfField(r) > 0 && r.NomeCampo == QLatin1String("TOTSC")) ++amounts;
+      if (InstalmentOf(r) > 0 && r.NomeCampo == QLatin1String("TOTSC")) ++amounts;
     }
     EXPECT_EQ(amounts, std::max(c.modelRows, c.instalments));
   }
@@ -85,21 +91,59 @@ TEST(InstalmentSchedule, EveryInstalmentGetsARowBelowOrBesideTheModelsRows) {
 
 TEST(InstalmentSchedule, APageWithoutRoomIsToldNotCut) {
   // A schedule at the foot of the page: three rows, the page ends at 1123.
-  const TScheduleLayout layout =
-      LayOutSchedule(Schedule(3, 1060), 40, [](const ModelFieldRecord& r) { return OnA4(r) && r.Left + r.Width <= 500; }, 1);
+  const TRepeatedLayout layout =
+      LayOutSchedule(Schedule(3, 1060), 40, [](const ModelFieldRecord& r) { return OnA4(r) && r.Left + r.Width <= 500; });
   EXPECT_TRUE(layout.Short(40));
   EXPECT_EQ(layout.placed, 6);  // 1060, 1078, 1096 and one more column of three
 }
 
 TEST(InstalmentSchedule, ModelsWithoutAScheduleAndRowFieldsAreLeftAlone) {
   QList<ModelFieldRecord> none{Field("T1", "NETTO", 560, 916, 140), Field("SCA2", "ALTRO", 40, 1018)};
-  TScheduleLayout layout = LayOutSchedule(none, 5, OnA4, 1);
-  EXPECT_FALSE(layout.hasSchedule);
+  TRepeatedLayout layout = LayOutSchedule(none, 5, OnA4);
+  EXPECT_FALSE(layout.repeats);
   EXPECT_FALSE(layout.Short(5));
   EXPECT_EQ(layout.records, none);
   // Due dates in the body would repeat on every row: they get no more rows.
   QList<ModelFieldRecord> body{Field("SCA1", "DATASC", 40, 300, 90, "R")};
-  layout = LayOutSchedule(body, 3, OnA4, 1);
+  layout = LayOutSchedule(body, 3, OnA4);
   EXPECT_TRUE(layout.Short(3));
   EXPECT_EQ(layout.records.size(), 1);
+}
+
+// The goods header's VAT rates: a model's last rate line repeats below for
+// each further rate of the document, named for that rate; the goods
+// header's totals are no rate's.
+TEST(RepeatedParts, TheVatRatesRepeatTheirLastLineAndNameWhatToAdd) {
+  QList<ModelFieldRecord> model{Field("TMag1", "TOTIMP", 610, 808, 170)};
+  for (int n = 1; n <= 3; ++n)
+    for (const auto& [column, left] : {std::pair{"CIVA", 20}, std::pair{"DIVA", 55}, std::pair{"TOTIMP", 210}}) {
+      ModelFieldRecord f = Field("TMag1", "", left, 790 + 18 * n, 120);
+      f.NomeCampo = QString::fromLatin1(column) + QString::number(n);
+      f.Campo = QStringLiteral("Campo%1").arg(left);
+      model << f;
+    }
+  EXPECT_EQ(RepetitionOfField(model[0], TRepeatedPart::VatRates), 0);
+  EXPECT_EQ(RepetitionOfField(model[0], TRepeatedPart::Instalments), 0);
+  const TRepeatedLayout layout = LayOutRepeated(model, TRepeatedPart::VatRates, 6, OnA4, 1);
+  ASSERT_TRUE(layout.repeats);
+  EXPECT_EQ(layout.placed, 6);
+  QStringList added;
+  for (int i = 0; i < layout.records.size(); ++i)
+    if (layout.copyOf[i] >= 0)
+      added << QStringLiteral("%1 %2 %3").arg(layout.records[i].NomeCampo).arg(layout.records[i].Top).arg(
+                   layout.records[i].Campo);
+  EXPECT_EQ(added, QStringList({"CIVA4 862 Campo20.4", "DIVA4 862 Campo55.4", "TOTIMP4 862 Campo210.4",
+                                "CIVA5 880 Campo20.5", "DIVA5 880 Campo55.5", "TOTIMP5 880 Campo210.5",
+                                "CIVA6 898 Campo20.6", "DIVA6 898 Campo55.6", "TOTIMP6 898 Campo210.6"}));
+  // A page with room for one more: the refusal says how many it prints and
+  // which fields to add.
+  const TRepeatedLayout short_ =
+      LayOutRepeated(model, TRepeatedPart::VatRates, 6,
+                     [](const ModelFieldRecord& r) { return r.Top < 870 && r.Left < 300; }, 1);
+  EXPECT_TRUE(short_.Short(5));
+  EXPECT_EQ(short_.placed, 4);
+  EXPECT_EQ(PartShortMessage("/modelli/FATTURA.SDF", model, TRepeatedPart::VatRates, 6, 4),
+            "Il modello FATTURA.SDF non ha spazio per le 6 aliquote IVA del documento: ne stampa 4; aggiungere al "
+            "modello le righe delle aliquote seguenti (campi TMag1 CIVA5, DIVA5 e TOTIMP5 ...) o lasciare libero lo "
+            "spazio sotto e accanto all'ultima riga");
 }
