@@ -25,10 +25,9 @@ void PendingOpcode(TPCodeRun&) {}
 
 // The government links' opcodes go to the session's links.
 void LinksOpcode(TPCodeRun& run) {
-  if (QuadroLinks* links = run.quadro.Session().links.get()) {
-    run.quadro.KeepRunWrites();  // the links read the declaration's files themselves
-    links->RunOpcode(run);
-  }
+  // The links read and write the declaration's quadri through quadri of
+  // this session: inside the run, as the run sees them.
+  if (QuadroLinks* links = run.quadro.Session().links.get()) links->RunOpcode(run);
 }
 
 constexpr int kLinkOpcodes[] = {PCodeCalcGerico,      PCodeCalcParametri, PCodePrintSettori, PCodeGericoAsInit,
@@ -398,7 +397,8 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   }
   position = run.position;
   if (run.cancel) cancel = true;
-  return run.outcome;
+  if (!run.outcome) return run.outcome;
+  return scope.Complete();
 }
 
 }  // namespace crv

@@ -426,9 +426,9 @@ class TPCodeQuadro {
   bool EraseData();
   // The slot's data file removed (by the run under way when it completes).
   void EraseDataFile(TPTable& table);
-  // What the run under way has written so far goes to the files now: for
-  // what reads them outside the run (the government links, the record list).
-  void KeepRunWrites();
+  // The files as the run under way sees them, for a reader outside the
+  // engine (the record list); none outside runs: the disk.
+  RecordSourceOpener RunFilesOpener() const;
   // Stops every run under way: what it would hold passes a limit.
   void StopOnLimit(const QString& what);
   // While the declaration may not be changed no data file is deleted: true,
@@ -536,10 +536,11 @@ class TPCodeQuadro {
   QString NotesFileFolder();
   bool ReadRecordAt(TPTable& table, int record);
   bool TakeRecord(TPTable& table, int record, QByteArray bytes);
-  StagedFile* RunImage(const TPTable& table, bool reach);
-  const StagedFile* ScanImage(TPTable& table, StagedFile& outside);
+  StagedFiles* FileViews() const;
+  StagedFile* ViewOf(const TPTable& table, std::unique_ptr<StagedFile>& once);
+  StagedFile* ViewToChange(const TPTable& table, MergeUnit unit = MergeUnit::Record);
+  bool KeepChangeNow(bool changed);
   bool WithinStagedLimit(qint64 more);
-  bool WriteRecordNow(const TPTable& table, qint64 at, const QByteArray& recordBytes);
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
@@ -598,6 +599,8 @@ class TPCodeQuadro {
   TPTable outsideSlot_;  // what a slot number outside 1-50 reaches: an empty table
   QString lastRecordError_;
   QString reportedErrorPath_;
+  // Why the last change made outside a run was not written.
+  Outcome lastWriteFailure_ = Outcome::Success();
   int currentRecTable_ = 1;
   int lookupRecord_ = 0;
   int tableRecord_ = 0;

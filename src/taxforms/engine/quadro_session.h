@@ -100,6 +100,9 @@ struct QuadroSession {
   // The bound and the limits of a run, and the run under way.
   RunLimits limits;
   RunUnderWay run;
+  // Told where each commit of the declaration's files stands (the crash
+  // tests stop a station there); nothing by default.
+  CommitPoint commitPoint;
   // Stops every run under way with the reason (the first reason stays).
   void StopRuns(const QString& reason) {
     if (run.depth > 0 && run.stopped.isEmpty()) run.stopped = reason;
