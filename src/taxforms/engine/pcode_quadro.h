@@ -539,7 +539,7 @@ class TPCodeQuadro {
   StagedFiles* FileViews() const;
   StagedFile* ViewOf(const TPTable& table, std::unique_ptr<StagedFile>& once);
   StagedFile* ViewToChange(const TPTable& table, MergeUnit unit = MergeUnit::Record);
-  bool KeepChangeNow(bool changed);
+  bool KeepChangeNow(bool changed, MovedRecords* moved = nullptr);
   bool WithinStagedLimit(qint64 more);
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);

@@ -25,12 +25,16 @@ bool TPCodeQuadro::WriteOwnRecord() {
 }
 
 bool TPCodeQuadro::SaveCurrentRecord(bool skipOk) {
-  const int remembered = currentRecTable_;
+  int remembered = currentRecTable_;
   DispatchFieldEvents();
   if (screen_) screen_->StoreOriginalValues();
   bool saved = false;
   if (skipOk || !RunEvent(header_.OkPc())) {
+    const int writing = currentRecTable_;
     saved = WriteOwnRecord();
+    // A new record another station's took the number of is kept under the
+    // next free one: the quadro stays on it.
+    if (saved && remembered == writing) remembered = currentRecTable_;
     if (saved && !skipOk) {
       RaiseStatus(currentQuadro_, editingRecord_);
       if (!machine_.exports.isEmpty()) CarryValues(currentQuadro_);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -205,15 +206,16 @@ RecordSourceOpener TPCodeQuadro::RunFilesOpener() const {
 }
 
 // The change made outside a run is written now, as a run of its own would
-// be; false when it was not (lastWriteFailure_ says why).
-bool TPCodeQuadro::KeepChangeNow(bool changed) {
+// be; false when it was not (lastWriteFailure_ says why). moved gets the
+// records it added under other numbers.
+bool TPCodeQuadro::KeepChangeNow(bool changed, MovedRecords* moved) {
   StagedFiles& files = session_->run.files;
   if (session_->run.depth > 0) return changed;
   if (!changed) {
     files.Discard();
     return false;
   }
-  const Outcome kept = files.Commit(session_->commitPoint);
+  const Outcome kept = files.Commit(session_->commitPoint, moved);
   lastWriteFailure_ = kept;
   return kept.Ok();
 }
@@ -225,10 +227,16 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   recordBytes[0] = '*';
   StagedFile* view = ViewToChange(t);
   const bool within = view && (session_->run.depth == 0 || WithinStagedLimit(view->WriteCost(record)));
-  if (within) view->Write(record, recordBytes);
-  if (!KeepChangeNow(within)) return false;
+  if (within) view->Write(record, recordBytes, t.claimedFree == record);
+  MovedRecords moved;
+  if (!KeepChangeNow(within, &moved)) return false;
+  // Added under another number: the quadro follows its record there.
+  const auto inFile = moved.find(QDir::cleanPath(t.path));
+  const int kept = inFile != moved.end() && inFile->second.count(record) ? int(inFile->second.at(record)) : record;
   t.buffer[0] = '*';
-  t.currentRecord = record;
+  t.currentRecord = kept;
+  t.claimedFree = 0;
+  if (kept != record && &t == &tables_[1] && currentRecTable_ == record) SetCurrentRecTable(kept);
   return true;
 }
 
@@ -289,6 +297,7 @@ int TPCodeQuadro::FirstFreeRecord(int slot) {
   StagedFile* view = t.path.isEmpty() ? nullptr : ViewOf(t, once);
   const int free = view ? int(qMin<qint64>(view->FirstFree(), INT_MAX)) : RecordCount(slot) + 1;
   ReadRecordAt(t, free);
+  t.claimedFree = free;
   return free;
 }
 

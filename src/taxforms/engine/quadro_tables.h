@@ -20,6 +20,10 @@ struct TPTable {
   int addressingCode = 0;
   int recordMode = 0;
   int currentRecord = 0;
+  // The record last handed out as the first free one: saved, it is an
+  // added record, which takes the next free number when another station
+  // took that one meanwhile.
+  int claimedFree = 0;
   int word164 = 0;
   int word166 = 0;
   QByteArray buffer;

@@ -81,7 +81,7 @@ Outcome PlanErased(StagedFile& f, FilePlan* plan) {
 // run found there (or what the run leaves there); one the run added takes
 // the first number from its own that holds no data; section statuses take
 // the run's bytes over the rest.
-Outcome PlanChanged(StagedFile& f, FilePlan* plan) {
+Outcome PlanChanged(StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* moved) {
   const int size = f.RecordSize();
   DataFileReader disk(f.Path(), size);
   const bool there = disk.Exists();
@@ -102,6 +102,7 @@ Outcome PlanChanged(StagedFile& f, FilePlan* plan) {
       qint64 m = qMax(n, lastAdded + 1);
       while (fixed.count(m) || writes.count(m) || !NoDataIn(disk.Record(m))) ++m;
       writes[m] = Sized(change.now, size);
+      if (m != n) (*moved)[n] = m;
       lastAdded = m;
     } else if (SameStored(stored, change.base)) {
       if (!SameStored(stored, change.now)) writes[n] = Sized(change.now, size);
@@ -118,7 +119,7 @@ Outcome PlanChanged(StagedFile& f, FilePlan* plan) {
 
 }  // namespace
 
-Outcome StagedFiles::Commit(const CommitPoint& point) {
+Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved) {
   std::vector<StagedFile*> changed;
   for (const auto& [path, f] : files_)
     if (f->Changed()) changed.push_back(f.get());
@@ -139,10 +140,11 @@ Outcome StagedFiles::Commit(const CommitPoint& point) {
   }
   if (point) point(QStringLiteral("guardie"));
   std::vector<FilePlan> plans;
+  MovedRecords movedHere;
   for (StagedFile* f : changed) {
     FilePlan plan;
     plan.path = f->Path();
-    const Outcome planned = f->Erased() ? PlanErased(*f, &plan) : PlanChanged(*f, &plan);
+    const Outcome planned = f->Erased() ? PlanErased(*f, &plan) : PlanChanged(*f, &plan, &movedHere[f->Path()]);
     if (!planned) {
       files_.clear();
       return planned;
@@ -152,6 +154,7 @@ Outcome StagedFiles::Commit(const CommitPoint& point) {
   const Outcome written = CommitPlans(plans, guards, point);
   if (written && under_)
     for (const StagedFile* f : changed) under_->AfterCommitAbove(*f);
+  if (written && moved) *moved = std::move(movedHere);
   files_.clear();
   return written;
 }

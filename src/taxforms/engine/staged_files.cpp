@@ -179,13 +179,14 @@ qint64 StagedFile::FindKey(int position, int length, const QString& key) {
   return it->second.value(key);
 }
 
-void StagedFile::Write(qint64 n, const QByteArray& record) {
+void StagedFile::Write(qint64 n, const QByteArray& record, bool appending) {
   if (n < 1) return;
   const QByteArray next = record.left(recordSize_);
   ForgetKeysOf(n, next);
   StagedRecord& change = ChangeOf(n);
   changeBytes_ += next.size() - change.now.size();
   change.now = next;
+  change.appended = change.appended || appending;
   written_ = true;
   if (StagedHoldsData(next))
     for (auto& [field, first] : keys_) {

@@ -16,6 +16,10 @@ namespace crv {
 class DataFileReader;
 class StagedFiles;
 
+// Records a commit added under other numbers than the run's (another
+// station took them meanwhile): by file, the run's number and the new one.
+using MovedRecords = std::map<QString, std::map<qint64, qint64>>;
+
 // How a commit meets what another station wrote into a record the run
 // changed: a data record is one whole (refused when the other changed it
 // too); the section statuses are one byte each (the run's bytes go over the
@@ -52,7 +56,8 @@ class StagedFile : public RecordSource {
   // The file is there but could not be read.
   bool Unreadable();
 
-  void Write(qint64 n, const QByteArray& record);
+  // appending: n was handed out as a free record (by a view of its own).
+  void Write(qint64 n, const QByteArray& record, bool appending = false);
   // False when the record lies past the end.
   bool Delete(qint64 n);
   void Erase();
@@ -151,8 +156,9 @@ class StagedFiles {
   // Writes every change, then forgets every file (the layers under keep
   // theirs). A change of a record another station changed since the run
   // read it refuses the whole commit, with FailureKind::Changed and the
-  // record named: nothing is written. point is told where the commit stands.
-  Outcome Commit(const CommitPoint& point = {});
+  // record named: nothing is written. point is told where the commit
+  // stands; moved gets the records added under other numbers.
+  Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr);
   // Forgets every file without writing.
   void Discard() { files_.clear(); }
 

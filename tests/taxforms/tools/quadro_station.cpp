@@ -9,6 +9,10 @@
 //       done, "non salvato <n>" otherwise. With a lag (microseconds) the
 //       i-th save starts (i % 20) lags after its line, so that over the
 //       rounds this station's saves fall at every moment of the other's.
+//       With first 0 each save adds a record as an operator's new record
+//       does (the first free one, taken when the round starts), its first
+//       field holding "B" and the round (from 1), and prints "salvato <n>"
+//       with the number it was kept under.
 //
 //   crv_quadro_station run <data root> <year> <model> <company> <quadro> <routine> <tag> <count> [<lag>]
 //       opens the quadro (a program's) and prints "pronto"; then, for each
@@ -79,12 +83,13 @@ int Saves(const QStringList& args) {
   std::string go;
   for (int i = 0; i < count && std::getline(std::cin, go); ++i) {
     Lag(i, lag);
-    const int record = first + i * step;
+    const bool adding = first == 0;
+    const int record = adding ? quadro.FirstFreeRecord(1) : first + i * step;
     quadro.SetCurrentRecTable(record);
     quadro.ClearTableBuffer(1);
-    quadro.PutFieldValue(1, QStringLiteral("S") + QString::number(record), 0);
+    quadro.PutFieldValue(1, adding ? QStringLiteral("B") + QString::number(i + 1) : QStringLiteral("S") + QString::number(record), 0);
     const bool saved = quadro.SaveCurrentRecord(true);
-    std::cout << (saved ? "salvato " : "non salvato ") << record << std::endl;
+    std::cout << (saved ? "salvato " : "non salvato ") << quadro.CurrentRecTable() << std::endl;
   }
   return 0;
 }
