@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "taxforms/engine/quadri_menu.h"
 #include "taxforms/support/reach_quadri.h"
 
 namespace crv {
@@ -113,6 +114,84 @@ TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
       EXPECT_TRUE(run.Ok()) << run.Message().toStdString();
     }
     EXPECT_EQ(RecordsOfQB(), c.after);
+    quadro_.CloseQuadro();
+  }
+}
+
+// Section statuses are one byte each: a run that marks one quadro while
+// another station marks another keeps both marks (the status file is one
+// record, which the run's commit merges byte by byte).
+TEST_F(RunCommit, StatusesSetByARunAndAnotherStationAreBothKept) {
+  test::PutFileBytes(Bin() + "/MODELLO.MNU", "1,BINMOD,QM,1,M,,,1\r\n1,BINMOD,QB,2,B,,,1\r\n1,BINMOD,QC,3,C,,,1\r\n");
+  TQuadriMnu menu(&conf_), other(&conf_);
+  for (TQuadriMnu* m : {&menu, &other}) {
+    m->CurrentMnu = "MODELLO";
+    m->CurrentFileStatus = "STATO";
+    m->OpenMnu(true);
+  }
+  ASSERT_TRUE(menu.SetQuadroStatus("QM", 1, 0));
+  ASSERT_TRUE(menu.SetQuadroStatus("QB", 2, 0));
+  quadro_.SetQuadriMnu(&menu);
+  LoadMain("SELECT \"QC\" / CONFMESS \"Avanti?\" / SETERROR \"QM\"");
+  operator_.meanwhile = [&] { ASSERT_TRUE(other.SetQuadroStatus("QB", 4, 0)); };
+  const Outcome run = Run();
+  operator_.meanwhile = nullptr;
+  EXPECT_TRUE(run.Ok()) << run.Message().toStdString();
+  EXPECT_EQ(test::FileBytes(Dati() + "/STATO.SET").left(4), "*442");
+  quadro_.CloseQuadro();
+  quadro_.SetQuadriMnu(nullptr);
+}
+
+// The operator of a quadro a run shows: he reads what it shows, types 77
+// into AB and saves (or leaves without saving).
+class OperatorInShownQuadro : public test::RecordingHost {
+ public:
+  bool saves = true;
+  double seenAB = -1, seenB1 = -1;
+  bool RunShown(TPCodeQuadro& quadro, int record) override {
+    operatorSteps << [this, &quadro] {
+      seenAB = quadro.GetNumByName("AB");
+      seenB1 = quadro.GetNumByName("B1");
+      quadro.SetNumByName("AB", 77);
+      quadro.RequestClose(saves ? 1 : 2);
+    };
+    answers << true;  // "Confermi uscita senza salvare"
+    quadro.OpenModel(record);
+    return true;
+  }
+};
+
+// A run changes a record (AB 0, B1 55), then shows its quadro: the operator
+// sees the run's values, types 77 into AB and saves; the run goes on and
+// changes A1 of the same record. His save is kept, and the run's change
+// after it; left without saving, the run's own values are kept.
+TEST_F(RunCommit, TheOperatorsSaveInAQuadroTheRunShowedIsKept) {
+  QString single = test::SecondQuadroText("QS1");
+  single.replace("record_mode=1", "record_mode=0");  // opened at once, without the record list
+  QuadroSource source = test::ParsedSource(single + test::SecondQuadroRecords());
+  ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM").Ok());
+  ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+  for (bool saves : {true, false}) {
+    SCOPED_TRACE(saves ? "saved" : "left without saving");
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+    OperatorInShownQuadro shown;
+    shown.saves = saves;
+    quadro_.SetHost(&shown);
+    LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"QS1\" / CHAINGET 1 / CHAINPUTFIELD \"AB\", 0 / "
+             "CHAINPUTFIELD \"B1\", 55 / CHAINSAVE / CHAINCLOSE / CHAINSHOW \"QS1\" / "
+             "CHAINDISABLEDEFAULT / CHAINOPEN \"QS1\" / CHAINGET 1 / CHAINPUTFIELD \"A1\", 9 / CHAINSAVE / "
+             "CHAINCLOSE");
+    const Outcome run = Run();
+    EXPECT_TRUE(run.Ok()) << run.Message().toStdString();
+    EXPECT_EQ(shown.seenAB, 0);
+    EXPECT_EQ(shown.seenB1, 55);
+    auto table = TableOf("QS1");
+    ASSERT_TRUE(table->ReadRecord(1));
+    EXPECT_EQ(table->GetNum("AB"), saves ? 77 : 0);
+    EXPECT_EQ(table->GetNum("B1"), 55);
+    EXPECT_EQ(table->GetNum("A1"), 9);
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join('|').toStdString();
+    quadro_.SetHost(&operator_);
     quadro_.CloseQuadro();
   }
 }
