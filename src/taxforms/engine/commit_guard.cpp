@@ -18,16 +18,6 @@ constexpr int kJournalWaitMs = 10'000;
 
 CommitGuard::CommitGuard() = default;
 CommitGuard::~CommitGuard() { Release(); }
-CommitGuard::CommitGuard(CommitGuard&&) noexcept = default;
-CommitGuard& CommitGuard::operator=(CommitGuard&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    file_ = std::move(other.file_);
-    lock_ = std::move(other.lock_);
-  }
-  return *this;
-}
 
 QString CommitGuard::PathFor(const QString& dataPath) {
   const QFileInfo data(dataPath);

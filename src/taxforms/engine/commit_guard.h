@@ -18,8 +18,8 @@ class CommitGuard {
  public:
   CommitGuard();
   ~CommitGuard();
-  CommitGuard(CommitGuard&&) noexcept;
-  CommitGuard& operator=(CommitGuard&&) noexcept;
+  CommitGuard(const CommitGuard&) = delete;
+  CommitGuard& operator=(const CommitGuard&) = delete;
 
   static QString PathFor(const QString& dataPath);
 

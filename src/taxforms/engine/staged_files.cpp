@@ -137,7 +137,9 @@ StagedRecord& StagedFile::ChangeOf(qint64 n) {
         }
       }
     }
-    if (!found) change.base = Disk().Record(n);
+    // A record handed out as free held no data for the run, whoever wrote
+    // it since.
+    if (!found && !claimed_.count(n)) change.base = Disk().Record(n);
   }
   change.appended = change.appended || claimed_.count(n) > 0;
   changeBytes_ += change.base.size() + change.now.size();
@@ -183,10 +185,10 @@ void StagedFile::Write(qint64 n, const QByteArray& record, bool appending) {
   if (n < 1) return;
   const QByteArray next = record.left(recordSize_);
   ForgetKeysOf(n, next);
+  if (appending && !changes_.count(n)) claimed_.insert(n);
   StagedRecord& change = ChangeOf(n);
   changeBytes_ += next.size() - change.now.size();
   change.now = next;
-  change.appended = change.appended || appending;
   written_ = true;
   if (StagedHoldsData(next))
     for (auto& [field, first] : keys_) {
@@ -246,10 +248,6 @@ void StagedFile::DropChange(qint64 n) {
 
 // ---- The files of a run
 
-StagedFiles::StagedFiles() = default;
-StagedFiles::~StagedFiles() = default;
-StagedFiles::StagedFiles(StagedFiles&&) noexcept = default;
-StagedFiles& StagedFiles::operator=(StagedFiles&&) noexcept = default;
 
 StagedFile* StagedFiles::Stage(const QString& path, int recordSize, MergeUnit unit) {
   const QString key = QDir::cleanPath(path);

@@ -130,10 +130,9 @@ class StagedFile : public RecordSource {
 // the run's changes of the same records.
 class StagedFiles {
  public:
-  StagedFiles();
-  ~StagedFiles();
-  StagedFiles(StagedFiles&&) noexcept;
-  StagedFiles& operator=(StagedFiles&&) noexcept;
+  StagedFiles() = default;
+  StagedFiles(StagedFiles&&) noexcept = default;
+  StagedFiles& operator=(StagedFiles&&) noexcept = default;
 
   // The run's view of the file, kept until the run ends; made at the first
   // call. Null when the file is there but cannot be read.
