@@ -23,18 +23,6 @@ QString RunnerText() {
       "6 SB type=# col=1 row=7 width=12 dec=2 pos=11 store=11\n");
 }
 
-// An operator who, asked a question in the middle of a run, lets another
-// station save first and answers yes.
-class AnotherStationMeanwhile : public test::RecordingHost {
- public:
-  std::function<void()> meanwhile;
-  bool Ask(const QString& question, bool yesFirst) override {
-    RecordingHost::Ask(question, yesFirst);
-    if (meanwhile) meanwhile();
-    return true;
-  }
-};
-
 // Stations adding records to QS (the second quadro's layout, no records
 // yet) by runs and by saves, each in a process of its own.
 class RunStations : public test::ReachQuadri {
@@ -80,7 +68,7 @@ class RunStations : public test::ReachQuadri {
     return wrong;
   }
 
-  AnotherStationMeanwhile operator_;
+  test::AnotherStationMeanwhile operator_;
 };
 
 // A run here adds three records to QS and sets the amount of its first

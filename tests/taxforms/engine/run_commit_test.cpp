@@ -1,24 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/support/reach_quadri.h"
 
 namespace crv {
 namespace {
-
-// An operator who, asked a question in the middle of a run, lets another
-// station write first (`meanwhile`) and answers yes.
-class AnotherStationMeanwhile : public test::RecordingHost {
- public:
-  std::function<void()> meanwhile;
-  bool Ask(const QString& question, bool yesFirst) override {
-    RecordingHost::Ask(question, yesFirst);
-    if (meanwhile) meanwhile();
-    return true;
-  }
-};
 
 class RunCommit : public test::ReachQuadri {
  protected:
@@ -48,7 +34,7 @@ class RunCommit : public test::ReachQuadri {
     ASSERT_TRUE(table->WriteRecord(r));
   }
 
-  AnotherStationMeanwhile operator_;
+  test::AnotherStationMeanwhile operator_;
 };
 
 // A run asks a question half-way; meanwhile another station saves. The run's
