@@ -26,6 +26,7 @@ QString CommitGuard::PathFor(const QString& dataPath) {
 
 bool CommitGuard::Take(const QString& dataPath, int waitMs) {
   Release();
+  busy_ = false;
   path_ = PathFor(dataPath);
   QElapsedTimer waited;
   waited.start();
@@ -35,7 +36,10 @@ bool CommitGuard::Take(const QString& dataPath, int waitMs) {
     auto file = std::make_unique<QFile>(path_);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
     auto lock = std::make_unique<FileWriteLock>(file->handle(), qMax<int>(0, waitMs - int(waited.elapsed())));
-    if (!lock->Held()) return false;
+    if (!lock->Held()) {
+      busy_ = true;
+      return false;
+    }
     if (!IsNamedFile(file->handle(), path_)) continue;
     file_ = std::move(file);
     lock_ = std::move(lock);

@@ -25,9 +25,10 @@ class CommitGuard {
 
   // Takes the guard of the data file, waiting at most waitMs for the commit
   // holding it; a killed commit it names is finished first. False when it
-  // cannot be had (held still, or the folder is not writable).
+  // cannot be had: held still (Busy), or the folder is not writable.
   bool Take(const QString& dataPath, int waitMs);
   bool Held() const { return lock_ != nullptr; }
+  bool Busy() const { return busy_; }
   // The journal it names, empty for none.
   QString Journal();
   bool NameJournal(const QString& journal);
@@ -38,6 +39,7 @@ class CommitGuard {
   QString path_;
   std::unique_ptr<QFile> file_;
   std::unique_ptr<FileWriteLock> lock_;
+  bool busy_ = false;
 };
 
 // A commit killed part-way through the data file: finished (its journal

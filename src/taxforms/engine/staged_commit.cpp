@@ -133,9 +133,9 @@ Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved) {
   for (size_t i = 0; i < changed.size(); ++i) {
     if (!guards[i].Take(changed[i]->Path(), kGuardWaitMs)) {
       files_.clear();
-      return Outcome::Failure(FailureKind::Busy, QStringLiteral("Impossibile scrivere il file ") +
-                                                     QDir::toNativeSeparators(changed[i]->Path()) +
-                                                     QStringLiteral(": è in uso da un altro posto di lavoro"));
+      const QString file = QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(changed[i]->Path());
+      if (!guards[i].Busy()) return Outcome::Failure(FailureKind::InputOutput, file);
+      return Outcome::Failure(FailureKind::Busy, file + QStringLiteral(": è in uso da un altro posto di lavoro"));
     }
   }
   if (point) point(QStringLiteral("guardie"));
