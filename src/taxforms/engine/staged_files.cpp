@@ -90,9 +90,6 @@ qint64 StagedFile::Count() {
   return qMax(count, Disk().Count());
 }
 
-// The erasure of the file by a run waiting under this one, with what the
-// runs between wrote after it, becomes this one's when it changes the file:
-// the file it changes is the one it sees, made anew.
 void StagedFile::TakeOver(StagedFile& lower) {
   erased_ = erased_ || lower.erased_;
   if (lower.erased_) erasedFrom_ = lower.erasedFrom_;
