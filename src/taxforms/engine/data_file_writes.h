@@ -1,24 +1,15 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 
 namespace crv {
 
-// How a quadro's data file is written so that two stations and a killed
-// process never lose a record (see the definitions).
+// The hidden files a commit writes beside a data file it makes anew.
 
-// Writes bytes (whole records) at `at` in an existing data file under the
-// file's lock; past the end with fillGap the records before it are made
-// empty. False, with gone set, when the file is not there or its name no
-// longer holds the file opened.
-bool WriteInPlace(const QString& path, qint64 at, const QByteArray& record, int recordSize, bool fillGap,
-                  bool* gone);
+// A new hidden name beside the data file: ".<file>.<pid>.<n><ending>".
+QString HiddenNameBeside(const QString& path, const QString& ending = QStringLiteral(".tmp"));
 
-// Makes a data file that is not there yet, whole or not at all; exists is
-// set when another station made it meanwhile (nothing is then written).
-bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists);
-
-// Removes the hidden files that killed saves left beside the data file.
+// Removes the hidden files that killed commits left beside the data file;
+// those still held (a commit under way writes them) stay.
 void RemoveLeftoverSaves(const QString& path);
 
 }  // namespace crv

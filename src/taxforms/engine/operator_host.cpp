@@ -14,7 +14,7 @@ auto Timed(const TPCodeQuadro& quadro, Call call) {
   const OperatorTime away(session);
   const struct ReadAgain {
     QuadroSession& session;
-    ~ReadAgain() { session.run.reads.Forget(); }
+    ~ReadAgain() { session.run.files.ForgetReads(); }
   } readAgain{session};
   return call(quadro.GivenHost());
 }

@@ -25,10 +25,12 @@ void PendingOpcode(TPCodeRun&) {}
 
 // The government links' opcodes go to the session's links.
 void LinksOpcode(TPCodeRun& run) {
+  // The links read and write the declaration's quadri through quadri of
+  // this session: inside the run, as the run sees them. They may write
+  // other files of the declaration themselves: the run reads them again.
   if (QuadroLinks* links = run.quadro.Session().links.get()) {
-    run.quadro.KeepRunWrites();  // the links read the declaration's files themselves
     links->RunOpcode(run);
-    run.quadro.Session().run.reads.Forget();  // and may write them
+    run.quadro.Session().run.files.ForgetReads();
   }
 }
 
@@ -399,7 +401,8 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   }
   position = run.position;
   if (run.cancel) cancel = true;
-  return run.outcome;
+  if (!run.outcome) return run.outcome;
+  return scope.Complete();
 }
 
 }  // namespace crv

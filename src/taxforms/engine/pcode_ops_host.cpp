@@ -100,7 +100,7 @@ bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fil
 // The host's window, or the host object, may write the declaration's files
 // themselves (a move to another record, an imported study): the run reads
 // them again afterwards.
-void ReadFilesAgain(TPCodeRun& run) { run.quadro.Session().run.reads.Forget(); }
+void ReadFilesAgain(TPCodeRun& run) { run.quadro.Session().run.files.ForgetReads(); }
 
 void SendOperandTexts(TPCodeRun& run, int opcode) {
   TExternalParam block;

@@ -13,20 +13,27 @@
 namespace crv {
 namespace {
 
-// The section menu reads and writes the status file through the run under
-// way while a quadro's status is looked at or set.
+// The section menu reads and writes the status file through the files of
+// the session while a quadro's status is looked at or set: as the run under
+// way sees them.
 class MenuInRun {
  public:
-  MenuInRun(TQuadriMnu& menu, QuadroSession& session) : menu_(menu), before_(menu.runFiles) {
-    menu_.runFiles = session.run.depth > 0 ? &session.run.files : nullptr;
+  MenuInRun(TQuadriMnu& menu, QuadroSession& session)
+      : menu_(menu), before_(menu.runFiles), underWayBefore_(menu.runUnderWay) {
+    menu_.runFiles = &session.run.files;
+    menu_.runUnderWay = session.run.depth > 0;
   }
-  ~MenuInRun() { menu_.runFiles = before_; }
+  ~MenuInRun() {
+    menu_.runFiles = before_;
+    menu_.runUnderWay = underWayBefore_;
+  }
   MenuInRun(const MenuInRun&) = delete;
   MenuInRun& operator=(const MenuInRun&) = delete;
 
  private:
   TQuadriMnu& menu_;
   StagedFiles* before_;
+  bool underWayBefore_;
 };
 
 }  // namespace

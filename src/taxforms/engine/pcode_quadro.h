@@ -426,9 +426,9 @@ class TPCodeQuadro {
   bool EraseData();
   // The slot's data file removed (by the run under way when it completes).
   void EraseDataFile(TPTable& table);
-  // What the run under way has written so far goes to the files now: for
-  // what reads them outside the run (the government links, the record list).
-  void KeepRunWrites();
+  // The files as the run under way sees them, for a reader outside the
+  // engine (the record list); none outside runs: the disk.
+  RecordSourceOpener RunFilesOpener() const;
   // Stops every run under way, saying why: what it would hold passes a
   // limit, the operator gave up waiting for a file.
   void StopOnLimit(const QString& what) const;
@@ -536,13 +536,14 @@ class TPCodeQuadro {
   void OpenQuadroTables();
   QString NotesFileFolder();
   bool ReadRecordAt(TPTable& table, int record);
-  bool ReadInRun(const TPTable& table, int record, QByteArray* bytes);
-  qint64 SizeInRun(const TPTable& table) const;
   bool TakeRecord(TPTable& table, int record, QByteArray bytes);
-  StagedFile* RunImage(const TPTable& table, bool reach);
-  const StagedFile* ScanImage(TPTable& table, StagedFile& outside);
+  StagedFiles* FileViews() const;
+  StagedFile* ViewOf(const TPTable& table, std::unique_ptr<StagedFile>& once);
+  StagedFile* ViewToChange(const TPTable& table, MergeUnit unit = MergeUnit::Record);
+  bool GaveUpOn(const StagedFile& view) const;
+  const QByteArray* AsReadInRun(const TPTable& table, int record) const;
+  bool KeepChangeNow(bool changed, MovedRecords* moved = nullptr);
   bool WithinStagedLimit(qint64 more);
-  bool WriteRecordNow(const TPTable& table, qint64 at, const QByteArray& recordBytes);
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
@@ -561,6 +562,12 @@ class TPCodeQuadro {
   QuadroHost* host_ = nullptr;
   mutable QuadroHost absentOperator_;  // the host of a quadro nobody gave one: no operator there
   mutable OperatorHost operatorHost_{*this};
+  // Waits through this quadro's host for a file its run reads that does not
+  // answer; the run's readers hold it weakly, as they outlive the quadro.
+  const std::shared_ptr<const FileWait> fileWait_ = std::make_shared<const FileWait>(
+      [this](const QString& path, const std::function<bool(int ms)>& finished) {
+        return Host().WaitForFile(path, finished);
+      });
   TRoutineRunner runner_;
   std::shared_ptr<QuadroSession> session_ = std::make_shared<QuadroSession>();
   TConfPCode* conf_ = nullptr;
@@ -601,6 +608,8 @@ class TPCodeQuadro {
   TPTable outsideSlot_;  // what a slot number outside 1-50 reaches: an empty table
   QString lastRecordError_;
   QString reportedErrorPath_;
+  // Why the last change made outside a run was not written.
+  Outcome lastWriteFailure_ = Outcome::Success();
   int currentRecTable_ = 1;
   int lookupRecord_ = 0;
   int tableRecord_ = 0;

@@ -1,5 +1,4 @@
 #include "taxforms/engine/quadri_menu.h"
-#include "taxforms/engine/staged_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +6,9 @@
 
 #include "common/text_routines.h"
 #include "platform/codepage.h"
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/conf_pcode.h"
+#include "taxforms/engine/staged_files.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/quadro_host.h"
 
@@ -228,14 +229,17 @@ QByteArray TQuadriMnu::ReadStatusFile() {
   record[0] = '#';
   if (CurrentFileStatus.isEmpty() || StatusFolder().isEmpty()) return record;
   const QString path = QuadroFilePath(StatusFolder(), CurrentFileStatus, QStringLiteral(".SET"));
-  if (const StagedFile* written = runFiles ? runFiles->Find(path) : nullptr) {
-    if (written->present) record.replace(0, qMin<qsizetype>(kStatusSize, written->bytes.size()), written->bytes);
-    return record;
-  }
-  if (!QFileInfo::exists(path)) return record;
-  QFile file(path);
   QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.read(kStatusSize);
+  if (runFiles) {
+    const std::unique_ptr<StagedFile> seen = runFiles->Look(path, kStatusSize);
+    if (!seen->Exists()) return record;
+    bytes = seen->Record(1);
+  } else {
+    FinishInterruptedCommit(path);
+    if (!QFileInfo::exists(path)) return record;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes = file.read(kStatusSize);
+  }
   if (bytes.size() < kStatusSize)
     Report(QStringLiteral("File di stato non valido: ") + path + QStringLiteral(", posizione ") +
            QString::number(bytes.size()));
@@ -251,13 +255,18 @@ bool TQuadriMnu::WriteStatusFile(const QByteArray& record) {
   bytes.append(QByteArray(kStatusSize - bytes.size(), '0'));
   bytes[0] = '*';
   const QString path = QuadroFilePath(folder, CurrentFileStatus, QStringLiteral(".SET"));
-  if (runFiles) {
-    StagedFile* written = runFiles->Stage(path, kStatusSize);
-    if (written) written->Write(1, bytes);
-    return written != nullptr;
+  // Each status is a byte of its own: one set here goes over the file as
+  // it is when written, whoever set the others meanwhile.
+  StagedFiles once;
+  StagedFiles& files = runFiles ? *runFiles : once;
+  StagedFile* written = files.Stage(path, kStatusSize, MergeUnit::Byte);
+  if (written) written->Write(1, bytes);
+  if (runUnderWay && runFiles) return written != nullptr;
+  if (!written) {
+    files.Discard();
+    return false;
   }
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  return files.Commit().Ok();
 }
 
 int TQuadriMnu::GetQuadroStatus(const QString& quadro, int record) {

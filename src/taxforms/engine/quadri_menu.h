@@ -85,9 +85,11 @@ class TQuadriMnu {
   bool SelectPrevFilled();
   // The 256-byte status record: "#" and 255 "0" without a file.
   QByteArray ReadStatusFile();
-  // The writes of the run under way, while a quadro's run reads or sets a
-  // status: the status file is then read from and written there.
+  // While a quadro reads or sets a status: the files as its run (or the
+  // run that showed it) sees them, and whether a run is under way (a status
+  // set is then kept when the run completes, else written at once).
   StagedFiles* runFiles = nullptr;
+  bool runUnderWay = false;
   bool WriteStatusFile(const QByteArray& record);
   QString MenuFolder() const;
   QString StatusFolder() const;

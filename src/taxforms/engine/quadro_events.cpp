@@ -42,11 +42,14 @@ bool TPCodeQuadro::RunEvent(int pc) {
     TellRunFailure(run);
     cancel = true;
   }
-  if (cancel) {
-    machine_.ClearQueue();
+  if (cancel) machine_.ClearQueue();
+  const bool refused = cancel || DispatchFieldEvents();
+  // What the run wrote could not be kept: as if it had refused.
+  if (const Outcome kept = scope.Complete(); !kept) {
+    ShowMessage(kept.Message());
     return true;
   }
-  return DispatchFieldEvents();
+  return refused;
 }
 
 bool TPCodeQuadro::DispatchFieldEvents() {
@@ -84,6 +87,10 @@ bool TPCodeQuadro::DispatchFieldEvents() {
   machine_.ClearQueue();
   currentFieldNumber_ = savedField;
   runningEventField_ = 0;
+  if (const Outcome kept = scope.Complete(); !kept) {
+    ShowMessage(kept.Message());
+    return true;
+  }
   return refused;
 }
 

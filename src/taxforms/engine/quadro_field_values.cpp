@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/codepage.h"
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_numbers.h"
@@ -20,8 +21,9 @@ TFieldAddress TPCodeQuadro::FieldAddress(int field) const { return TFieldAddress
 QString TPCodeQuadro::TextDataLine(int line, int length) {
   if (line <= 0 || length <= 0) return {};
   const QString path = TableFolder(QStringLiteral("DATI"), QString(), QString()) + currentQuadro_ + QStringLiteral(".NTW");
-  if (session_->run.depth > 0)
-    if (const StagedFile* removed = session_->run.files.Find(path); removed && !removed->present) return {};
+  // Notes a run removed ("DELNOT") are gone for it.
+  if (StagedFiles* files = FileViews(); files && !files->Look(path, 1)->Exists()) return {};
+  FinishInterruptedCommit(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   for (int n = 1; !file.atEnd(); ++n) {

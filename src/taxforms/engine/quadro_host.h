@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "taxforms/engine/record_source.h"
+
 namespace crv {
 
 class TPCodeQuadro;
@@ -22,6 +24,9 @@ struct RecordListRequest {
   int listNumber = 0;      // the list of the .HRC (0: the only one, or the operator's)
   QString caption;         // replaces the list's title when not empty
   bool allowEdit = false;  // new records and deletions offered
+  // How the list reads the data files: as the run under way sees them
+  // (what it wrote and has not yet kept); none: the disk.
+  RecordSourceOpener openFile;
   // Results.
   int action = 0;          // 0 none, 1 modify, 2 new, 3 delete
   int pickedRecord = 0;

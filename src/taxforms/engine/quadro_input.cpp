@@ -290,7 +290,7 @@ bool TPCodeQuadro::OpenRecordList(const QString& table, int record, bool fromFie
     request.model = conf_->ModName();
     request.year = conf_->AnnoFisc();
   }
-  KeepRunWrites();  // the list window reads the files
+  request.openFile = RunFilesOpener();  // the list reads what the run wrote so far
   const bool picked = Host().ShowRecordList(*this, request);
   if (result) *result = request;
   return picked;

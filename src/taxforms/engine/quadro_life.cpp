@@ -65,6 +65,7 @@ bool TPCodeQuadro::OpenModel(int record) {
     // A declaration that may not be changed is only consulted: no new
     // record, no deletion is offered.
     list.allowEdit = !session_->readOnly.On();
+    list.openFile = RunFilesOpener();
     while (Host().ShowRecordList(*this, list)) {
       // A new record opens on the first free one (mode 1); a chosen record
       // is consulted (mode 2), which a read-only declaration allows and
@@ -82,6 +83,7 @@ bool TPCodeQuadro::OpenModel(int record) {
       list.companyCode = company;
       list.folderKind = virtualPathBin_;
       list.allowEdit = !session_->readOnly.On();
+      list.openFile = RunFilesOpener();
     }
     if (annoFisc_ > QLatin1String("2001") && name == QLatin1String("IVAINT")) {
       currentQuadro_ = QStringLiteral("IVABASE");

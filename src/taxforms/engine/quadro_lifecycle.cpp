@@ -1,6 +1,7 @@
 #include "taxforms/engine/conf_pcode.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_obj.h"
+#include "data/failure_reason.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // Saving and closing an open quadro.
@@ -15,17 +16,25 @@ bool TPCodeQuadro::WriteOwnRecord() {
     return false;
   }
   if (WriteTableRecord(1, OwnRecordNumber())) return true;
-  ShowMessage(QStringLiteral("Errore durante il salvataggio del quadro ") + currentQuadro_);
+  const QString failed = QStringLiteral("Errore durante il salvataggio del quadro ") + currentQuadro_;
+  // A record another station changed meanwhile is named; a write that
+  // failed says only that.
+  const bool changed = lastWriteFailure_.kind() == FailureKind::Changed;
+  ShowMessage(changed ? FailureWithReason(failed, lastWriteFailure_).Message() : failed);
   return false;
 }
 
 bool TPCodeQuadro::SaveCurrentRecord(bool skipOk) {
-  const int remembered = currentRecTable_;
+  int remembered = currentRecTable_;
   DispatchFieldEvents();
   if (screen_) screen_->StoreOriginalValues();
   bool saved = false;
   if (skipOk || !RunEvent(header_.OkPc())) {
+    const int writing = currentRecTable_;
     saved = WriteOwnRecord();
+    // A new record another station's took the number of is kept under the
+    // next free one: the quadro stays on it.
+    if (saved && remembered == writing) remembered = currentRecTable_;
     if (saved && !skipOk) {
       RaiseStatus(currentQuadro_, editingRecord_);
       if (!machine_.exports.isEmpty()) CarryValues(currentQuadro_);

@@ -1,17 +1,18 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <climits>
 
-#include "taxforms/engine/data_file_writes.h"
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/staged_files.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // The 50 table slots and the records of their data files. Outside a run
-// every operation opens the file, moves one record and closes it again;
-// inside one it works on the run's image of the file (StagedFiles), and
-// reads what the run has not written from the file opened once for the run
-// (RunFileReads).
+// every operation opens the file, moves one record and closes it again, a
+// change written at once; inside one it works on the run's view of the file
+// (StagedFiles): each file read through one open handle for the run, what
+// the run changes kept when it completes.
 
 namespace crv {
 namespace {
@@ -95,27 +96,73 @@ void TPCodeQuadro::ClearTableBuffer(int slot) {
   tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
 }
 
-// A record read into the slot's buffer: what the run under way wrote when it
-// reached the file, else the file on disk.
+// The files as the run under way sees them, or as the operator sees them in
+// a quadro a run showed (the waiting run's writes over the disk); null when
+// neither: the disk as it is.
+StagedFiles* TPCodeQuadro::FileViews() const {
+  RunUnderWay& run = session_->run;
+  return run.depth > 0 || run.files.Layered() ? &run.files : nullptr;
+}
+
+// The file to read or scan as the run sees it: inside a run its view, kept
+// open until the run ends and waited for through this quadro's host when
+// it does not answer; outside, a view for this once (in `once`). A file
+// that cannot be read is told once; one the operator gave up waiting for
+// stops the run.
+StagedFile* TPCodeQuadro::ViewOf(const TPTable& t, std::unique_ptr<StagedFile>& once) {
+  StagedFiles* files = FileViews();
+  if (!files) files = &session_->run.files;
+  if (session_->run.depth == 0) {
+    once = files->Look(t.path, t.recordSize);
+    return once.get();
+  }
+  StagedFile* view = files->Stage(t.path, t.recordSize, MergeUnit::Record, fileWait_);
+  if (!view) ReportRecordError(FileErrorText(t.path), t.path);
+  return view && !GaveUpOn(*view) ? view : nullptr;
+}
+
+// The operator gave up waiting for the file: the run stops, told by the
+// quadro reading it.
+bool TPCodeQuadro::GaveUpOn(const StagedFile& view) const {
+  if (!view.GivenUp()) return false;
+  StopOnLimit(GivenUpText(view.Path()));
+  return true;
+}
+
+// What the slot read of the record in the run under way, which the run's
+// change of it is held to; null when it read it in no run or another.
+const QByteArray* TPCodeQuadro::AsReadInRun(const TPTable& t, int record) const {
+  const RunUnderWay& run = session_->run;
+  return run.depth > 0 && t.readInRun == run.serial && t.readRecord == record ? &t.readBytes : nullptr;
+}
+
+// A record read into the slot's buffer: as the run under way sees it, else
+// from the file on disk.
 bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   const QString path = t.path;
-  if (const StagedFile* image = RunImage(t, false)) {
-    if (record <= 0 || !image->present) {
+  if (record > 0 && !path.isEmpty() && t.recordSize > 0 && FileViews()) {
+    std::unique_ptr<StagedFile> once;
+    StagedFile* view = ViewOf(t, once);
+    const QByteArray bytes = view ? view->Record(record) : QByteArray();
+    if (!view || GaveUpOn(*view)) {
       t.buffer = EmptyRecord(t.recordSize);
       return false;
     }
-    return TakeRecord(t, record, image->Record(record));
-  }
-  if (session_->run.depth > 0 && record > 0 && !path.isEmpty()) {
-    QByteArray bytes;
-    if (!ReadInRun(t, record, &bytes)) {
-      t.buffer = EmptyRecord(t.recordSize);
-      return false;
+    if (view->Unreadable()) ReportRecordError(RecordErrorText(path, record), path);
+    else lastRecordError_.clear();
+    if (session_->run.depth > 0) {
+      t.readRecord = record;
+      t.readInRun = session_->run.serial;
+      t.readBytes = bytes;
     }
-    lastRecordError_.clear();
     return TakeRecord(t, record, bytes);
   }
-  if (record <= 0 || path.isEmpty() || !QFileInfo::exists(path)) {
+  if (record <= 0 || path.isEmpty()) {
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
+  FinishInterruptedCommit(path);
+  if (!QFileInfo::exists(path)) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
   }
@@ -141,25 +188,6 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   return TakeRecord(t, record, bytes);
 }
 
-// A record the run has not written, from the file as the run found it. A
-// file the operator gave up waiting for stops the run; one that cannot be
-// read is told once.
-bool TPCodeQuadro::ReadInRun(const TPTable& t, int record, QByteArray* bytes) {
-  switch (session_->run.reads.Read(t.path, qint64(record - 1) * t.recordSize, t.recordSize, Host(), bytes)) {
-    case FileRead::Done: return true;
-    case FileRead::Missing: return false;
-    case FileRead::Unreadable: ReportRecordError(RecordErrorText(t.path, record), t.path); return false;
-    case FileRead::GivenUp: StopOnLimit(GivenUpText(t.path)); return false;
-  }
-  return false;
-}
-
-qint64 TPCodeQuadro::SizeInRun(const TPTable& t) const {
-  qint64 size = 0;
-  if (session_->run.reads.Size(t.path, Host(), &size) == FileRead::GivenUp) StopOnLimit(GivenUpText(t.path));
-  return size;
-}
-
 bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
   const bool anything = !bytes.isEmpty();
   bytes.append(QByteArray(t.recordSize - bytes.size(), '\0'));  // a short record reads as zeros
@@ -172,49 +200,14 @@ bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
   return false;
 }
 
-// The file as the run under way sees it: null outside a run, and for a file
-// the run has not reached unless reach. A file that cannot be read is told
-// once; memory past the run's limit stops the run.
-StagedFile* TPCodeQuadro::RunImage(const TPTable& t, bool reach) {
-  RunUnderWay& run = session_->run;
-  if (run.depth == 0 || t.path.isEmpty() || t.recordSize <= 0) return nullptr;
-  if (!reach) return run.files.Find(t.path);
-  // A file the run reaches for the first time is opened for the run first,
-  // where a file that does not answer can be given up.
-  if (!run.files.Find(t.path)) {
-    qint64 size = 0;
-    const FileRead opened = run.reads.Size(t.path, Host(), &size);
-    if (opened == FileRead::GivenUp) {
-      StopOnLimit(GivenUpText(t.path));
-      return nullptr;
-    }
-    if (opened == FileRead::Unreadable) {
-      ReportRecordError(FileErrorText(t.path), t.path);
-      return nullptr;
-    }
-  }
-  StagedFile* image = run.files.Stage(t.path, t.recordSize);
-  if (!image) {
-    ReportRecordError(FileErrorText(t.path), t.path);
-    return nullptr;
-  }
-  return WithinStagedLimit(0) ? image : nullptr;
-}
-
 // False, the run stopped, when the run would hold more than its limit of
-// the files' bytes with `more` added.
+// changed records with `more` added.
 bool TPCodeQuadro::WithinStagedLimit(qint64 more) {
   const qint64 limit = session_->limits.stagedBytes;
   if (session_->run.files.Bytes() + more <= limit) return true;
   StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit >> 20) +
               QStringLiteral(" MB di dati dei quadri in memoria"));
   return false;
-}
-
-void TPCodeQuadro::KeepRunWrites() {
-  if (session_->run.files.Empty()) return;
-  session_->run.reads.Forget();
-  if (const Outcome kept = session_->run.files.Commit(); !kept) ShowMessage(kept.Message());
 }
 
 void TPCodeQuadro::StopOnLimit(const QString& what) const {
@@ -235,41 +228,55 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
   return ReadRecordAt(tables_[slot], record);
 }
 
-bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
-  if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
-  const qint64 at = qint64(record - 1) * t.recordSize;
-  QByteArray recordBytes = t.buffer;
-  recordBytes[0] = '*';
-  if (session_->run.depth > 0) {
-    // Kept when the run completes.
-    StagedFile* image = RunImage(t, true);
-    if (!image || !WithinStagedLimit(qMax<qint64>(0, at + t.recordSize - image->bytes.size()))) return false;
-    image->Write(record, recordBytes);
-  } else if (!WriteRecordNow(t, at, recordBytes)) {
-    return false;
-  }
-  t.buffer[0] = '*';
-  t.currentRecord = record;
-  return true;
+// The view of a data file to change: the run's, whose changes are kept
+// when it completes; outside a run one of its own, written at once
+// (KeepChangeNow). Null when the file cannot be read (told).
+StagedFile* TPCodeQuadro::ViewToChange(const TPTable& t, MergeUnit unit) {
+  const bool inRun = session_->run.depth > 0;
+  StagedFile* view =
+      session_->run.files.Stage(t.path, qMax(1, t.recordSize), unit, inRun ? fileWait_ : std::weak_ptr<const FileWait>());
+  if (!view) ReportRecordError(FileErrorText(t.path), t.path);
+  return view && !GaveUpOn(*view) ? view : nullptr;
 }
 
-bool TPCodeQuadro::WriteRecordNow(const TPTable& t, qint64 at, const QByteArray& recordBytes) {
-  RemoveLeftoverSaves(t.path);
-  // Another station may make or delete the file between the look and the
-  // write: the write then goes the other way, once. Records missing before
-  // this one are created empty, in the same write.
-  bool written = false, changed = true;
-  for (int attempt = 0; attempt < 2 && changed && !written; ++attempt) {
-    if (QFileInfo::exists(t.path)) {
-      written = WriteInPlace(t.path, at, recordBytes, t.recordSize, true, &changed);
-    } else {
-      QByteArray bytes;
-      bytes.reserve(at + t.recordSize);
-      for (qint64 r = 0; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
-      written = WriteNewFile(t.path, bytes + recordBytes, &changed);
-    }
+RecordSourceOpener TPCodeQuadro::RunFilesOpener() const {
+  StagedFiles* files = FileViews();
+  return files ? files->Opener() : RecordSourceOpener();
+}
+
+// The change made outside a run is written now, as a run of its own would
+// be; false when it was not (lastWriteFailure_ says why). moved gets the
+// records it added under other numbers.
+bool TPCodeQuadro::KeepChangeNow(bool changed, MovedRecords* moved) {
+  StagedFiles& files = session_->run.files;
+  if (session_->run.depth > 0) return changed;
+  if (!changed) {
+    files.Discard();
+    return false;
   }
-  return written;
+  const Outcome kept = files.Commit(session_->commitPoint, moved);
+  lastWriteFailure_ = kept;
+  return kept.Ok();
+}
+
+bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
+  lastWriteFailure_ = Outcome::Success();
+  if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
+  QByteArray recordBytes = t.buffer;
+  recordBytes[0] = '*';
+  StagedFile* view = ViewToChange(t);
+  const bool within = view && (session_->run.depth == 0 || WithinStagedLimit(view->WriteCost(record)));
+  if (within) view->Write(record, recordBytes, t.claimedFree == record, AsReadInRun(t, record));
+  MovedRecords moved;
+  if (!KeepChangeNow(within, &moved)) return false;
+  // Added under another number: the quadro follows its record there.
+  const auto inFile = moved.find(QDir::cleanPath(t.path));
+  const int kept = inFile != moved.end() && inFile->second.count(record) ? int(inFile->second.at(record)) : record;
+  t.buffer[0] = '*';
+  t.currentRecord = kept;
+  t.claimedFree = 0;
+  if (kept != record && &t == &tables_[1] && currentRecTable_ == record) SetCurrentRecTable(kept);
+  return true;
 }
 
 bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
@@ -280,18 +287,10 @@ bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
 bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   if (session_->readOnly.On() || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
-  if (record <= 0) return false;
-  const QByteArray empty = EmptyRecord(t.recordSize);
-  if (session_->run.depth > 0) {
-    StagedFile* image = RunImage(t, true);
-    if (!image || !image->present || !image->Delete(record)) return false;
-  } else {
-    if (!QFileInfo::exists(t.path)) return false;
-    const qint64 at = qint64(record - 1) * t.recordSize;
-    bool gone = false;
-    if (!WriteInPlace(t.path, at, empty, t.recordSize, false, &gone)) return false;
-  }
-  t.buffer = empty;
+  if (record <= 0 || t.path.isEmpty()) return false;
+  StagedFile* view = ViewToChange(t);
+  if (!KeepChangeNow(view && view->Exists() && view->Delete(record, AsReadInRun(t, record)))) return false;
+  t.buffer = EmptyRecord(t.recordSize);
   t.currentRecord = record;
   return true;
 }
@@ -299,46 +298,33 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
 // The slot's data file removed: by the run, when it completes.
 void TPCodeQuadro::EraseDataFile(TPTable& t) {
   if (t.path.isEmpty()) return;
-  if (session_->run.depth == 0) {
-    if (QFile::exists(t.path)) QFile::remove(t.path);
-  } else if (StagedFile* image = session_->run.files.Stage(t.path, qMax(1, t.recordSize))) {
-    image->Erase();
-  }
+  StagedFile* view = ViewToChange(t);
+  if (view) view->Erase();
+  KeepChangeNow(view != nullptr);
 }
 
 int TPCodeQuadro::RecordCount(int slot) const {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
   const TPTable& t = tables_[slot];
-  if (session_->run.depth > 0) {
-    if (const StagedFile* image = session_->run.files.Find(t.path))
-      return image->present ? int(qMin<qint64>(image->Count(), INT_MAX)) : 0;
-    if (!t.path.isEmpty()) return int(qMin<qint64>(SizeInRun(t) / t.recordSize, INT_MAX));
+  if (FileViews()) {
+    std::unique_ptr<StagedFile> once;
+    StagedFile* view = const_cast<TPCodeQuadro*>(this)->ViewOf(t, once);
+    const qint64 count = view && view->Exists() ? view->Count() : 0;
+    return view && !GaveUpOn(*view) ? int(qMin<qint64>(count, INT_MAX)) : 0;
   }
+  FinishInterruptedCommit(t.path);
   const QFileInfo info(t.path);
   return info.exists() ? int(qMin<qint64>(info.size() / t.recordSize, INT_MAX)) : 0;
-}
-
-// The whole data file in one read, for the scans that look at every record:
-// the run's image, or the file read once outside a run.
-const StagedFile* TPCodeQuadro::ScanImage(TPTable& t, StagedFile& outside) {
-  if (session_->run.depth > 0) return RunImage(t, true);
-  outside.recordSize = t.recordSize;
-  QFile file(t.path);
-  if (file.open(QIODevice::ReadOnly)) {
-    outside.bytes = file.readAll();
-    outside.present = true;
-  }
-  return &outside;
 }
 
 bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text, int length) {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
-  StagedFile outside;
-  const StagedFile* image = ScanImage(t, outside);
-  if (image && image->present) {
-    const qint64 found = const_cast<StagedFile*>(image)->FindKey(position, length, text.trimmed().toUpper());
-    if (found > 0 && found <= INT_MAX) return ReadRecordAt(t, int(found));
+  std::unique_ptr<StagedFile> once;
+  StagedFile* view = t.path.isEmpty() ? nullptr : ViewOf(t, once);
+  if (view && view->Exists()) {
+    const qint64 found = view->FindKey(position, length, text.trimmed().toUpper());
+    if (found > 0 && found <= INT_MAX && !GaveUpOn(*view)) return ReadRecordAt(t, int(found));
   }
   t.buffer = EmptyRecord(t.recordSize);
   return false;
@@ -347,10 +333,11 @@ bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text
 int TPCodeQuadro::FirstFreeRecord(int slot) {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return 0;
   TPTable& t = tables_[slot];
-  StagedFile outside;
-  StagedFile* image = const_cast<StagedFile*>(ScanImage(t, outside));
-  const int free = image ? int(qMin<qint64>(image->FirstFree(), INT_MAX)) : RecordCount(slot) + 1;
+  std::unique_ptr<StagedFile> once;
+  StagedFile* view = t.path.isEmpty() ? nullptr : ViewOf(t, once);
+  const int free = view ? int(qMin<qint64>(view->FirstFree(), INT_MAX)) : RecordCount(slot) + 1;
   ReadRecordAt(t, free);
+  t.claimedFree = free;
   return free;
 }
 

@@ -7,7 +7,6 @@
 
 #include "common/run_progress.h"
 #include "taxforms/engine/run_clock.h"
-#include "taxforms/engine/run_file_reads.h"
 #include "taxforms/engine/staged_files.h"
 
 namespace crv {
@@ -25,7 +24,8 @@ inline constexpr double kRunSeconds = 6.0;
 // What a run may hold in memory, each told by name when passed: the names
 // it added to the process-wide list of values (those earlier runs left
 // there are not its own), the entries of the index list, the bytes of the
-// declaration's files the run has read or written.
+// records of the declaration's files the run has changed (and added past
+// their end).
 struct RunLimits {
   double seconds = kRunSeconds;
   qsizetype globalValues = 50'000;
@@ -46,10 +46,12 @@ struct RunUnderWay {
   // nothing more; the next run clears it.
   QString stopped;
   bool stopTold = false;
-  // What the run writes into the declaration's files until it completes.
+  // The declaration's files as the run sees them: each read through one
+  // open handle for the run, what it writes held until it completes.
   StagedFiles files;
-  // The files it reads, each opened once for the run.
-  RunFileReads reads;
+  // Which run this is (QuadroSession::runsStarted when it started): a
+  // record a slot read in it is the one its change is held to.
+  quint64 serial = 0;
   // The names the run added to the process-wide list of values.
   qsizetype globalNamesAdded = 0;
 };
@@ -107,10 +109,15 @@ struct QuadroSession {
   // The bound and the limits of a run, and the run under way.
   RunLimits limits;
   RunUnderWay run;
+  // The outermost runs started so far.
+  quint64 runsStarted = 0;
   // The clocks of the runs put aside while the quadri they showed are up
   // (SuspendedRuns), innermost last: the machine's work of a showing counts
   // for them, the operator's time in it does not.
   std::vector<RunClock*> waitingClocks;
+  // Told where each commit of the declaration's files stands (the crash
+  // tests stop a station there); nothing by default.
+  CommitPoint commitPoint;
   // Stops every run under way with the reason (the first reason stays).
   void StopRuns(const QString& reason) {
     if (run.depth > 0 && run.stopped.isEmpty()) run.stopped = reason;

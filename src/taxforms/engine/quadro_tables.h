@@ -20,6 +20,16 @@ struct TPTable {
   int addressingCode = 0;
   int recordMode = 0;
   int currentRecord = 0;
+  // The record last handed out as the first free one: saved, it is an
+  // added record, which takes the next free number when another station
+  // took that one meanwhile.
+  int claimedFree = 0;
+  // The record last read into the buffer inside a run, as read, and the
+  // run (RunUnderWay::serial): a change of it by that run is held to what
+  // was read, whatever another station wrote after.
+  int readRecord = 0;
+  quint64 readInRun = 0;
+  QByteArray readBytes;
   int word164 = 0;
   int word166 = 0;
   QByteArray buffer;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <climits>
 #include <cmath>
 
 #include "common/rounding.h"
@@ -11,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/data_file_reader.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/engine/mbf.h"
 #include "taxforms/engine/number_text.h"
@@ -33,8 +35,12 @@ bool ReadNumber(const QString& text, double* value) {
 
 }  // namespace
 
-TRecordListReader::TRecordListReader(Folders folders, int priceDecimals, int quantityDecimals)
-    : folders_(std::move(folders)), priceDecimals_(priceDecimals), quantityDecimals_(quantityDecimals) {}
+TRecordListReader::TRecordListReader(Folders folders, int priceDecimals, int quantityDecimals,
+                                     RecordSourceOpener openFile)
+    : folders_(std::move(folders)),
+      priceDecimals_(priceDecimals),
+      quantityDecimals_(quantityDecimals),
+      openFile_(std::move(openFile)) {}
 
 TRecordListReader::~TRecordListReader() { CloseFiles(); }
 
@@ -96,11 +102,14 @@ int TRecordListReader::OpenFiles() {
     name.replace(QStringLiteral(".@"), QStringLiteral(".DAT"));
     f.path = folder.isEmpty() ? QString() : ResolvePath(folder + QLatin1Char('/') + name);
     f.recordSize = t.recordSize;
-    f.usable = !f.path.isEmpty() && f.recordSize > 0 && QFileInfo::exists(f.path);
     f.buffer = EmptyRecord(qMax(1, f.recordSize));
+    if (f.path.isEmpty() || f.recordSize <= 0) continue;
+    if (openFile_) f.source = openFile_(f.path, f.recordSize);
+    if (!f.source) f.source = std::make_unique<DataFileReader>(f.path, f.recordSize);
+    f.usable = f.source->Exists();
   }
   if (files_.empty() || !files_.front().usable) return 0;
-  return int(QFileInfo(files_.front().path).size() / files_.front().recordSize);
+  return int(qMin<qint64>(files_.front().source->Count(), INT_MAX));
 }
 
 void TRecordListReader::CloseFiles() { files_.clear(); }
@@ -109,20 +118,7 @@ void TRecordListReader::ReadRecord(File& f, int record) {
   f.buffer = EmptyRecord(qMax(1, f.recordSize));
   f.current = 0;
   if (record <= 0 || !f.usable) return;
-  if (!f.handle) {
-    f.handle = std::make_unique<QFile>(f.path);
-    if (!f.handle->open(QIODevice::ReadOnly)) {
-      f.handle.reset();
-      return;
-    }
-  }
-  const qint64 at = qint64(record - 1) * f.recordSize;
-  QByteArray bytes;
-  if (f.handle->seek(at)) bytes = f.handle->read(f.recordSize);
-  if (f.handle->error() != QFileDevice::NoError) {
-    f.handle.reset();  // a read error closes the file
-    return;
-  }
+  const QByteArray bytes = f.source->Record(record);
   if (bytes.size() != f.recordSize || !IsPresentStatus(bytes.at(0))) return;
   f.buffer = bytes;
   f.current = record;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QFile>
 #include <QMap>
 #include <QString>
 
@@ -9,6 +8,7 @@
 
 #include "common/outcome.h"
 #include "taxforms/engine/record_list_file.h"
+#include "taxforms/engine/record_source.h"
 
 namespace crv {
 
@@ -23,7 +23,9 @@ class TRecordListReader {
   struct Folders {
     QString anacom, baseFisc, datiCom, dati, anaDitta, program;
   };
-  TRecordListReader(Folders folders, int priceDecimals, int quantityDecimals);
+  // openFile reads the data files (as a run under way sees them); none:
+  // the disk.
+  TRecordListReader(Folders folders, int priceDecimals, int quantityDecimals, RecordSourceOpener openFile = {});
   ~TRecordListReader();
 
   // Chooses list n of the .HRC at path (n of 0 or less: the only valid one,
@@ -55,7 +57,7 @@ class TRecordListReader {
     QString path;
     int recordSize = 0;
     QByteArray buffer;
-    std::unique_ptr<QFile> handle;
+    std::unique_ptr<RecordSource> source;
     int current = 0;
   };
   QString FolderOf(char kind) const;
@@ -64,6 +66,7 @@ class TRecordListReader {
 
   Folders folders_;
   int priceDecimals_, quantityDecimals_;
+  RecordSourceOpener openFile_;
   THRecList list_;
   std::vector<File> files_;
 };

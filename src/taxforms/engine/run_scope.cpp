@@ -1,5 +1,6 @@
 #include "taxforms/engine/run_scope.h"
 
+#include "data/failure_reason.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 namespace crv {
@@ -7,24 +8,36 @@ namespace crv {
 RunScope::RunScope(TPCodeQuadro& quadro, QuadroSession& session) : quadro_(quadro), session_(session) {
   RunUnderWay& run = session_.run;
   if (run.depth++ > 0) return;
+  outermost_ = true;
   run.stopped.clear();
   run.stopTold = false;
   run.sinceLook = 0;
   run.files.Discard();
   run.globalNamesAdded = 0;
+  run.serial = ++session_.runsStarted;
   run.clock.Start();
 }
 
-RunScope::~RunScope() {
+Outcome RunScope::Complete() {
+  if (completed_) return Outcome::Success();
+  completed_ = true;
   RunUnderWay& run = session_.run;
-  if (--run.depth > 0) return;
-  run.reads.Forget();  // the run's files closed before its writes
-  if (run.files.Empty()) return;
-  if (!run.stopped.isEmpty()) {
+  --run.depth;
+  if (!outermost_) return Outcome::Success();
+  // Either way the run's files are let go (closed) here.
+  if (!run.stopped.isEmpty() || run.files.Empty()) {
     run.files.Discard();
-    return;
+    return Outcome::Success();
   }
-  if (const Outcome kept = run.files.Commit(); !kept) quadro_.ShowMessage(kept.Message());
+  const Outcome kept = run.files.Commit(session_.commitPoint);
+  if (kept) return kept;
+  return FailureWithReason(QStringLiteral("Le modifiche del programma del quadro ") + quadro_.CurrentQuadro().trimmed() +
+                               QStringLiteral(" non sono state salvate"),
+                           kept);
+}
+
+RunScope::~RunScope() {
+  if (const Outcome kept = Complete(); !kept) quadro_.ShowMessage(kept.Message());
 }
 
 }  // namespace crv

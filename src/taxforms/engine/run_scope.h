@@ -1,4 +1,6 @@
 #pragma once
+#include "common/outcome.h"
+
 namespace crv {
 
 class TPCodeQuadro;
@@ -12,6 +14,12 @@ class RunScope {
  public:
   // The session is the one the caller holds for the run.
   RunScope(TPCodeQuadro& quadro, QuadroSession& session);
+  // Ends the run now when this is the outermost hold: its writes are kept
+  // (or, stopped, forgotten). The failure says why what it wrote could not
+  // be kept (another station changed a record it changed, a write failed):
+  // nothing of it was written. A hold inside the run answers success.
+  Outcome Complete();
+  // A hold not completed completes here and tells the operator of a failure.
   ~RunScope();
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -19,6 +27,8 @@ class RunScope {
  private:
   TPCodeQuadro& quadro_;
   QuadroSession& session_;
+  bool outermost_ = false;
+  bool completed_ = false;
 };
 
 }  // namespace crv

@@ -1,70 +1,176 @@
 #include "taxforms/engine/staged_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include "taxforms/engine/data_file_writes.h"
+#include "taxforms/engine/data_file_reader.h"
 #include "taxforms/engine/field_values.h"
 
 namespace crv {
 namespace {
 
-bool HoldsData(const char* record) { return IsPresentStatus(record[0]); }
+bool StagedHoldsData(const QByteArray& record) { return !record.isEmpty() && IsPresentStatus(record.at(0)); }
 
-// The changed records of a file that stays, written where they belong in
-// the file on disk, a run of neighbours in one write.
-bool WriteChangedRecords(const QString& path, const StagedFile& f) {
-  bool gone = false;
-  for (auto it = f.dirty.begin(); it != f.dirty.end();) {
-    const qint64 first = *it;
-    qint64 last = first;
-    for (++it; it != f.dirty.end() && *it == last + 1; ++it) last = *it;
-    const qint64 at = first * f.recordSize;
-    const QByteArray chunk = f.bytes.mid(at, (last - first + 1) * f.recordSize);
-    if (chunk.isEmpty()) continue;
-    if (!WriteInPlace(path, at, chunk, f.recordSize, true, &gone)) return false;
-  }
-  return true;
-}
-
-Outcome WriteStagedFile(const QString& path, const StagedFile& f) {
-  const Outcome failed = Outcome::Failure(QStringLiteral("Impossibile scrivere il file ") + path);
-  RemoveLeftoverSaves(path);
-  bool exists = false;
-  if (f.replaced) {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) return failed;
-    if (f.present && !WriteNewFile(path, f.bytes, &exists)) return failed;
-    return Outcome::Success();
-  }
-  if (f.dirty.empty()) return Outcome::Success();
-  if (QFileInfo::exists(path)) return WriteChangedRecords(path, f) ? Outcome::Success() : failed;
-  return WriteNewFile(path, f.bytes, &exists) ? Outcome::Success() : failed;
-}
+qint64 Highest(const std::map<qint64, StagedRecord>& changes) { return changes.empty() ? 0 : changes.rbegin()->first; }
 
 }  // namespace
 
-QByteArray StagedFile::Record(qint64 n) const {
-  if (n < 1 || n > Count()) return {};
-  return bytes.mid((n - 1) * recordSize, recordSize);
+QByteArray FileFingerprint(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!hash.addData(&file)) return QByteArrayLiteral("?");
+  return QByteArrayLiteral("f") + hash.result();
 }
 
-QString StagedFile::KeyOf(qint64 n, int position, int length) const {
-  if (n < 1 || n > Count()) return {};
-  const char* record = bytes.constData() + (n - 1) * recordSize;
-  if (!HoldsData(record)) return {};
-  return ReadRecordValue(QByteArray::fromRawData(record, recordSize), position, length, kStorageText).text.toUpper();
+// ---- One file as the run sees it
+
+StagedFile::StagedFile(QString path, int recordSize, StagedFiles* under, MergeUnit unit,
+                       std::shared_ptr<ReadersShared> readers)
+    : path_(std::move(path)), recordSize_(qMax(1, recordSize)), unit_(unit), under_(under), readers_(std::move(readers)) {}
+
+StagedFile::~StagedFile() = default;
+
+DataFileReader& StagedFile::Disk() {
+  if (!disk_) {
+    disk_ = std::make_unique<DataFileReader>(path_, recordSize_, readers_);
+    disk_->WaitThrough(wait_);
+  }
+  return *disk_;
+}
+
+void StagedFile::WaitThrough(const std::weak_ptr<const FileWait>& wait) {
+  wait_ = wait;
+  if (disk_) disk_->WaitThrough(wait);
+}
+
+bool StagedFile::GivenUp() const { return disk_ && disk_->GivenUp(); }
+
+qint64 StagedFile::DiskSize() {
+  if (diskSize_ < 0) diskSize_ = Disk().Size();
+  return diskSize_;
+}
+
+bool StagedFile::Unreadable() {
+  Disk().Exists();
+  return Disk().Failed();
+}
+
+void StagedFile::ForgetDisk() {
+  if (disk_) disk_->Forget();
+  diskSize_ = -1;
+  keys_.clear();
+}
+
+QByteArray StagedFile::RecordUnder(qint64 n) {
+  if (erased_) return {};
+  for (const StagedFiles* layer = under_; layer; layer = layer->under_) {
+    if (const StagedFile* f = layer->Peek(path_)) {
+      if (const auto it = f->changes_.find(n); it != f->changes_.end()) return it->second.now;
+      if (f->erased_) return {};
+    }
+  }
+  return Disk().Record(n);
+}
+
+QByteArray StagedFile::Record(qint64 n) {
+  if (n < 1) return {};
+  if (const auto it = changes_.find(n); it != changes_.end()) return it->second.now;
+  return RecordUnder(n);
+}
+
+bool StagedFile::Exists() {
+  if (erased_ || written_) return written_;
+  for (const StagedFiles* layer = under_; layer; layer = layer->under_) {
+    if (const StagedFile* f = layer->Peek(path_)) {
+      if (f->erased_ || f->written_) return f->written_;
+    }
+  }
+  return Disk().Exists();
+}
+
+qint64 StagedFile::Count() {
+  qint64 count = Highest(changes_);
+  if (erased_) return count;
+  for (const StagedFiles* layer = under_; layer; layer = layer->under_) {
+    if (const StagedFile* f = layer->Peek(path_)) {
+      count = qMax(count, Highest(f->changes_));
+      if (f->erased_) return count;
+    }
+  }
+  return qMax(count, Disk().Count());
+}
+
+void StagedFile::TakeOver(StagedFile& lower) {
+  erased_ = erased_ || lower.erased_;
+  if (lower.erased_) erasedFrom_ = lower.erasedFrom_;
+  written_ = written_ || lower.written_;
+  for (auto& [n, change] : lower.changes_)
+    if (!changes_.count(n)) changes_.emplace(n, std::move(change));
+  claimed_.insert(lower.claimed_.begin(), lower.claimed_.end());
+  changeBytes_ = 0;
+  for (const auto& [n, change] : changes_) changeBytes_ += change.base.size() + change.now.size();
+}
+
+void StagedFile::TakeOverErasedUnder() {
+  if (erased_) return;
+  std::vector<std::pair<StagedFiles*, StagedFile*>> lower;
+  for (StagedFiles* layer = under_; layer; layer = layer->under_) {
+    if (StagedFile* f = layer->Find(path_)) {
+      lower.emplace_back(layer, f);
+      if (f->erased_) break;
+    }
+  }
+  if (lower.empty() || !lower.back().second->erased_) return;
+  for (auto& [layer, f] : lower) {
+    TakeOver(*f);
+    layer->files_.erase(path_);
+  }
+}
+
+// The change of record n, made at the first write: its base is the record
+// as the run read it (asRead), else as stored, or as the run waiting under
+// this one found it when it changed it first.
+StagedRecord& StagedFile::ChangeOf(qint64 n, const QByteArray* asRead) {
+  TakeOverErasedUnder();
+  if (const auto it = changes_.find(n); it != changes_.end()) return it->second;
+  StagedRecord change;
+  if (!erased_) {
+    bool found = false;
+    for (const StagedFiles* layer = under_; layer && !found; layer = layer->under_) {
+      if (const StagedFile* f = layer->Peek(path_)) {
+        if (const auto it = f->changes_.find(n); it != f->changes_.end()) {
+          change = it->second;
+          found = true;
+        }
+      }
+    }
+    // A record handed out as free held no data for the run, whoever wrote
+    // it since.
+    if (!found && !claimed_.count(n)) change.base = asRead ? asRead->left(recordSize_) : Disk().Record(n);
+  }
+  change.appended = change.appended || claimed_.count(n) > 0;
+  changeBytes_ += change.base.size() + change.now.size();
+  return changes_.emplace(n, std::move(change)).first->second;
+}
+
+QString StagedFile::KeyOf(const QByteArray& record, int position, int length) const {
+  if (!StagedHoldsData(record)) return {};
+  return ReadRecordValue(record, position, length, kStorageText).text.toUpper();
 }
 
 // A record about to change to `next` (nothing: deleted): the fields whose
 // key it was the first to hold, and that it no longer holds, are read again.
 void StagedFile::ForgetKeysOf(qint64 n, const QByteArray& next) {
-  if (keys_.empty() || n < 1 || n > Count() || !HoldsData(bytes.constData() + (n - 1) * recordSize)) return;
-  const bool held = !next.isEmpty() && HoldsData(next.constData());
+  if (keys_.empty()) return;
+  const QByteArray current = Record(n);
+  if (!StagedHoldsData(current)) return;
+  const bool held = StagedHoldsData(next);
   for (auto it = keys_.begin(); it != keys_.end();) {
     const auto [position, length] = it->first;
-    const QString key = KeyOf(n, position, length);
-    const bool same = held && ReadRecordValue(next, position, length, kStorageText).text.toUpper() == key;
+    const QString key = KeyOf(current, position, length);
+    const bool same = held && KeyOf(next, position, length) == key;
     if (!same && it->second.value(key) == n) it = keys_.erase(it);
     else ++it;
   }
@@ -75,88 +181,148 @@ qint64 StagedFile::FindKey(int position, int length, const QString& key) {
   auto it = keys_.find(field);
   if (it == keys_.end()) {
     QHash<QString, qint64> first;
-    for (qint64 n = Count(); n >= 1; --n)
-      if (HoldsData(bytes.constData() + (n - 1) * recordSize)) first.insert(KeyOf(n, position, length), n);
+    for (qint64 n = Count(); n >= 1; --n) {
+      const QByteArray record = Record(n);
+      if (StagedHoldsData(record)) first.insert(KeyOf(record, position, length), n);
+    }
     it = keys_.emplace(field, std::move(first)).first;
   }
   return it->second.value(key);
 }
 
-void StagedFile::Write(qint64 n, const QByteArray& record) {
-  ForgetKeysOf(n, record);
-  const qint64 at = (n - 1) * recordSize;
-  if (bytes.size() < at + recordSize) {
-    const QByteArray empty = EmptyRecord(recordSize);
-    bytes.reserve(at + recordSize);
-    while (bytes.size() < at + recordSize) bytes += empty;
-  }
-  bytes.replace(at, recordSize, record.left(recordSize));
-  present = true;
-  dirty.insert(n - 1);
-  if (HoldsData(bytes.constData() + at))
+void StagedFile::Write(qint64 n, const QByteArray& record, bool appending, const QByteArray* asRead) {
+  if (n < 1) return;
+  const QByteArray next = record.left(recordSize_);
+  ForgetKeysOf(n, next);
+  if (appending && !changes_.count(n)) claimed_.insert(n);
+  StagedRecord& change = ChangeOf(n, asRead);
+  changeBytes_ += next.size() - change.now.size();
+  change.now = next;
+  written_ = true;
+  if (StagedHoldsData(next))
     for (auto& [field, first] : keys_) {
-      const QString key = KeyOf(n, field.first, field.second);
+      const QString key = KeyOf(next, field.first, field.second);
       if (!first.contains(key) || first.value(key) > n) first.insert(key, n);
     }
 }
 
-bool StagedFile::Delete(qint64 n) {
+bool StagedFile::Delete(qint64 n, const QByteArray* asRead) {
   if (n < 1 || n > Count()) return false;
   ForgetKeysOf(n, QByteArray());
-  bytes.replace((n - 1) * recordSize, recordSize, EmptyRecord(recordSize));
-  dirty.insert(n - 1);
-  freeFrom = qMin(freeFrom, n - 1);
+  StagedRecord& change = ChangeOf(n, asRead);
+  const QByteArray empty = EmptyRecord(recordSize_);
+  changeBytes_ += empty.size() - change.now.size();
+  change.now = empty;
+  freeFrom_ = qMin(freeFrom_, n - 1);
   return true;
 }
 
 void StagedFile::Erase() {
+  TakeOverErasedUnder();
+  if (!erased_) erasedFrom_ = FileFingerprint(path_);
+  erased_ = true;
+  written_ = false;
+  changes_.clear();
+  changeBytes_ = 0;
   keys_.clear();
-  bytes.clear();
-  dirty.clear();
-  present = false;
-  replaced = true;
-  freeFrom = 0;
+  claimed_.clear();
+  freeFrom_ = 0;
 }
 
 qint64 StagedFile::FirstFree() {
   const qint64 count = Count();
-  while (freeFrom < count && HoldsData(bytes.constData() + freeFrom * recordSize)) ++freeFrom;
-  return freeFrom + 1;
+  while (freeFrom_ < count && StagedHoldsData(Record(freeFrom_ + 1))) ++freeFrom_;
+  claimed_.insert(freeFrom_ + 1);
+  return freeFrom_ + 1;
 }
 
-StagedFile* StagedFiles::Stage(const QString& path, int recordSize) {
+qint64 StagedFile::StagedBytes() {
+  if (!Changed()) return 0;
+  const qint64 end = Highest(changes_) * recordSize_;
+  return changeBytes_ + qMax<qint64>(0, end - (erased_ ? 0 : DiskSize()));
+}
+
+qint64 StagedFile::WriteCost(qint64 n) {
+  const qint64 end = qMax(Highest(changes_) * recordSize_, erased_ ? 0 : DiskSize());
+  return (changes_.count(n) ? 0 : 2 * recordSize_) + qMax<qint64>(0, n * recordSize_ - end);
+}
+
+void StagedFile::DropChange(qint64 n) {
+  const auto it = changes_.find(n);
+  if (it == changes_.end()) return;
+  changeBytes_ -= it->second.base.size() + it->second.now.size();
+  changes_.erase(it);
+  keys_.clear();
+}
+
+// ---- The files of a run
+
+StagedFile* StagedFiles::Stage(const QString& path, int recordSize, MergeUnit unit,
+                               const std::weak_ptr<const FileWait>& wait) {
   const QString key = QDir::cleanPath(path);
-  if (auto it = files_.find(key); it != files_.end()) return &it->second;
-  StagedFile f;
-  f.recordSize = recordSize;
-  QFile file(key);
-  if (file.exists()) {
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    f.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return nullptr;
-    f.present = true;
+  if (const auto it = files_.find(key); it != files_.end()) {
+    if (!wait.expired()) it->second->WaitThrough(wait);
+    return it->second.get();
   }
-  return &files_.emplace(key, std::move(f)).first->second;
+  if (!readers_) readers_ = std::make_shared<ReadersShared>();
+  auto f = std::make_unique<StagedFile>(key, recordSize, under_, unit, readers_);
+  f->WaitThrough(wait);
+  if (f->Unreadable()) return nullptr;
+  return files_.emplace(key, std::move(f)).first->second.get();
 }
 
 StagedFile* StagedFiles::Find(const QString& path) {
   if (files_.empty()) return nullptr;
   const auto it = files_.find(QDir::cleanPath(path));
-  return it == files_.end() ? nullptr : &it->second;
+  return it == files_.end() ? nullptr : it->second.get();
+}
+
+const StagedFile* StagedFiles::Peek(const QString& path) const {
+  if (files_.empty()) return nullptr;
+  const auto it = files_.find(path);
+  return it == files_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<StagedFile> StagedFiles::Look(const QString& path, int recordSize) {
+  return std::make_unique<StagedFile>(QDir::cleanPath(path), recordSize, this);
+}
+
+RecordSourceOpener StagedFiles::Opener() {
+  return [this](const QString& path, int recordSize) -> std::unique_ptr<RecordSource> {
+    return Look(path, recordSize);
+  };
+}
+
+void StagedFiles::ForgetReads() {
+  for (const auto& [path, f] : files_) f->ForgetDisk();
+}
+
+bool StagedFiles::Empty() const {
+  for (const auto& [path, f] : files_)
+    if (f->Changed()) return false;
+  return true;
 }
 
 qint64 StagedFiles::Bytes() const {
   qint64 total = 0;
-  for (const auto& [path, f] : files_) total += f.bytes.size();
+  for (const auto& [path, f] : files_) total += f->StagedBytes();
   return total;
 }
 
-Outcome StagedFiles::Commit() {
-  Outcome result = Outcome::Success();
-  for (const auto& [path, f] : files_)
-    if (Outcome written = WriteStagedFile(path, f); !written && result) result = written;
-  files_.clear();
-  return result;
+// The changes of a commit above (the operator's save in a quadro a run
+// showed) take the place of this run's and the runs' under it: he saw them
+// and wrote over them. A file made anew above is his whole.
+void StagedFiles::AfterCommitAbove(const StagedFile& committed) {
+  for (StagedFiles* layer = this; layer; layer = layer->under_) {
+    const auto it = layer->files_.find(committed.Path());
+    if (it == layer->files_.end()) continue;
+    if (committed.Erased()) {
+      layer->files_.erase(it);
+      continue;
+    }
+    for (const auto& [n, change] : committed.Changes()) it->second->DropChange(n);
+    it->second->ForgetDisk();
+  }
 }
 
 }  // namespace crv

@@ -4,63 +4,195 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "common/outcome.h"
+#include "taxforms/engine/commit_journal.h"
+#include "taxforms/engine/data_file_reader.h"
+#include "taxforms/engine/record_source.h"
 
 namespace crv {
 
-// A data file as a run under way sees it: read from disk when the run first
-// reaches it, then changed in memory only.
-struct StagedFile {
-  int recordSize = 0;
-  bool present = false;   // the file exists as the run leaves it
-  bool replaced = false;  // erased by the run: made anew (or removed) when kept
-  QByteArray bytes;
-  std::set<qint64> dirty;  // records (from 0) the run wrote or deleted
-  qint64 freeFrom = 0;     // no free record lies before this one (from 0)
+class StagedFiles;
 
-  qint64 Count() const { return recordSize > 0 ? bytes.size() / recordSize : 0; }
-  // The record n (from 1) as stored; empty when past the end.
-  QByteArray Record(qint64 n) const;
-  void Write(qint64 n, const QByteArray& record);
+// Records a commit added under other numbers than the run's (another
+// station took them meanwhile): by file, the run's number and the new one.
+using MovedRecords = std::map<QString, std::map<qint64, qint64>>;
+
+// How a commit meets what another station wrote into a record the run
+// changed: a data record is one whole (refused when the other changed it
+// too); the section statuses are one byte each (the run's bytes go over the
+// others as they now are).
+enum class MergeUnit { Record, Byte };
+
+// A record the run changed: as stored when the run first changed it (empty:
+// not in the file) and as the run leaves it.
+struct StagedRecord {
+  QByteArray base;
+  QByteArray now;
+  // Its number was handed out as the first free one: the commit gives it
+  // the first free number from there when another station took it.
+  bool appended = false;
+};
+
+// A data file as a run sees it: the run's own changes over those of the
+// runs waiting under it (a quadro a run showed), over the disk, which is
+// read record by record as needed through one open handle.
+class StagedFile : public RecordSource {
+ public:
+  StagedFile(QString path, int recordSize, StagedFiles* under, MergeUnit unit = MergeUnit::Record,
+             std::shared_ptr<ReadersShared> readers = nullptr);
+  ~StagedFile() override;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  const QString& Path() const { return path_; }
+  int RecordSize() const { return recordSize_; }
+  MergeUnit Unit() const { return unit_; }
+
+  bool Exists() override;
+  qint64 Count() override;
+  QByteArray Record(qint64 n) override;
+  // The file is there but could not be read.
+  bool Unreadable();
+  // Who waits for the file when it does not answer, from now on; the
+  // operator gave up waiting for it (nothing more is read).
+  void WaitThrough(const std::weak_ptr<const FileWait>& wait);
+  bool GivenUp() const;
+
+  // appending: n was handed out as a free record (by a view of its own).
+  // asRead: the record as the run read it before changing it, when it did
+  // (what its commit holds the file to; else what the view holds now).
+  void Write(qint64 n, const QByteArray& record, bool appending = false, const QByteArray* asRead = nullptr);
   // False when the record lies past the end.
-  bool Delete(qint64 n);
+  bool Delete(qint64 n, const QByteArray* asRead = nullptr);
   void Erase();
-  // The first record (from 1) that holds no data, at most Count() + 1.
+  // The first record (from 1) that holds no data, at most Count() + 1; its
+  // number is the run's to append with.
   qint64 FirstFree();
   // The first record (from 1) holding data whose text field at position
   // (length bytes) reads key in upper case; 0 when none. Each field's keys
   // are read once and kept up to date by the writes.
   qint64 FindKey(int position, int length, const QString& key);
+  // Bytes the run holds for the file and adds to it past its end.
+  qint64 StagedBytes();
+  // What writing record n would add to them.
+  qint64 WriteCost(qint64 n);
+
+  // What the run changed, for its commit.
+  bool Changed() const { return erased_ || !changes_.empty(); }
+  const std::map<qint64, StagedRecord>& Changes() const { return changes_; }
+  bool Erased() const { return erased_; }
+  // The file as it was when the run erased it (its hash; empty: not there).
+  const QByteArray& ErasedFrom() const { return erasedFrom_; }
+  bool WrittenSinceErase() const { return written_; }
 
  private:
-  QString KeyOf(qint64 n, int position, int length) const;
+  friend class StagedFiles;
+  DataFileReader& Disk();
+  qint64 DiskSize();
+  // Record n as the layers under this one leave it (nothing of this one's).
+  QByteArray RecordUnder(qint64 n);
+  StagedRecord& ChangeOf(qint64 n, const QByteArray* asRead = nullptr);
+  QString KeyOf(const QByteArray& record, int position, int length) const;
   void ForgetKeysOf(qint64 n, const QByteArray& next);
+  void Account(const StagedRecord* before, const StagedRecord& after, qint64 n);
+  // The erasure of the file by a run waiting under this one, with what the
+  // runs between wrote after it, becomes this one's when it changes the
+  // file: the file it changes is the one it sees, made anew.
+  void TakeOver(StagedFile& lower);
+  void TakeOverErasedUnder();
+  void DropChange(qint64 n);
+  // Lets go of the file as read (and what was found from it): it is read
+  // again, as others may have written it meanwhile.
+  void ForgetDisk();
+
+  QString path_;
+  int recordSize_;
+  MergeUnit unit_;
+  StagedFiles* under_;
+  std::shared_ptr<ReadersShared> readers_;
+  std::weak_ptr<const FileWait> wait_;
+  std::unique_ptr<DataFileReader> disk_;
+  qint64 diskSize_ = -1;
+  std::map<qint64, StagedRecord> changes_;
+  bool erased_ = false;
+  QByteArray erasedFrom_;
+  bool written_ = false;
+  std::set<qint64> claimed_;
+  qint64 freeFrom_ = 0;  // no free record lies before this one (from 0)
+  qint64 changeBytes_ = 0;
   std::map<std::pair<int, int>, QHash<QString, qint64>> keys_;
 };
 
-// What a run writes into the declaration's data files, kept only when the
-// run completes: every record written, deleted or erased goes here, and
-// the files are written (each under its lock, one fsync for a file made
-// anew) at the end of the outermost run; a run stopped on its bound leaves
-// every file as it was. Not the records the operator saves between runs.
+// What a run writes into the declaration's files, kept only when the run
+// completes: every record written, deleted or erased is a change held here,
+// and the outermost run's end commits them all at once (Commit): each
+// change merged record by record with what the files then hold, under the
+// files' guards, through a journal when more than one place is written, so
+// that the files are all as before or all as after whatever happens to the
+// process. A run stopped on its bound leaves every file as it was. Outside
+// runs each write is committed as it is made.
+//
+// The files of a run that showed a quadro and waits on the operator lie
+// under the files of what the operator does there (Under): he sees the
+// run's changes, and his saves are written at once, taking the place of
+// the run's changes of the same records.
 class StagedFiles {
  public:
-  // The file's image, read from disk at the first call; null when the
-  // file is there but cannot be read.
-  StagedFile* Stage(const QString& path, int recordSize);
-  // The image when the run has reached the file; null otherwise.
+  StagedFiles() = default;
+  StagedFiles(StagedFiles&&) noexcept = default;
+  StagedFiles& operator=(StagedFiles&&) noexcept = default;
+
+  // The run's view of the file, kept until the run ends; made at the first
+  // call. Null when the file is there but cannot be read. wait: who waits
+  // for it when it does not answer (none: the view is read where asked).
+  StagedFile* Stage(const QString& path, int recordSize, MergeUnit unit = MergeUnit::Record,
+                    const std::weak_ptr<const FileWait>& wait = {});
+  // The view when the run has reached the file; null otherwise.
   StagedFile* Find(const QString& path);
-  bool Empty() const { return files_.empty(); }
+  // A view of the file for one reading (kept by nobody): these files'
+  // changes over those under them and the disk.
+  std::unique_ptr<StagedFile> Look(const QString& path, int recordSize);
+  // Opens files that way, for readers outside the engine (the record list).
+  RecordSourceOpener Opener();
+  // Something is under this: runs waiting on the operator.
+  bool Layered() const { return under_ != nullptr; }
+  void SetUnder(StagedFiles* under) {
+    under_ = under;
+    if (under) readers_ = under->readers_;  // one budget, one look at each folder
+  }
+
+  // The files as read are let go, and read again when next wanted: others
+  // may have written them (the operator while a box waited, the host).
+  void ForgetReads();
+
+  // Nothing changed.
+  bool Empty() const;
   // Bytes held for the run.
   qint64 Bytes() const;
-  // Writes every file the run changed, then forgets them all.
-  Outcome Commit();
+  // Writes every change, then forgets every file (the layers under keep
+  // theirs). A change of a record another station changed since the run
+  // read it refuses the whole commit, with FailureKind::Changed and the
+  // record named: nothing is written. point is told where the commit
+  // stands; moved gets the records added under other numbers.
+  Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr);
+  // Forgets every file without writing.
   void Discard() { files_.clear(); }
 
  private:
-  std::map<QString, StagedFile> files_;
+  friend class StagedFile;
+  const StagedFile* Peek(const QString& path) const;
+  void AfterCommitAbove(const StagedFile& committed);
+
+  std::map<QString, std::unique_ptr<StagedFile>> files_;
+  StagedFiles* under_ = nullptr;
+  // What the readers of these files share, kept from run to run.
+  std::shared_ptr<ReadersShared> readers_ = std::make_shared<ReadersShared>();
 };
+
+// Bytes that tell a file as it is now (empty: not there).
+QByteArray FileFingerprint(const QString& path);
 
 }  // namespace crv

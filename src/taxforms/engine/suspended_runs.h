@@ -13,17 +13,20 @@ namespace crv {
 // waiting runs go on afterwards where they were, reading the files again.
 // The machine's work of the showing (the opening, its LOAD, a showing that
 // ends before the operator sees it) counts for them: a program showing a
-// quadro again and again meets its bound.
+// quadro again and again meets its bound. He sees the files as the waiting
+// runs left them, and what he saves is written at once in place of their
+// changes of the same records (StagedFiles).
 class SuspendedRuns {
  public:
   explicit SuspendedRuns(QuadroSession& session) : session_(session) {
     std::swap(waiting_, session_.run);
     session_.waitingClocks.push_back(&waiting_.clock);
+    session_.run.files.SetUnder(&waiting_.files);
   }
   ~SuspendedRuns() {
     session_.waitingClocks.pop_back();
     std::swap(waiting_, session_.run);
-    session_.run.reads.Forget();
+    session_.run.files.ForgetReads();
   }
   SuspendedRuns(const SuspendedRuns&) = delete;
   SuspendedRuns& operator=(const SuspendedRuns&) = delete;

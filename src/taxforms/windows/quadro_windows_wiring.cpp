@@ -41,6 +41,7 @@ void InstallQuadroWindows(TQuadroWindowsHost& host, TPCodeQuadro& quadro, QWidge
     w.AreaControl = over;
     w.TitleLabel = q.LabelInfoQuadro();
     w.Host = listHost;
+    w.OpenFile = r.openFile;
     w.SetEditPanelVisible(r.allowEdit);
     const QString key = r.startText.isEmpty() ? QString::number(r.record) : r.startText;
     const bool picked = w.Execute(r.tableName, r.listNumber, r.caption, key);

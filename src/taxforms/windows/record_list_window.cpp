@@ -144,7 +144,7 @@ bool TWinHrec::Execute(const QString& name, int listNumber, const QString& capti
     ShowErrorBox(QStringLiteral("Non esiste il file: ") + path);
     return false;
   }
-  reader_ = std::make_unique<TRecordListReader>(Folders, PriceDecimals, QuantityDecimals);
+  reader_ = std::make_unique<TRecordListReader>(Folders, PriceDecimals, QuantityDecimals, OpenFile);
   QuadroHost absent;
   const Outcome chosen = reader_->ChooseList(path, listNumber, Host ? *Host : absent);
   if (!chosen) {

@@ -39,6 +39,9 @@ class TWinHrec : public QDialog {
   QPointer<QWidget> AreaControl;
   QuadroLabel* TitleLabel = nullptr;
   QuadroHost* Host = nullptr;  // the list chooser and the input boxes
+  // How the data files are read (as the run under way sees them); none:
+  // the disk.
+  RecordSourceOpener OpenFile;
 
   // Shows the list modally; true when it closed with OK.
   bool Execute(const QString& name, int listNumber, const QString& caption, const QString& key);

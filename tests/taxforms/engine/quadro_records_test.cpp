@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/support/quadro_workspace.h"
@@ -155,7 +156,8 @@ TEST_F(QuadroRecords, ASaveStoppedPartWayLeavesTheFileAsItWas) {
 // A process killed while it saves the first record of a new data file, or a
 // record far past the end of a data file (written in several blocks), leaves
 // the file as it was (absent, or its two records) or holding the new record
-// whole. The child saves again and again from the state before the save;
+// whole, once whoever opens the file next has finished or undone the killed
+// save. The child saves again and again from the state before the save;
 // the kills fall at spread moments of it.
 TEST_F(QuadroRecords, AKilledSaveLeavesTheOldFileOrTheNewRecord) {
   const struct {
@@ -198,6 +200,7 @@ TEST_F(QuadroRecords, AKilledSaveLeavesTheOldFileOrTheNewRecord) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "killed while saving, not ended";
+      FinishInterruptedCommit(DataFile());
 
       const bool exists = QFile::exists(DataFile());
       const QByteArray now = test::FileBytes(DataFile());

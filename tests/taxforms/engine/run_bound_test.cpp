@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "common/text_routines.h"
+#include "taxforms/engine/data_file_reader.h"
+#include "taxforms/engine/external_quadro.h"
+#include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/engine/quadro_session.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/silent_fifo.h"
@@ -141,6 +144,92 @@ TEST_F(RunBound, AStoppedSaveWritesNothing) {
   EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
   ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
   EXPECT_TRUE(recording_.errors.first().startsWith(kLooping));
+}
+
+// A government link that reads the amount of QB's first record as the
+// links read quadri: a secondary quadro of the run's session.
+class ReadingLinks : public QuadroLinks {
+ public:
+  double seen = -1;
+  void RunOpcode(TPCodeRun& run) override {
+    if (!run.quadro.OpenExternalQuadro(QStringLiteral("QB"), QString(), 1)) return;
+    seen = run.quadro.ExternalQuadro()->Quadro().GetNumByName(QStringLiteral("IMPORTO"));
+    run.quadro.ExternalQuadro()->CloseQuadro();
+  }
+};
+
+// A record list that reads the amount of QB's first record as the list
+// window reads its data files.
+class ReadingList : public test::RecordingHost {
+ public:
+  QString file;
+  double seen = -1;
+  bool ShowRecordList(TPCodeQuadro&, RecordListRequest& request) override {
+    std::unique_ptr<RecordSource> source =
+        request.openFile ? request.openFile(file, 60) : std::make_unique<DataFileReader>(file, 60);
+    seen = ReadRecordValue(source->Record(1), 11, 8, kStorageDouble).number;
+    return false;
+  }
+};
+
+// A run that changed a record before a government link or a record list
+// read the files, and is stopped afterwards, writes nothing: the link and
+// the list saw the run's change without it being written.
+TEST_F(RunBound, AStoppedRunAfterALinkOrAListWritesNothing) {
+  WriteSecondWithLoad("QB", {});
+  auto links = std::make_shared<ReadingLinks>();
+  ReadingList list;
+  list.file = Dati() + "/QB.DAT";
+  quadro_.SetHost(&list);
+  quadro_.Session().links = links;
+  for (const char* reader : {"CALCGERICO", "TABLESELECT R, \"QB\", 1"}) {
+    SCOPED_TRACE(reader);
+    LoadMain(QStringLiteral("ENDPROGRAM / A2: CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGET 1 / "
+                            "CHAINPUTFIELD \"IMPORTO\", 99 / CHAINSAVE / CHAINCLOSE / ") +
+             reader + " / B1: CALC N, N(N + 1) / GOTO B1");
+    const QMap<QString, QByteArray> before = FilesUnder(env_.dataRoot);
+    quadro_.Session().limits.seconds = 0.1;
+    list.errors.clear();
+    EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
+    ASSERT_EQ(list.errors.size(), 1) << list.errors.join('|').toStdString();
+    EXPECT_TRUE(list.errors.first().startsWith(kLooping)) << list.errors.first().toStdString();
+    EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
+    quadro_.CloseQuadro();
+  }
+  EXPECT_EQ(links->seen, 99);
+  EXPECT_EQ(list.seen, 99);
+  quadro_.Session().links.reset();
+  quadro_.SetHost(&recording_);
+}
+
+// A run writes records into a data file larger than what it may hold (a
+// sparse file of 300 MB: its three records, then empty ones): one added
+// where the first free one is, one after the last. What it holds is its
+// changes, not the file.
+TEST_F(RunBound, ARunWritesIntoAFileLargerThanItsLimit) {
+  WriteSecondWithLoad("QB", {});
+  const QString path = Dati() + "/QB.DAT";
+  const qint64 records = (300ll << 20) / 60;
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(records * 60));
+  }
+  ASSERT_EQ(quadro_.Session().limits.stagedBytes, 256ll << 20);
+  LoadMain(QStringLiteral("CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGET -1 / CHAINPUTFIELD \"NOME\", \"NUOVO\" / "
+                          "CHAINSAVE / CHAINCLOSE / CALC SB, 7 / TABLEPUT \"QB\", %1")
+               .arg(records + 1));
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  EXPECT_EQ(QFileInfo(path).size(), (records + 1) * 60);
+  auto table = TableOf("QB");
+  ASSERT_TRUE(table->ReadRecord(4));
+  EXPECT_EQ(table->GetText("NOME"), "NUOVO");
+  ASSERT_TRUE(table->ReadRecord(int(records + 1)));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 7);
+  ASSERT_TRUE(table->ReadRecord(3));
+  EXPECT_EQ(table->GetText("NOME"), "TRE");
+  QFile::remove(path);
 }
 
 // The operator's time in a box is his own: a run waiting on him for longer

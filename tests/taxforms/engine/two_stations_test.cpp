@@ -5,6 +5,7 @@
 #include "platform/held_file.h"
 #include "taxforms/engine/pcode_table.h"
 #include "taxforms/support/reach_quadri.h"
+#include "taxforms/support/station_process.h"
 
 namespace crv {
 namespace {
@@ -24,21 +25,11 @@ class TwoStations : public test::ReachQuadri {
   // each time it is told to, lag microseconds later each round up to 20
   // lags; true when it is ready.
   static bool Start(QProcess& station, int first, int step, int count, int lag = 0) {
-    station.start(QStringLiteral(CRV_QUADRO_STATION_PATH),
-                  {DataRoot, "2011", "F24", "0001", "QS", QString::number(first), QString::number(step),
-                   QString::number(count), QString::number(lag)});
-    return Answer(station) == "pronto";
+    return test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH), {DataRoot, "2011", "F24", "0001", "QS", QString::number(first),
+                                        QString::number(step), QString::number(count), QString::number(lag)});
   }
-  static void Go(QProcess& station) {
-    station.write("via\n");
-    station.waitForBytesWritten(60000);  // now, not when the test next waits on this station
-  }
-  // The station's next line ("" when it has none within a minute).
-  static QByteArray Answer(QProcess& station) {
-    while (!station.canReadLine())
-      if (!station.waitForReadyRead(60000)) return {};
-    return station.readLine().trimmed();
-  }
+  static void Go(QProcess& station) { test::GoStation(station); }
+  static QByteArray Answer(QProcess& station) { return test::StationAnswer(station); }
   // The record of an answer "salvato <n>", 0 for any other.
   static int SavedRecord(const QByteArray& answer) {
     return answer.startsWith("salvato ") ? answer.mid(8).toInt() : 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QFile>
 
+#include <functional>
+
 #include "common/text_routines.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_obj.h"
@@ -68,6 +70,18 @@ class RecordingHost : public ScriptedQuadroHost {
   bool RunShown(TPCodeQuadro& quadro, int record) override {
     calls << QStringLiteral("mostra %1 %2").arg(quadro.CurrentQuadro()).arg(record);
     return false;
+  }
+};
+
+// An operator who, asked a question in the middle of a run, lets another
+// station save first (`meanwhile`) and answers yes.
+class AnotherStationMeanwhile : public RecordingHost {
+ public:
+  std::function<void()> meanwhile;
+  bool Ask(const QString& question, bool yesFirst) override {
+    RecordingHost::Ask(question, yesFirst);
+    if (meanwhile) meanwhile();
+    return true;
   }
 };
 

@@ -1,4 +1,4 @@
-// A workstation adding records to a multi-record quadro of the tax forms.
+// A workstation writing into the data files of the tax forms.
 //
 //   crv_quadro_station <data root> <year> <model> <company> <quadro> <first> <step> <count> [<lag>]
 //       opens the quadro and prints "pronto"; then, for each line read on
@@ -9,6 +9,20 @@
 //       done, "non salvato <n>" otherwise. With a lag (microseconds) the
 //       i-th save starts (i % 20) lags after its line, so that over the
 //       rounds this station's saves fall at every moment of the other's.
+//       With first 0 each save adds a record as an operator's new record
+//       does (the first free one, taken when the round starts), its first
+//       field holding "B" and the round (from 1), and prints "salvato <n>"
+//       with the number it was kept under.
+//
+//   crv_quadro_station run <data root> <year> <model> <company> <quadro> <routine> <tag> <count> [<lag>]
+//       opens the quadro (a program's) and prints "pronto"; then, for each
+//       line read, puts <tag><round> into its field T and runs its routine
+//       <routine> (a field's name: its CHANGE routine; or OK, LOAD, ...) as
+//       one run, and prints "terminato <round>", or "rifiutato <round>:
+//       <what the operator was told>" when the run told the operator
+//       anything. The environment variable CRV_COMMIT_PAUSE names a point
+//       of a commit ("giornale", "file 2", ...): reaching it, the station
+//       prints "fermo <point>" and waits there to be killed.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -22,25 +36,42 @@
 
 using namespace crv;
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 9 && args.size() != 10) {
-    std::cerr << "uso: crv_quadro_station <radice> <anno> <modello> <ditta> <quadro> <primo> <passo> <quanti> "
-                 "[<ritardo>]\n";
-    return 2;
-  }
+namespace {
+
+// The operator of the station: what he is told is kept to be printed.
+class TellingHost : public QuadroHost {
+ public:
+  QStringList told;
+  void ShowError(const QString& message) override { told << message; }
+};
+
+struct Station {
   TaxFormEnvironment env;
-  env.dataRoot = args[1];
-  env.temporaryFolder = args[1];
-  env.operatorCode = QStringLiteral("SYS");
-  TConfPCode conf(env);
-  conf.SetAnnoFisc(args[2]);
-  conf.SetModName(args[3]);
-  conf.SetCodDitta(args[4]);
-  TPCodeQuadro quadro(env, false);
-  quadro.SetConfPCode(&conf);
-  quadro.SetCurrentQuadro(args[5]);
+  TConfPCode conf;
+  TPCodeQuadro quadro;
+  Station(const QStringList& keys)
+      : env([&] {
+          TaxFormEnvironment e;
+          e.dataRoot = keys[0];
+          e.temporaryFolder = keys[0];
+          e.operatorCode = QStringLiteral("SYS");
+          return e;
+        }()),
+        conf(env),
+        quadro(env, false) {
+    conf.SetAnnoFisc(keys[1]);
+    conf.SetModName(keys[2]);
+    conf.SetCodDitta(keys[3]);
+    quadro.SetConfPCode(&conf);
+    quadro.SetCurrentQuadro(keys[4]);
+  }
+};
+
+void Lag(int round, int lag) { std::this_thread::sleep_for(std::chrono::microseconds((round % 20) * lag)); }
+
+int Saves(const QStringList& args) {
+  Station station(args.mid(1, 5));
+  TPCodeQuadro& quadro = station.quadro;
   quadro.SuspendRecordEvents(true);
   if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) {
     std::cerr << "il quadro non si apre\n";
@@ -51,13 +82,61 @@ int main(int argc, char** argv) {
   const int lag = args.size() == 10 ? args[9].toInt() : 0;
   std::string go;
   for (int i = 0; i < count && std::getline(std::cin, go); ++i) {
-    std::this_thread::sleep_for(std::chrono::microseconds((i % 20) * lag));
-    const int record = first + i * step;
+    Lag(i, lag);
+    const bool adding = first == 0;
+    const int record = adding ? quadro.FirstFreeRecord(1) : first + i * step;
     quadro.SetCurrentRecTable(record);
     quadro.ClearTableBuffer(1);
-    quadro.PutFieldValue(1, QStringLiteral("S") + QString::number(record), 0);
+    quadro.PutFieldValue(1, adding ? QStringLiteral("B") + QString::number(i + 1) : QStringLiteral("S") + QString::number(record), 0);
     const bool saved = quadro.SaveCurrentRecord(true);
-    std::cout << (saved ? "salvato " : "non salvato ") << record << std::endl;
+    std::cout << (saved ? "salvato " : "non salvato ") << quadro.CurrentRecTable() << std::endl;
   }
   return 0;
+}
+
+int Runs(const QStringList& args) {
+  Station station(args.mid(2, 5));
+  TPCodeQuadro& quadro = station.quadro;
+  TellingHost host;
+  quadro.SetHost(&host);
+  const QString pause = qEnvironmentVariable("CRV_COMMIT_PAUSE");
+  if (!pause.isEmpty())
+    quadro.Session().commitPoint = [pause](const QString& point) {
+      if (point != pause) return;
+      std::cout << "fermo " << point.toStdString() << std::endl;
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.HasCode()) {
+    std::cerr << "il quadro non si apre\n";
+    return 2;
+  }
+  std::cout << "pronto" << std::endl;
+  const QString routine = args[7], tag = args[8];
+  const int count = args[9].toInt();
+  const int lag = args.size() == 11 ? args[10].toInt() : 0;
+  std::string go;
+  for (int i = 1; i <= count && std::getline(std::cin, go); ++i) {
+    Lag(i, lag);
+    quadro.PutFieldValue(quadro.FindField(QStringLiteral("T")), tag + QString::number(i), 0);
+    host.told.clear();
+    bool flag = false;
+    quadro.RunNamedEvent(routine, flag);
+    if (host.told.isEmpty()) std::cout << "terminato " << i << std::endl;
+    else std::cout << "rifiutato " << i << ": " << host.told.join(QStringLiteral(" | ")).toStdString() << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() >= 10 && args.size() <= 11 && args[1] == QLatin1String("run")) return Runs(args);
+  if (args.size() == 9 || args.size() == 10) return Saves(args);
+  std::cerr << "uso: crv_quadro_station <radice> <anno> <modello> <ditta> <quadro> <primo> <passo> <quanti> "
+               "[<ritardo>]\n"
+               "     crv_quadro_station run <radice> <anno> <modello> <ditta> <quadro> <routine> <etichetta> "
+               "<quanti> [<ritardo>]\n";
+  return 2;
 }

@@ -1,0 +1,174 @@
+#include "taxforms/engine/data_file_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "taxforms/engine/commit_guard.h"
+#include "taxforms/engine/slow_file_io.h"
+
+namespace crv {
+namespace {
+
+// Records read at once, aligned on their records so that scans forwards and
+// backwards both read each piece once: about 64 KB from the machine's own
+// disks, a megabyte from a file that may keep the run waiting (fewer trips).
+qint64 RecordsPerPiece(int recordSize, bool mayWait) {
+  const qint64 bytes = mayWait ? (1 << 20) : (64 << 10);
+  return qMax<qint64>(1, bytes / qMax(1, recordSize));
+}
+
+}  // namespace
+
+DataFileReader::DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared)
+    : path_(std::move(path)), recordSize_(qMax(1, recordSize)), shared_(std::move(shared)) {}
+
+DataFileReader::~DataFileReader() { DropPieces(); }
+
+// Whether the folder's files may keep a reader waiting, told once for the
+// readers sharing it; false when the operator gave up while it was looked at.
+bool DataFileReader::MayWait(const FileWait& wait, bool* mayWait) {
+  const QString folder = QFileInfo(path_).path();
+  if (shared_)
+    if (const auto it = shared_->folderMayWait.find(folder); it != shared_->folderMayWait.end()) {
+      *mayWait = it->second;
+      return true;
+    }
+  FolderKind kind = FolderKind::MayWait;
+  const QByteArray name = QFile::encodeName(folder);
+  if (!OffThread(folder, wait, [name] { return KindOfFolder(name); }, &kind)) return false;
+  *mayWait = kind == FolderKind::MayWait;
+  // A folder not there holds no file to wait for; it is looked at again
+  // once made.
+  if (shared_ && kind != FolderKind::Missing) shared_->folderMayWait[folder] = *mayWait;
+  return true;
+}
+
+bool DataFileReader::Open() {
+  if (state_ == State::Open) return true;
+  if (state_ != State::Closed || path_.isEmpty()) return false;
+  const QString path = path_;
+  const QByteArray name = QFile::encodeName(path_);
+  const std::shared_ptr<const FileWait> wait = wait_.lock();
+  bool mayWait = false;
+  if (wait && !MayWait(*wait, &mayWait)) {
+    state_ = State::GivenUp;
+    return false;
+  }
+  // On the machine's own disks only a file that is no plain file (a pipe)
+  // may keep its reader waiting.
+  mayWait = wait && (mayWait || IsWaitingKindOfFile(name));
+  const auto open = [path, name] {
+    FinishInterruptedCommit(path);
+    return OpenForReading(name);
+  };
+  Opening opened;
+  if (!mayWait) {
+    opened = open();
+  } else if (!OffThread(path_, *wait, open, &opened)) {
+    state_ = State::GivenUp;
+    return false;
+  }
+  readsMayWait_ = mayWait;
+  switch (opened.outcome) {
+    case Opened::Done:
+      state_ = State::Open;
+      file_ = std::move(opened.file);
+      size_ = opened.size;
+      return true;
+    case Opened::Missing: state_ = State::Missing; return false;
+    case Opened::Unreadable: state_ = State::Unreadable; return false;
+  }
+  return false;
+}
+
+bool DataFileReader::Exists() { return Open(); }
+
+qint64 DataFileReader::Size() { return Open() ? size_ : 0; }
+
+qint64 DataFileReader::Count() { return Open() ? size_ / recordSize_ : 0; }
+
+QByteArray DataFileReader::Record(qint64 n) {
+  if (n < 1 || !Open()) return {};
+  const qint64 index = n - 1;
+  if (index * recordSize_ >= size_) return {};
+  qint64 first = 0;
+  const Piece* piece = PieceWith(index, &first);
+  return piece ? piece->bytes.mid((index - first) * recordSize_, recordSize_) : QByteArray();
+}
+
+// The piece holding record index (from 0), read when no piece kept holds it;
+// null when it cannot be read or the operator gave up waiting for it.
+const DataFileReader::Piece* DataFileReader::PieceWith(qint64 index, qint64* first) {
+  if (auto it = pieces_.upper_bound(index); it != pieces_.begin()) {
+    --it;
+    const qint64 held = (it->second.bytes.size() + recordSize_ - 1) / recordSize_;
+    if (index < it->first + held) {
+      it->second.lastUse = ++uses_;
+      *first = it->first;
+      return &it->second;
+    }
+  }
+  // The first read takes its record alone (most readers want one); a reader
+  // that comes back reads pieces.
+  const qint64 per = reads_++ == 0 ? 1 : RecordsPerPiece(recordSize_, readsMayWait_);
+  const qint64 from = (index / per) * per;
+  const qint64 at = from * recordSize_;
+  const qint64 size = qMin(per * recordSize_, size_ - at);
+  PieceRead read;
+  const std::shared_ptr<OpenDescriptor> file = file_;
+  const std::shared_ptr<const FileWait> wait = readsMayWait_ ? wait_.lock() : nullptr;
+  if (!wait) {
+    read = ReadPiece(*file, at, size);
+  } else if (!OffThread(path_, *wait, [file, at, size] { return ReadPiece(*file, at, size); }, &read)) {
+    Forget();
+    state_ = State::GivenUp;
+    return nullptr;
+  }
+  if (!read.ok || read.bytes.isEmpty()) {
+    Forget();
+    state_ = State::Unreadable;  // a read error closes the file; it is not opened again
+    return nullptr;
+  }
+  Keep(from, std::move(read.bytes));
+  *first = from;
+  return &pieces_.at(from);
+}
+
+qint64& DataFileReader::KeptBytes() { return shared_ ? shared_->keptBytes : ownKept_; }
+
+// A piece read: the pieces it covers go, then the least lately used of this
+// reader's while the readers keep more than their bytes (a reader of its own
+// keeps only its last).
+void DataFileReader::Keep(qint64 first, QByteArray bytes) {
+  const qint64 records = (bytes.size() + recordSize_ - 1) / recordSize_;
+  for (auto it = pieces_.lower_bound(first); it != pieces_.end() && it->first < first + records;) {
+    KeptBytes() -= it->second.bytes.size();
+    it = pieces_.erase(it);
+  }
+  const qint64 budget = shared_ ? kKeptBytes : 0;
+  while (!pieces_.empty() && KeptBytes() + bytes.size() > budget) {
+    auto oldest = pieces_.begin();
+    for (auto it = pieces_.begin(); it != pieces_.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    KeptBytes() -= oldest->second.bytes.size();
+    pieces_.erase(oldest);
+  }
+  KeptBytes() += bytes.size();
+  Piece& kept = pieces_[first];
+  kept.bytes = std::move(bytes);
+  kept.lastUse = ++uses_;
+}
+
+void DataFileReader::DropPieces() {
+  for (const auto& [first, piece] : pieces_) KeptBytes() -= piece.bytes.size();
+  pieces_.clear();
+}
+
+void DataFileReader::Forget() {
+  DropPieces();
+  file_.reset();
+  size_ = 0;
+  if (state_ != State::GivenUp) state_ = State::Closed;
+}
+
+}  // namespace crv

@@ -1,0 +1,96 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+#include "taxforms/engine/file_wait.h"
+#include "taxforms/engine/record_source.h"
+
+namespace crv {
+
+class OpenDescriptor;
+
+// What the readers of a session's runs share: whether each folder's files
+// may keep a reader waiting (looked at once: looking may itself wait on a
+// share), and the bytes they keep in all.
+struct ReadersShared {
+  std::map<QString, bool> folderMayWait;
+  qint64 keptBytes = 0;
+};
+
+// A data file read record by record through one open handle: opened at the
+// first read (after finishing a commit a killed process left on it), then
+// read a piece of whole records at a time, the pieces kept (a run's readers
+// up to kKeptBytes in all, least lately used first to go; a reader of its
+// own keeps its last), so that a scan of the whole file costs a read per
+// piece and a run going back and forth reads from memory. What another
+// station writes after a piece was read is not seen until Forget: a run
+// reads its files this way, and calls Forget wherever others may have
+// written them; its commit compares what it read with what is there then.
+//
+// A run's reader (WaitThrough) opens and reads a file that may not answer
+// (on a share, or a pipe in place of a data file) on a thread of its own:
+// one that has not answered within a moment is waited for through the
+// FileWait, the window answering, and an operator who gives up leaves the
+// reader GivenUp, reading nothing more. The files of the machine's own
+// disks answer at once and are read where asked.
+class DataFileReader : public RecordSource {
+ public:
+  static constexpr qint64 kKeptBytes = 64ll << 20;
+
+  DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared = nullptr);
+  ~DataFileReader() override;
+  DataFileReader(const DataFileReader&) = delete;
+  DataFileReader& operator=(const DataFileReader&) = delete;
+
+  // Who waits for the file from now on when it does not answer; none (or
+  // gone): it is read where asked, however long that takes.
+  void WaitThrough(std::weak_ptr<const FileWait> wait) { wait_ = std::move(wait); }
+
+  const QString& Path() const { return path_; }
+  // The file is there and can be read.
+  bool Exists() override;
+  // Whole records in the file.
+  qint64 Count() override;
+  qint64 Size();
+  // Record n (from 1) as stored, short when the file ends inside it; empty
+  // past the end, for n < 1, or when it cannot be read.
+  QByteArray Record(qint64 n) override;
+  // The file is there but could not be opened or read.
+  bool Failed() const { return state_ == State::Unreadable; }
+  // The operator gave up waiting for it: nothing more is read.
+  bool GivenUp() const { return state_ == State::GivenUp; }
+  // Closes the file and drops what was read: the next read opens it again
+  // (one given up stays so).
+  void Forget();
+
+ private:
+  enum class State { Closed, Open, Missing, Unreadable, GivenUp };
+  struct Piece {
+    QByteArray bytes;
+    quint64 lastUse = 0;
+  };
+  bool Open();
+  bool MayWait(const FileWait& wait, bool* mayWait);
+  const Piece* PieceWith(qint64 index, qint64* first);
+  void Keep(qint64 first, QByteArray bytes);
+  void DropPieces();
+  qint64& KeptBytes();
+
+  QString path_;
+  int recordSize_;
+  std::shared_ptr<ReadersShared> shared_;
+  std::weak_ptr<const FileWait> wait_;
+  State state_ = State::Closed;
+  std::shared_ptr<OpenDescriptor> file_;  // a thread reading it holds it too
+  bool readsMayWait_ = false;             // read on a thread of its own
+  qint64 size_ = 0;
+  std::map<qint64, Piece> pieces_;  // by their first record (from 0)
+  qint64 ownKept_ = 0;
+  quint64 uses_ = 0;
+  int reads_ = 0;
+};
+
+}  // namespace crv

@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "taxforms/engine/file_wait.h"
+
+namespace crv {
+
+// The pieces of reading a data file that may not answer (on a share that
+// is down, or a pipe in place of the file), each of which can be done on a
+// thread of its own (OffThread) while the run waits for it.
+
+// An open file, closed when the last of its reader and the threads reading
+// it lets go: a thread left behind by an operator who gave up still holds
+// it.
+class OpenDescriptor {
+ public:
+  explicit OpenDescriptor(int fd) : fd_(fd) {}
+  ~OpenDescriptor();
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class Opened { Done, Missing, Unreadable };
+
+struct Opening {
+  std::shared_ptr<OpenDescriptor> file;
+  Opened outcome = Opened::Unreadable;
+  qint64 size = 0;
+};
+
+// The file opened to read its records by their place (a pipe or a device
+// holds none).
+Opening OpenForReading(const QByteArray& path);
+
+struct PieceRead {
+  QByteArray bytes;
+  bool ok = false;
+};
+
+// size bytes from at, fewer at the file's end.
+PieceRead ReadPiece(const OpenDescriptor& file, qint64 at, qint64 size);
+
+enum class FolderKind { OwnDisks, MayWait, Missing };
+
+// A folder of the machine's own disks and memory, whose files answer at
+// once; anything else (a share, a file system of unknown kind) may keep a
+// reader waiting.
+FolderKind KindOfFolder(const QByteArray& folder);
+
+// A file on the machine's own disks that may keep a reader waiting all the
+// same: one that is there and is no plain file (a pipe).
+bool IsWaitingKindOfFile(const QByteArray& path);
+
+// What the run waits for a piece of work before showing that it waits:
+// long enough that a file that answers is never shown, short enough that
+// the window does not seem stuck.
+inline constexpr int kQuietWaitMs = 100;
+
+// The work done on a thread of its own, the run waiting for it, through
+// wait once kQuietWaitMs have passed: false when the operator gave up (the
+// thread then finishes alone and drops what it got).
+template <typename Result, typename Work>
+bool OffThread(const QString& path, const FileWait& wait, Work work, Result* out) {
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    Result result;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, work = std::move(work)]() mutable {
+    Result result = work();
+    const std::lock_guard<std::mutex> lock(shared->m);
+    shared->result = std::move(result);
+    shared->done = true;
+    shared->cv.notify_all();
+  }).detach();
+  const std::function<bool(int)> finished = [shared](int ms) {
+    std::unique_lock<std::mutex> lock(shared->m);
+    return shared->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared->done; });
+  };
+  if (!finished(kQuietWaitMs) && !wait(path, finished)) return false;
+  const std::lock_guard<std::mutex> lock(shared->m);
+  *out = std::move(shared->result);
+  return true;
+}
+
+}  // namespace crv
