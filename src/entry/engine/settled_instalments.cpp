@@ -75,15 +75,18 @@ Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& 
   const bool sameAccount =
       !found || seen.KEYCONTO.trimmed().isEmpty() || read.Text(0).trimmed() == seen.KEYCONTO.trimmed();
   if (found && sameAccount && Amount(read, 1) + unpaid == seen.SALDORATA) return Outcome::Success();
+  return Outcome::Failure(InstalmentName(seen) + QStringLiteral(" è stata %1 da un altro posto di lavoro: ricaricare")
+                                                    .arg(found ? QStringLiteral("modificata") : QStringLiteral("eliminata")));
+}
+
+QString InstalmentName(const SettledInstalment& row) {
   // The dialog's rows keep the number as a number: 0 is none.
-  const QString number = seen.NRDOC.trimmed() == QLatin1String("0") ? QString() : seen.NRDOC.trimmed();
-  QString document = number.isEmpty() ? seen.NRPART.trimmed() : number;
-  if (!document.isEmpty() && !seen.SERIE.trimmed().isEmpty()) document += QLatin1Char('/') + seen.SERIE.trimmed();
-  if (!document.isEmpty() && seen.DATDOC.isValid()) document += QStringLiteral(" del ") + DateToDMYText(seen.DATDOC);
-  const QString instalment = QStringLiteral("La rata %1").arg(seen.NRRATA) +
-                             (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
-  return Outcome::Failure(instalment + QStringLiteral(" è stata %1 da un altro posto di lavoro: ricaricare")
-                                           .arg(found ? QStringLiteral("modificata") : QStringLiteral("eliminata")));
+  const QString number = row.NRDOC.trimmed() == QLatin1String("0") ? QString() : row.NRDOC.trimmed();
+  QString document = number.isEmpty() ? row.NRPART.trimmed() : number;
+  if (!document.isEmpty() && !row.SERIE.trimmed().isEmpty()) document += QLatin1Char('/') + row.SERIE.trimmed();
+  if (!document.isEmpty() && row.DATDOC.isValid()) document += QStringLiteral(" del ") + DateToDMYText(row.DATDOC);
+  return QStringLiteral("La rata %1").arg(row.NRRATA) +
+         (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
 }
 
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata) {

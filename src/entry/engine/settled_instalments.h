@@ -51,6 +51,10 @@ Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row);
 // gone when the operation was saved before is left as it was.
 Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held);
 
+// "La rata N della fattura <number>/<series> del <date>" as the row knows
+// its item ("La rata N" without one).
+QString InstalmentName(const SettledInstalment& row);
+
 // Whether the rows already hold the instalment.
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata);
 

@@ -7,6 +7,7 @@
 #include "books/company_context.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "framework/form_rows.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -100,8 +101,11 @@ void TWinTrasfParam::SCELTAClick() { Fields.ApplyPeriodicity(SCELTA->Value()); }
 
 bool TWinTrasfParam::ConfirmNew() {
   if (!CommitCurrentField()) return false;
-  if (!IsValidTransferProg(Fields.PROG->Value().trimmed())) {
-    ShowErrorBox(QStringLiteral("Il progressivo deve essere formato da cifre"));
+  // Never a number already sent: the receiver orders by it.
+  if (const QString refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
+      !refusal.isEmpty()) {
+    ShowErrorBox(refusal);
+    Fields.PROG->setFocus();
     return false;
   }
   if (!WriteTrasfPar(ParametersFile, RecordFromWindow())) {
