@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "books/company_context.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/windows/dialog_buttons.h"
 #include "framework/form_rows.h"
 #include "framework/mcombo_box.h"
