@@ -205,12 +205,14 @@ RefusedDocuments JudgeSentDocuments(const QString& path, const PostingYear& year
 // The closed transfer at path without the documents ids: every row of
 // theirs in the tables a document of the kind travels with (they stay
 // unmarked, and the next export sends them once mended); appended loses
-// them, and notes name them, with their faults.
+// them, and the note names them, with their faults, one a line.
 Outcome LeaveOutOfTransfer(const QString& path, int kind, const QMap<qint64, QString>& refused,
-                           QMap<QString, int>* appended, QStringList* notes) {
+                           QMap<QString, int>* appended, QString* note) {
   TMAdoConnection db;
   if (!db.Open(path)) return Outcome::Failure(db.LastError());
   QStringList ids;
+  QStringList lines{QStringLiteral("Documenti non trasferiti, il ricevente non potrebbe accettarli: saranno trasferiti "
+                                   "con la prossima esportazione, una volta corretti.")};
   for (auto it = refused.begin(); it != refused.end(); ++it) {
     ids << QString::number(it.key());
     QList<QVariantList> vat, entry;
@@ -221,19 +223,16 @@ Outcome LeaveOutOfTransfer(const QString& path, int kind, const QMap<qint64, QSt
                                                                        DateToDMYText(DateFromSql(vat[0][1])))
                        : QStringLiteral("Movimento contabile del %1")
                              .arg(DateToDMYText(DateFromSql(entry.value(0).value(0))));
-    *notes << QStringLiteral("%1 (rif. %2) non trasferito, il ricevente non potrebbe accettarlo: %3. Sarà trasferito "
-                             "con la prossima esportazione, una volta corretto")
-                  .arg(named)
-                  .arg(it.key())
-                  .arg(*it);
+    lines << QStringLiteral("%1 (rif. %2): %3").arg(named).arg(it.key()).arg(*it);
   }
+  *note = lines.join(QLatin1Char('\n'));
   const QString listed = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
   if (!db.BeginNested()) return Outcome::Failure(db.LastError());
   for (const QString& table : TransferWriter::SentDocumentTables(kind)) {
     Prepared drop(db, QStringLiteral("DELETE FROM %1 WHERE IDDOC IN (SELECT value FROM json_each(?))").arg(table));
     if (!drop.Execute({listed})) {
       db.RollbackNested();
-      return Outcome::Failure(table + QStringLiteral(": ") + drop.Error());
+      return FailureWithReason(table, drop.Error());
     }
     (*appended)[table] -= int(drop.Changes());
   }
@@ -512,12 +511,12 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   Outcome checkedFile = checked.get();
   RefusedDocuments refused = judged.get();
   if (checkedFile && refused.checked && !refused.refused.isEmpty()) {
-    QStringList left;
+    QString left;
     checkedFile = LeaveOutOfTransfer(workDatabase, run.kind, refused.refused, &appended, &left);
     if (checkedFile && appended.value(QStringLiteral("MOVIVA")) + appended.value(QStringLiteral("GIOCON")) +
                                appended.value(QString::fromLatin1(kDeletionsTable)) ==
                            0)
-      return Outcome::Failure((QStringList{QStringLiteral("Nessun movimento da trasferire")} + left).join(QLatin1Char('\n')));
+      return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire\n") + left);
     if (checkedFile) checkedFile = CheckTransferDatabase(workDatabase, appended);
     if (checkedFile) {
       QFile::remove(workZip);

@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -72,7 +73,7 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
   if (exported.isEmpty() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
   QList<QVariantList> rows;
   if (!company.Select(QStringLiteral("SELECT DISCNAME, VARDAT, DATAORA FROM IMP_DISCH"), {}, &rows))
-    return Outcome::Failure(QStringLiteral("IMP_DISCH: ") + company.LastError());
+    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
   for (const QVariantList& row : rows) {
     QString theirs;
     int taken = 0;

@@ -875,8 +875,9 @@ TEST_F(DocumentAgreement, ADocumentTheReceiverCannotTakeIsLeftOutUnmarkedAndTrav
   ASSERT_TRUE(sent) << sent.Message().toStdString();
   const QString id = QString::number(p.IDDOC);
   ASSERT_EQ(notes.size(), 1) << notes.join("\n").toStdString();
-  EXPECT_TRUE(notes[0].startsWith("Documento iva 430 del 10/03/2011 (rif. " + id + ") non trasferito")) << notes[0].toStdString();
-  EXPECT_TRUE(notes[0].contains("tabella NEWPART, colonna TOTPART, riga IDDOC=" + id +
+  EXPECT_TRUE(notes[0].startsWith("Documenti non trasferiti, il ricevente non potrebbe accettarli")) << notes[0].toStdString();
+  EXPECT_TRUE(notes[0].contains("\nDocumento iva 430 del 10/03/2011 (rif. " + id +
+                                "): tabella NEWPART, colonna TOTPART, riga IDDOC=" + id +
                                 ": totale partita 800,00 invece di 1.020,00"))
       << notes[0].toStdString();
   EXPECT_LT(company_.Db().SelectValue("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = ?", {p.IDDOC}).toInt(), 3);
