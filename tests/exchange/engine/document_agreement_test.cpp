@@ -109,8 +109,7 @@ class DocumentAgreement : public TransferImportTest {
     if (HasFatalFailure()) return;
     TMAdoConnection& db = company_.Db();
     ASSERT_TRUE(db.Execute("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
-    ASSERT_TRUE(db.Execute("UPDATE PARACON SET OKPARTITE = -1"));
-    company_.Context().MutableParacon().openItemsOff = false;
+    KeepOpenItems(company_);
     for (const char* causal : kKindCausals) ASSERT_TRUE(db.Execute(KindCausal(causal))) << db.LastError().toStdString();
     ASSERT_TRUE(db.Execute("INSERT INTO FORNITO (COD, DES, STATO, NOINTRA, KEYCONTO, CONTORIEP) VALUES ('00007', "
                            "'FOURNISSEUR SARL', 'FR', 'X', 'F-00007', '40-01-01')"));
@@ -122,13 +121,7 @@ class DocumentAgreement : public TransferImportTest {
       ASSERT_TRUE(r) << r.Message().toStdString();
       ids_[int(kind)] = IdOf(docs, kind);
     }
-    run_.kind = 3;
-    run_.programKind = "CRVWIN";
-    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
-    par.SEDE = "XX";
-    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
-    receiverKind_ = 3;
-    receiverSite_ = "00";
+    SendToTheHeadOffice();
     package_ = Send();
     ASSERT_FALSE(package_.isEmpty());
   }
@@ -282,8 +275,7 @@ class DocumentAgreement : public TransferImportTest {
 
 TEST_F(DocumentAgreement, DocumentsWhosePartsAgreeAreSavedAndImportedWhole) {
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   TransferImportReport report;
   const Outcome r = Import(package_, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
@@ -492,8 +484,7 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
     // The package: the sent database altered, packed again and imported
     // by a head office of its own.
     CompanyContextFixture& receiver = Receiver();
-    ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-    receiver.Context().MutableParacon().openItemsOff = false;
+    KeepOpenItems(receiver);
     const QStringList before = WholeDump(receiver.Db());
     const QStringList installed = FilesUnder(receiver.Installation().Root());
     TransferImportReport report;
@@ -598,8 +589,7 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
   const QString sent = Send();
   ASSERT_FALSE(sent.isEmpty());
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   const QStringList before = WholeDump(receiver.Db());
 
   // The foreign supplier's item of the whole net, as the package says it.
@@ -761,8 +751,7 @@ TEST_F(DocumentAgreement, WhatAnAccountantMayRightlyWriteIsSavedAndImportedWhole
   const QString sent = Send();
   ASSERT_FALSE(sent.isEmpty());
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   TransferImportReport report;
   const Outcome r = Import(sent, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
@@ -851,8 +840,7 @@ TEST_F(DocumentAgreement, AStoredPurchaseKeepsTheKindOfItemItWasSavedWith) {
 // the head office ends as the accountant's office.
 TEST_F(DocumentAgreement, ADocumentTheReceiverCannotTakeIsLeftOutUnmarkedAndTravelsOnceMended) {
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   ASSERT_TRUE(Import(package_));
   Documents docs = Typed();
   VatDocument& p = docs.purchase;

@@ -11,7 +11,6 @@
 #include "entry/engine/reversals.h"
 #include "entry/engine/save_vat_document.h"
 #include "exchange/engine/transfer_package.h"
-#include "exchange/engine/transfer_parameters.h"
 #include "exchange/transfer_import_fixture.h"
 
 namespace crv::test {
@@ -37,50 +36,50 @@ class TransferMirrorTest : public TransferImportTest {
     // A sales credit note that reverses open items.
     ASSERT_TRUE(db.Execute("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPOOPE, MODAGGPART, KEYCONTO1, KEYCONTO2) "
                            "VALUES ('NV', 'NOTA CREDITO', '2', 2, 1, 2, '01-02-02', '01-01-04')"));
-    ASSERT_TRUE(db.Execute("UPDATE PARACON SET OKPARTITE = -1"));
-    company_.Context().MutableParacon().openItemsOff = false;
-    run_.kind = receiverKind_ = 3;
-    run_.programKind = "CRVWIN";
-    receiverSite_ = "00";
-    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
-    par.SEDE = "XX";
-    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    KeepOpenItems(company_);
+    SendToTheHeadOffice();
   }
 
   // A new head office, keeping open items.
-  void NewReceiver() {
-    CompanyContextFixture& receiver = Receiver();
-    ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-    receiver.Context().MutableParacon().openItemsOff = false;
-  }
+  void NewReceiver() { KeepOpenItems(Receiver()); }
 
-  // An invoice to customer 00001 of 1,220.00 due in two instalments, 600.00
-  // and 620.00.
-  qint64 SaveSale(int number) {
+  // A document of the sales register to customer 00001 on causal, of
+  // taxable at 22 %, with the customer in Dare (in Avere for a credit note).
+  static VatDocument Sales(const char* causal, int number, const QDate& day, double taxable) {
     VatDocument s;
     s.TIPOREG = "2";
     s.CODATT = "00001";
     s.NRSEZ = "A";
     s.ANNO = "2011";
-    s.CODCAU = "V1";
-    s.DESIVA = "FATTURA VENDITA";
+    s.CODCAU = causal;
+    s.DESIVA = causal;
     s.CODCLI = "00001";
     s.CODANA = "C-00001";
     s.NRPROT = number;
     s.NRDOC = QString::number(number);
-    s.DATREG = s.DATDOC = QDate(2011, 3, 12);
-    s.TOTFATT = C(1220);
+    s.DATREG = s.DATDOC = day;
+    const double vat = taxable * 0.22;
+    s.TOTFATT = C(taxable + vat);
     TVatLine v;
     v.CODIVA = "22";
     v.DESIVA = "IVA 22%";
     v.TIVA = 1;
     v.PERCIVA = C(22);
-    v.IMP = C(1000);
-    v.IVA = C(220);
+    v.IMP = C(taxable);
+    v.IVA = C(vat);
     v.DET = C(100);
     v.TVENT = "N";
     s.vatLines = {v};
-    s.entryLines = {Line("C-00001", 1220, 0), Line("01-02-02", 0, 1000), Line("01-01-04", 0, 220)};
+    s.entryLines = {Line("C-00001", taxable + vat, 0), Line("01-02-02", 0, taxable), Line("01-01-04", 0, vat)};
+    if (QLatin1String(causal) == QLatin1String("NV"))
+      for (TEntryLine& l : s.entryLines) std::swap(l.DARE, l.AVERE);
+    return s;
+  }
+
+  // An invoice to customer 00001 of 1,220.00 due in two instalments, 600.00
+  // and 620.00.
+  qint64 SaveSale(int number) {
+    VatDocument s = Sales("V1", number, QDate(2011, 3, 12), 1000);
     s.flags.OKRATE = true;
     TRecNewPart item;
     item.OKMOVIVA = true;
@@ -106,30 +105,7 @@ class TransferMirrorTest : public TransferImportTest {
 
   // A credit note of 122.00 reversing that much of the sale's instalment.
   qint64 SaveCreditNote(qint64 sale, int instalment, int number) {
-    VatDocument n;
-    n.TIPOREG = "2";
-    n.CODATT = "00001";
-    n.NRSEZ = "A";
-    n.ANNO = "2011";
-    n.CODCAU = "NV";
-    n.DESIVA = "NOTA CREDITO";
-    n.CODCLI = "00001";
-    n.CODANA = "C-00001";
-    n.NRPROT = number;
-    n.NRDOC = QString::number(number);
-    n.DATREG = n.DATDOC = QDate(2011, 4, 5);
-    n.TOTFATT = C(122);
-    TVatLine v;
-    v.CODIVA = "22";
-    v.DESIVA = "IVA 22%";
-    v.TIVA = 1;
-    v.PERCIVA = C(22);
-    v.IMP = C(100);
-    v.IVA = C(22);
-    v.DET = C(100);
-    v.TVENT = "N";
-    n.vatLines = {v};
-    n.entryLines = {Line("C-00001", 0, 122), Line("01-02-02", 100, 0), Line("01-01-04", 22, 0)};
+    VatDocument n = Sales("NV", number, QDate(2011, 4, 5), 100);
     n.flags.OKSTORNI = true;
     VatDocumentSides::Reversal reversal;
     reversal.document = ReversalDocument{"C-00001", n.DATREG, n.NRDOC, n.NRDOC, "", "", "00001", "A", n.DATDOC, C(122)};
@@ -168,16 +144,6 @@ class TransferMirrorTest : public TransferImportTest {
     const Outcome saved = SaveJournalEntry(company_.Context(), e);
     EXPECT_TRUE(saved) << saved.Message().toStdString();
     return e.IDDOC;
-  }
-
-  // The open items and payments of both ends that are not alike.
-  QString OpenItemDifferences() {
-    QStringList out;
-    for (const char* table : {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"}) {
-      const QStringList d = Difference(Rows(receiver_->Db(), table, true), Rows(company_.Db(), table, false));
-      if (!d.isEmpty()) out << QString(table) + ":\n" + d.join("\n");
-    }
-    return out.join("\n");
   }
 
   static QString Names(const QStringList& packages) {
