@@ -29,11 +29,14 @@ bool Guarded(Fn fn) {
 
 bool StampNewRecord(TDataSet& ds) {
   return Guarded([&] {
+    // One moment: a row changed since it was made is told by VARDAT other
+    // than NEWDATA.
+    const QDateTime now = Now();
     ds.FieldByName("NEWOP")->SetAsString(OperatorCode);
-    ds.FieldByName("NEWDATA")->SetAsDateTime(Now());
+    ds.FieldByName("NEWDATA")->SetAsDateTime(now);
     ds.FieldByName("VAROP")->SetAsString(OperatorCode);
-    ds.FieldByName("VARDAT")->SetAsDateTime(Now());
-    ds.FieldByName("VARWEB")->SetAsDateTime(Now());
+    ds.FieldByName("VARDAT")->SetAsDateTime(now);
+    ds.FieldByName("VARWEB")->SetAsDateTime(now);
     ds.FieldByName("FLAGTRASF")->SetAsInteger(kWrittenHere);
     ds.FieldByName("STATMODE")->SetAsInteger(0);
     ds.FieldByName("STATOP")->SetAsString(QString());
@@ -43,7 +46,8 @@ bool StampNewRecord(TDataSet& ds) {
 bool StampChangedRecord(TDataSet& ds) {
   return Guarded([&] {
     ds.FieldByName("VAROP")->SetAsString(OperatorCode);
-    ds.FieldByName("VARDAT")->SetAsDateTime(Now());
+    TField* stamp = ds.FieldByName("VARDAT");
+    stamp->SetAsDateTime(NextChangeStamp(stamp->IsNull() ? QDateTime() : stamp->AsDateTime(), Now()));
     ds.FieldByName("VARWEB")->SetAsDateTime(Now());
     TField* transfer = ds.FieldByName("FLAGTRASF");
     if (!transfer->IsNull() && transfer->AsInteger() == kTransferred) transfer->SetAsInteger(kChangedAfterTransfer);
@@ -55,6 +59,20 @@ bool CopyRecordStamp(TDataSet& source, TDataSet& target) {
     for (const char* name : {"NEWOP", "NEWDATA", "VAROP", "VARDAT"})
       target.FieldByName(name)->SetValue(source.FieldByName(name)->Value());
   });
+}
+
+QDateTime NextChangeStamp(const QDateTime& stored, const QDateTime& now) {
+  if (!stored.isValid()) return now;
+  // Compared as stored: to the second.
+  const QDateTime last = stored.addMSecs(-stored.time().msec());
+  const QDateTime next = now.addMSecs(-now.time().msec());
+  return next > last ? now : last.addSecs(1);
+}
+
+QString NextChangeStampSql(const QString& stored, const QString& now) {
+  return QStringLiteral("CASE WHEN datetime(%1) >= datetime(%2) THEN strftime('%Y-%m-%d %H:%M:%S', %1, '+1 second') "
+                        "ELSE %2 END")
+      .arg(stored, now);
 }
 
 }  // namespace crv

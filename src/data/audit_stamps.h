@@ -1,4 +1,6 @@
 #pragma once
+#include <QDateTime>
+#include <QString>
 
 namespace crv {
 
@@ -16,5 +18,16 @@ bool StampNewRecord(TDataSet& dataSet);
 bool StampChangedRecord(TDataSet& dataSet);
 // NEWOP, NEWDATA, VAROP and VARDAT of target := those of source.
 bool CopyRecordStamp(TDataSet& source, TDataSet& target);
+
+// The change stamp (VARDAT) of a row changed at now whose stamp was stored:
+// now, or one second past the stored stamp when now is not later. Two
+// versions of a row saved in one second, or at a station whose clock is
+// behind, still bear two stamps: the receiver of a transfer tells the
+// versions of a row apart by its stamp (stored as the data layer stores
+// times, to the second).
+QDateTime NextChangeStamp(const QDateTime& stored, const QDateTime& now);
+// The same as an SQL expression: stored names the column, now the new
+// stamp's expression (a bound "?" is then bound twice).
+QString NextChangeStampSql(const QString& stored, const QString& now);
 
 }  // namespace crv

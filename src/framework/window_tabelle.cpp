@@ -286,7 +286,8 @@ bool TWinTabelle::StampAfterChange() {
   try {
     TableEdit();
     table->FieldByName("VAROP")->SetAsString(OperatorCode);
-    table->FieldByName("VARDAT")->SetAsDateTime(Now());
+    TField* stamp = table->FieldByName("VARDAT");
+    stamp->SetAsDateTime(NextChangeStamp(stamp->IsNull() ? QDateTime() : stamp->AsDateTime(), Now()));
     if (Config->NrChangeNormal() > 0) {
       table->FieldByName("VARWEB")->SetAsDateTime(Now());
       TField* transfer = table->FieldByName("FLAGTRASF");

@@ -165,7 +165,7 @@ class TransferBooks {
   // sends back); package gets the written .zip.
   static Outcome SendYear(TMAdoConnection& db, const TransferRun& run, int year, QString* package,
                           const QString& site = {}, const RunProgress& progress = {},
-                          const TransferStepFault& fault = {}) {
+                          const TransferStepFault& fault = {}, QStringList* notes = nullptr) {
     TransferSelection s;
     s.kind = run.kind;
     s.site = site;
@@ -176,7 +176,7 @@ class TransferBooks {
     s.par.ADATA = QDate(year, 12, 31);
     TransferExtract e;
     if (Outcome r = ExtractTransfer(db, s, &e); !r) return r;
-    return WriteTransfer(db, run, e, package, progress, fault);
+    return WriteTransfer(db, run, e, package, progress, fault, notes);
   }
 
   // The registers of company source copied into target (a receiver that

@@ -26,7 +26,8 @@ class TransferTest : public ExchangeTest {
         "INSERT INTO CONTI (COD, MASTRO, CONTO, DES) VALUES ('10-01', '10', '01', 'CASSA')",
         "INSERT INTO SOTTOC (COD, MASTRO, CONTO, SOTTOCONTO, DES) VALUES ('10-01-01', '10', '01', '01', 'CASSA')",
         "INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('10-01-01', 'CASSA')",
-        "INSERT INTO CAUIVA (COD, DES, TIPOREG, KEYCONTO1) VALUES ('V01', 'FATTURA', '2', '10-01-01')",
+        "INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPOOPE, KEYCONTO1) VALUES ('V01', 'FATTURA', '2', 1, 1, "
+        "'10-01-01')",
         "INSERT INTO CAUCON (COD, DES) VALUES ('CC1', 'INCASSO')",
         "INSERT INTO CAUCONRIG (CODCAU, NRIG, KEYCONTO) VALUES ('CC1', 1, '10-01-01'), ('CC1', 2, 'C-900001')",
         "INSERT INTO CODIVA (COD, DES, PERCIVA) VALUES ('22', 'IVA 22%', 22)",
@@ -43,16 +44,26 @@ class TransferTest : public ExchangeTest {
         "INSERT INTO CENTRI (COD, DES) VALUES ('CE1', 'CENTRO')",
     };
     for (const QString& sql : rows) ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << db.LastError().toStdString();
+    // Two sales of 122.00 whose parts agree (a receiver takes them, and
+    // so does the export's own judgement of its package).
     for (const qint64 id : {900101, 900102}) {
-      ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODCENTRO, DATREG, FLAGTRASF) "
-                             "VALUES (?, '2', ?, '900001', 'CE1', ?, 1)",
-                             {id, causal_, id == 900101 ? "2011-03-01" : "2011-03-20"}));
+      const QString day = id == 900101 ? "2011-03-01" : "2011-03-20";
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, CODCENTRO, DATREG, DATDOC, "
+                             "ANNO, MESE, TOTFATT, FLAGTRASF) VALUES (?, '2', ?, '900001', 'C-900001', 'CE1', ?, ?, "
+                             "'2011', '03', 122, 1)",
+                             {id, causal_, day, day}));
       for (int row = 1; row <= 2; ++row)
-        ASSERT_TRUE(db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODIVA) VALUES (?, ?, ?)", {id, row, vat_}));
-      ASSERT_TRUE(db.Execute("INSERT INTO GIOCON (IDDOC, CODCAU, OKIVA, FLAGTRASF) VALUES (?, ?, -1, 1)", {id, journalCausal_}));
-      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, CODCENTRO) VALUES (?, 1, 'C-900001', 'CE1')",
-                             {id}));
-      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO) VALUES (?, 2, ?)", {id, account_}));
+        ASSERT_TRUE(db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODIVA, IMP, IVA, DET) VALUES (?, ?, ?, 50, 11, 100)",
+                               {id, row, vat_}));
+      ASSERT_TRUE(db.Execute("INSERT INTO GIOCON (IDDOC, CODCAU, DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA, FLAGTRASF) "
+                             "VALUES (?, ?, ?, '2011', '03', -1, 0, -1, 1)",
+                             {id, journalCausal_, day}));
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, CODCENTRO, DATREG, ANNO, MESE, OKFISC, OKINI, "
+                             "DARE, AVERE) VALUES (?, 1, 'C-900001', 'CE1', ?, '2011', '03', -1, 0, 122, 0)",
+                             {id, day}));
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DATREG, ANNO, MESE, OKFISC, OKINI, DARE, "
+                             "AVERE) VALUES (?, 2, ?, ?, '2011', '03', -1, 0, 0, 122)",
+                             {id, account_, day}));
     }
     templatePath_ = Outside("T-vuoto.mdb");
     const Outcome t = WriteTransferTemplate(Source(), templatePath_);

@@ -7,6 +7,7 @@
 
 #include "data/generator_ids.h"
 #include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/transfer_answers.h"
@@ -160,6 +161,32 @@ class TransferImportTest : public ExchangeTest {
     }
     out.sort();
     return out;
+  }
+
+  // The accountant's office (site "XX") sending its corrections to the
+  // head office: kind 3, whose packages carry the open items.
+  void SendToTheHeadOffice() {
+    run_.kind = receiverKind_ = 3;
+    run_.programKind = "CRVWIN";
+    receiverSite_ = "00";
+    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
+    par.SEDE = "XX";
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  }
+  // A company that keeps open items.
+  static void KeepOpenItems(CompanyContextFixture& end) {
+    ASSERT_TRUE(end.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+    end.Context().MutableParacon().openItemsOff = false;
+  }
+
+  // The open items and payments of both ends that are not alike.
+  QString OpenItemDifferences() {
+    QStringList out;
+    for (const char* table : {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"}) {
+      const QStringList d = Difference(Rows(receiver_->Db(), table, true), Rows(company_.Db(), table, false));
+      if (!d.isEmpty()) out << QString(table) + ":\n" + d.join("\n");
+    }
+    return out.join("\n");
   }
 
   QStringList CompanyState(TMAdoConnection& db) {

@@ -184,13 +184,14 @@ const SchemaDef& CompanyBaseSchema() {
        "ID",
        {}},
       // Code map of imported transfers; in the template so every company has it.
-      // NRTRASF of IMP_CODICI and IMP_IDDOC is the program's own (upkeep_columns.h).
+      // NRTRASF of IMP_CODICI and IMP_IDDOC and DATAORA of IMP_DISCH are the
+      // program's own (upkeep_columns.h).
       {"IMP_CODICI",
        "FILIALE,A,2;TABNAME,A,10;ORIGCOD,A,16;DESTCOD,A,16;VARDAT,D;NOTIMPORT,%;NRTRASF,!",
        "FILIALE,TABNAME,ORIGCOD",
        {{"DESTCOD", "DESTCOD"}}},
       {"IMP_DISCH",
-       "DISCNAME,A,60;VARDAT,D",
+       "DISCNAME,A,60;VARDAT,D;DATAORA,D",
        "DISCNAME",
        {}},
       {"IMP_IDDOC",

@@ -13,8 +13,14 @@ const std::vector<UpkeepColumn>& CompanyUpkeepColumns() {
   // holds, by which a received version is told newer or older
   // (exchange/engine/transfer_import_versions.h); empty on a mapping an
   // earlier release stored.
-  static const std::vector<UpkeepColumn> columns = {
-      {"MOVCON", "IDDOCRIF,!"}, {"IMP_IDDOC", "NRTRASF,!"}, {"IMP_CODICI", "NRTRASF,!"}};
+  // IMP_DISCH.DATAORA: when the sender's export made the package imported
+  // (its INFO.DATAORA), which tells a package imported again from another
+  // export under the same number (exchange/engine/transfer_numbers.h);
+  // empty on a row an earlier release stored.
+  static const std::vector<UpkeepColumn> columns = {{"MOVCON", "IDDOCRIF,!"},
+                                                    {"IMP_IDDOC", "NRTRASF,!"},
+                                                    {"IMP_CODICI", "NRTRASF,!"},
+                                                    {"IMP_DISCH", "DATAORA,D"}};
   return columns;
 }
 

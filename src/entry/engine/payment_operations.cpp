@@ -11,6 +11,7 @@
 #include "data/failure_reason.h"
 #include "data/lists/list_sql_text.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/payment_agreement.h"
 
 namespace crv {
 
@@ -212,6 +213,60 @@ TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperatio
   return header;
 }
 
+namespace {
+
+// The settlement's lines and header held to the payment rule
+// (payment_agreement.h), the instalments read as they stand once the
+// operation's own earlier lines are taken back. An instalment gone since
+// the operation was saved before, which it still names, is held to
+// nothing (so old entries save again).
+Outcome AgreeSettlementAtWrite(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
+                               const TPaymentLines& lines, const TPaymentLines& held, const TRecNewPag& header) {
+  std::vector<PaymentLinePart> parts;
+  for (const TPaymentLine& l : lines)
+    parts.push_back({iddoc, l.NRRIG, l.IDDOCPART, l.NRRATA, l.KEYCONTO, l.PAGAMENTI, l.STORNI, l.ABBUONI, l.INSOLUTI});
+  Outcome failed = Outcome::Success();
+  const InstalmentOf instalment = [&](qint64 item, int nrrata) -> std::optional<InstalmentStanding> {
+    Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, TOTRATA, PAGAMENTI + STORNI + ABBUONI - "
+                                                       "INSOLUTI FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
+    if (!read.Query({item, nrrata})) {
+      if (failed) failed = Outcome::Failure(read.Error());
+      return std::nullopt;
+    }
+    InstalmentStanding s;
+    s.found = read.Row();
+    if (!s.found) {
+      for (const TPaymentLine& l : held)
+        if (l.IDDOCPART == item && l.NRRATA == nrrata) return std::nullopt;
+      return s;
+    }
+    s.KEYCONTO = read.Text(0);
+    s.TOTRATA = Amount(read, 1);
+    s.settledByOthers = Amount(read, 2);
+    return s;
+  };
+  AgreementFault fault = CheckPaymentLines(parts, instalment);
+  if (!failed) return failed;
+  if (!fault) {
+    PaymentHeaderPart h{iddoc, int(header.TIPOOPE), header.OKMOVIVA, header.TOTDOC, header.TOTINC, header.TOTPAG,
+                        header.TOTINSOLUTO, header.TOTSTORNI, header.ANTICIPO};
+    fault = CheckPaymentTotals(h, parts, company.Decimals().amount, company.Decimals().accountsInEuro);
+  }
+  if (!fault) return Outcome::Success();
+  if (fault.line >= 0 && fault.line < int(lines.size())) {
+    const TPaymentLine& l = lines[size_t(fault.line)];
+    for (const SettledInstalment& row : rows)
+      if (row.IDDOC == l.IDDOCPART && row.NRRATA == l.NRRATA) {
+        QString instalment = InstalmentName(row);
+        instalment[0] = instalment[0].toUpper();
+        return Outcome::Failure(FailureKind::Refused, instalment + QLatin1Char(' ') + fault.shown);
+      }
+  }
+  return Outcome::Failure(FailureKind::Refused, QStringLiteral("Pagamento non registrabile: ") + fault.what);
+}
+
+}  // namespace
+
 Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
                         const TPaymentLines& lines, bool creditNote, TRecNewPag& header) {
   NestedTransaction tx(company.Connection());
@@ -224,6 +279,8 @@ Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInst
   // Each instalment is settled as the operator saw it, or not at all.
   for (const SettledInstalment& row : rows)
     if (Outcome r = CheckInstalmentAsSeen(company, row, held); !r) return r;
+  // And as any payment is: the rule a received operation is held to too.
+  if (Outcome r = AgreeSettlementAtWrite(company, iddoc, rows, lines, held, header); !r) return r;
   if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, creditNote); !w) return w;
   if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
   return tx.Commit();

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
@@ -52,7 +53,9 @@ QString MovivaUpsertStatement() {
   for (const QString& c : columns) {
     if (madeOnce.contains(c)) continue;
     // An invoice another document pays or collects stays paid.
-    if (c == QLatin1String("PAGATA"))
+    if (c == QLatin1String("VARDAT"))
+      updates << QStringLiteral("VARDAT = ") + NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("excluded.VARDAT"));
+    else if (c == QLatin1String("PAGATA"))
       updates << QStringLiteral(
           "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
           "THEN -1 ELSE excluded.PAGATA END");

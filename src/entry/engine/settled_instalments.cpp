@@ -59,9 +59,6 @@ Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row) {
   return Outcome::Success();
 }
 
-namespace {
-
-// How a refusal names the instalment: "la rata 1 della fattura 101/A del 08/03/2011".
 QString InstalmentName(const SettledInstalment& seen) {
   // The dialog's rows keep the number as a number: 0 is none.
   const QString number = seen.NRDOC.trimmed() == QLatin1String("0") ? QString() : seen.NRDOC.trimmed();
@@ -71,6 +68,8 @@ QString InstalmentName(const SettledInstalment& seen) {
   return QStringLiteral("la rata %1").arg(seen.NRRATA) +
          (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
 }
+
+namespace {
 
 constexpr int kResidualColumn = 4;
 

@@ -57,6 +57,10 @@ RowAsSeen InstalmentAsSeen(const SettledInstalment& seen);
 // already gone when the row was read is left as it was.
 Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held);
 
+// "la rata N della fattura <number>/<series> del <date>" as the row knows
+// its item ("la rata N" without one), to stand inside a sentence.
+QString InstalmentName(const SettledInstalment& row);
+
 // Whether the rows already hold the instalment.
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata);
 

@@ -246,7 +246,9 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
     Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
                                                       "TABNAME = 'IDDOC' AND ORIGID = ?"));
     if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
-    if (map.Row()) {
+    // An id kept for a document a received link named (NRTRASF 0) stands
+    // for nothing the sender sent.
+    if (map.Row() && (map.Value(1).isNull() || map.Value(1).toLongLong() != 0)) {
       mapped = true;
       out->id = map.Int(0);
       copiedIn = map.Value(1).toLongLong();

@@ -101,12 +101,12 @@ IdRange DocumentIds(TMAdoConnection& db) {
   return any ? range : IdRange();
 }
 
-// The documents of ids (all when empty) held to the rule: the first fault
-// as "tabella T, colonna C, riga K: what", empty when there is none.
-// bounded: the journal lines' movement counted against the package's bound
-// as read.
-QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year, const IdRange& ids,
-                       bool bounded) {
+// The documents of ids (all when empty) held to the rule, each document's
+// first fault as "tabella T, colonna C, riga K: what". bounded: the
+// journal lines' movement counted against the package's bound as read.
+PackageDocumentsCheck CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year,
+                                     const IdRange& ids, bool bounded) {
+  PackageDocumentsCheck check;
   StoredPartsReader reader(received, codes, ids.first, ids.last);
   double moved = 0;
   QString tooMuch;
@@ -132,12 +132,14 @@ QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const Pos
       judged.end = holding.last;
     }
     if (const AgreementFault f = CheckDocumentAgreement(parts, judged))
-      return Fault(f.table, f.column, f.row, f.what);
+      check.refused.insert(parts.vat ? parts.vat->IDDOC : parts.entry->IDDOC, Fault(f.table, f.column, f.row, f.what));
   }
-  if (!tooMuch.isEmpty()) return tooMuch;
-  if (const FailureText f = reader.Failure(); !f.isEmpty())
-    return Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
-  return {};
+  if (!tooMuch.isEmpty())
+    check.packageFault = tooMuch;
+  else if (const FailureText f = reader.Failure(); !f.isEmpty())
+    check.packageFault =
+        Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
+  return check;
 }
 
 }  // namespace
@@ -149,9 +151,14 @@ PostingYear ReceiverPostingYear(TMAdoConnection& company) {
   return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
 }
 
-QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
+QString PackageDocumentsCheck::First() const {
+  if (!packageFault.isEmpty()) return packageFault;
+  return refused.isEmpty() ? QString() : refused.first();
+}
+
+PackageDocumentsCheck CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
   PackageCodes codes;
-  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
+  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return {v, {}};
   // A package whose lines move less than the bound all together is read
   // in two slices of ids at once, each on a connection of its own; the
   // lower slice's fault comes first, as in one reading.
@@ -163,15 +170,18 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
     return CheckDocuments(received, codes, year, IdRange(), true);
   const qint64 middle = ids.first + (ids.last - ids.first) / 2;
   const QString path = received.FileName();
-  std::future<std::optional<QString>> upper = std::async(std::launch::async, [&, codes]() mutable {
+  std::future<std::optional<PackageDocumentsCheck>> upper = std::async(std::launch::async, [&, codes]() mutable {
     TMAdoConnection own;
-    return own.Open(path) ? std::optional<QString>(CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
+    return own.Open(path) ? std::optional<PackageDocumentsCheck>(
+                                CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
                           : std::nullopt;
   });
-  const QString lower = CheckDocuments(received, codes, year, {ids.first, middle}, false);
-  std::optional<QString> rest = upper.get();
-  if (!lower.isEmpty()) return lower;
-  return rest ? *rest : CheckDocuments(received, codes, year, {middle + 1, ids.last}, false);
+  PackageDocumentsCheck check = CheckDocuments(received, codes, year, {ids.first, middle}, false);
+  std::optional<PackageDocumentsCheck> rest = upper.get();
+  if (!rest) rest = CheckDocuments(received, codes, year, {middle + 1, ids.last}, false);
+  if (check.packageFault.isEmpty()) check.packageFault = rest->packageFault;
+  check.refused.insert(rest->refused);
+  return check;
 }
 
 void SetReceiverDatedColumns(TransferRow& row, const PostingYear& year) {

@@ -18,6 +18,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_validation.h"
@@ -187,6 +188,58 @@ Outcome CheckTransferDatabase(const QString& path, const QMap<QString, int>& app
   return Outcome::Success();
 }
 
+// The documents the receiver's rule refuses, as it would judge them (in the
+// company's year, with the package's codes): each named with its fault.
+struct RefusedDocuments {
+  Outcome checked = Outcome::Success();  // the package as a whole
+  QMap<qint64, QString> refused;
+};
+RefusedDocuments JudgeSentDocuments(const QString& path, const PostingYear& year) {
+  TMAdoConnection db;
+  if (!db.Open(path)) return {Outcome::Failure(db.LastError()), {}};
+  const PackageDocumentsCheck check = CheckTransferDocuments(db, year);
+  if (!check.packageFault.isEmpty()) return {Outcome::Failure(check.packageFault), {}};
+  return {Outcome::Success(), check.refused};
+}
+
+// The closed transfer at path without the documents ids: every row of
+// theirs in the tables a document of the kind travels with (they stay
+// unmarked, and the next export sends them once mended); appended loses
+// them, and the note names them, with their faults, one a line.
+Outcome LeaveOutOfTransfer(const QString& path, int kind, const QMap<qint64, QString>& refused,
+                           QMap<QString, int>* appended, QString* note) {
+  TMAdoConnection db;
+  if (!db.Open(path)) return Outcome::Failure(db.LastError());
+  QStringList ids;
+  QStringList lines{QStringLiteral("Documenti non trasferiti, il ricevente non potrebbe accettarli: saranno trasferiti "
+                                   "con la prossima esportazione, una volta corretti.")};
+  for (auto it = refused.begin(); it != refused.end(); ++it) {
+    ids << QString::number(it.key());
+    QList<QVariantList> vat, entry;
+    db.Select(QStringLiteral("SELECT NRDOC, DATREG FROM MOVIVA WHERE IDDOC = ?"), {it.key()}, &vat);
+    db.Select(QStringLiteral("SELECT DATREG FROM GIOCON WHERE IDDOC = ?"), {it.key()}, &entry);
+    const QString named =
+        !vat.isEmpty() ? QStringLiteral("Documento iva %1 del %2").arg(vat[0][0].toString().trimmed(),
+                                                                       DateToDMYText(DateFromSql(vat[0][1])))
+                       : QStringLiteral("Movimento contabile del %1")
+                             .arg(DateToDMYText(DateFromSql(entry.value(0).value(0))));
+    lines << QStringLiteral("%1 (rif. %2): %3").arg(named).arg(it.key()).arg(*it);
+  }
+  *note = lines.join(QLatin1Char('\n'));
+  const QString listed = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+  if (!db.BeginNested()) return Outcome::Failure(db.LastError());
+  for (const QString& table : TransferWriter::SentDocumentTables(kind)) {
+    Prepared drop(db, QStringLiteral("DELETE FROM %1 WHERE IDDOC IN (SELECT value FROM json_each(?))").arg(table));
+    if (!drop.Execute({listed})) {
+      db.RollbackNested();
+      return FailureWithReason(table, drop.Error());
+    }
+    (*appended)[table] -= int(drop.Changes());
+  }
+  if (!db.CommitNested()) return Outcome::Failure(db.LastError());
+  return Outcome::Success();
+}
+
 const QString kWorkPrefix = QStringLiteral(".invio-");
 
 QString PackageOf(const QString& database) {
@@ -340,7 +393,12 @@ Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QStri
   CompanyContext context = ExportContext(company, run);
   SettleDeadExports(context, run.companyFolder);
   TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
-  if (Outcome r = FreeTransferProg(company, run, ShownTransferProg(par.PROG), prog); !r) return r;
+  // The receiver orders what it gets by these numbers: whatever the file
+  // says, the next one is above every number already sent.
+  QString next = ShownTransferProg(par.PROG);
+  if (const int last = LastSentTransferNumber(company); IsValidTransferProg(next) && next.toInt() <= last)
+    next = NextTransferProg(QString::number(last));
+  if (Outcome r = FreeTransferProg(company, run, next, prog); !r) return r;
   // A number a settled transfer took is never proposed again, also when
   // nothing is sent now.
   if (*prog != ShownTransferProg(par.PROG)) {
@@ -438,16 +496,38 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (!r) return Failed(r.Message());
     appended = writer.Appended();
   }
-  // The closed file is checked on a connection of its own while it is
-  // packed: both only read it, and the packing is the longest step. A
+  // The closed file is checked on connections of their own while it is
+  // packed: all only read it, and the packing is the longest step. A
   // failed check still fails the run before anything is marked, and its
-  // fault comes first.
+  // fault comes first. Its documents are judged as the receiver will judge
+  // them: one it would refuse leaves the transfer (rarely: the file is then
+  // checked and packed again).
+  const PostingYear year = ReceiverPostingYear(company);
+  std::future<RefusedDocuments> judged =
+      std::async(std::launch::async, [workDatabase, year] { return JudgeSentDocuments(workDatabase, year); });
   std::future<Outcome> checked =
       std::async(std::launch::async, [workDatabase, appended] { return CheckTransferDatabase(workDatabase, appended); });
-  const Outcome packed = ZipTransferFile(workDatabase, workZip, progress);
-  if (Outcome r = checked.get(); !r || failing(TransferStep::Check))
+  Outcome packed = ZipTransferFile(workDatabase, workZip, progress);
+  Outcome checkedFile = checked.get();
+  RefusedDocuments refused = judged.get();
+  if (checkedFile && refused.checked && !refused.refused.isEmpty()) {
+    QString left;
+    checkedFile = LeaveOutOfTransfer(workDatabase, run.kind, refused.refused, &appended, &left);
+    if (checkedFile && appended.value(QStringLiteral("MOVIVA")) + appended.value(QStringLiteral("GIOCON")) +
+                               appended.value(QString::fromLatin1(kDeletionsTable)) ==
+                           0)
+      return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire\n") + left);
+    if (checkedFile) checkedFile = CheckTransferDatabase(workDatabase, appended);
+    if (checkedFile) {
+      QFile::remove(workZip);
+      packed = ZipTransferFile(workDatabase, workZip, progress);
+    }
+    if (notes) *notes << left;
+  }
+  if (checkedFile && !refused.checked) checkedFile = refused.checked;
+  if (!checkedFile || failing(TransferStep::Check))
     return Failed(QStringLiteral("controllo del database ") + QFileInfo(database).fileName() +
-                  QStringLiteral(": ") + (r ? QStringLiteral("interrotto") : r.Message()));
+                  QStringLiteral(": ") + (checkedFile ? QStringLiteral("interrotto") : checkedFile.Message()));
   if (!packed || failing(TransferStep::Pack))
     return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
   int changed = 0;

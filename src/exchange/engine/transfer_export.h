@@ -9,6 +9,7 @@
 
 #include "common/outcome.h"
 #include "common/run_progress.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_parameters.h"
 
 namespace crv {
@@ -116,9 +117,6 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
 // (left by an earlier version of the program) is removed, so that its
 // number is used again and its documents travel once, in the next export.
 Outcome SettleTransferExports(TMAdoConnection& company, const TransferRun& run);
-
-// FLAGVALUE row (year "*") naming the last transfer whose marks committed.
-inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
 
 // A stored transfer (a T-*.mdb of the company folder) is complete when it
 // opens whole with its INFO row and the marks of the export that wrote it

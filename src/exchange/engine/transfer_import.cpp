@@ -21,6 +21,7 @@
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_import_versions.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/received_open_items.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
@@ -46,12 +47,47 @@ struct StoredMap {
   QVariant dest;
   RowVersion version;
   bool notImport = false;
+  // An id of this company kept for a document of the sender that a
+  // received link names and that has not arrived (see AwaitDocument).
+  bool awaited = false;
 };
+
+// NRTRASF of an awaited document's mapping: no package brought it yet.
+constexpr qint64 kAwaitedOrder = 0;
 
 QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
 bool SameText(const QVariant& a, const QVariant& b) {
   return Trimmed(a).compare(Trimmed(b), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the company's row code of table already holds what the staged
+// row brings: every column they share alike but the code, the stamps and
+// the advances (a running balance of this company's own payments).
+bool HoldsAlready(TMAdoConnection& db, const QString& table, const QString& code, const TransferRow& staged) {
+  static const QStringList kOwn = {"COD",     "KEYCONTO",  "NEWOP",    "NEWDATA", "VAROP",
+                                   "VARDAT",  "VARWEB",    "FLAGTRASF", "STATMODE", "STATOP", "ANTICIPI"};
+  QList<QVariantList> rows;
+  QStringList columns;
+  if (!db.Select(QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(table), {code}, &rows, &columns) ||
+      rows.size() != 1)
+    return false;
+  for (int i = 0; i < columns.size(); ++i) {
+    const QString column = columns[i].toUpper();
+    if (kOwn.contains(column) || !staged.columns.contains(column)) continue;
+    const QVariant ours = rows[0][i], theirs = staged.Value(column);
+    bool a = false, b = false;
+    const double x = ours.toDouble(&a), y = theirs.toDouble(&b);
+    if (a && b ? x != y : Trimmed(ours) != Trimmed(theirs)) return false;
+  }
+  return true;
+}
+
+// A register row the sender changed after it made it: its change stamp is
+// not its making's (both are stamped at once when a row is made).
+bool ChangedSinceMade(const TransferRow& row) {
+  const QDateTime changed = DateTimeFromSql(row.Value(QStringLiteral("VARDAT")));
+  return changed.isValid() && changed != DateTimeFromSql(row.Value(QStringLiteral("NEWDATA")));
 }
 
 }  // namespace
@@ -107,6 +143,18 @@ struct TransferImport::Impl {
   SenderVersions versions;
   // The open items and payment lines written, settled at the end.
   ReceivedOpenItems openItems;
+  // When the sender's export made the package (transfer_numbers.h).
+  QString exported;
+  // The documents the rule refuses (the sender's ids, with the fault):
+  // left out alone, named.
+  QMap<qint64, QString> refused;
+  bool Refused(qint64 id, const QString& what) {
+    const auto it = refused.constFind(id);
+    if (it == refused.constEnd()) return false;
+    leftOut.insert(id);
+    report->notes << what + QStringLiteral(" non importato: ") + *it;
+    return true;
+  }
 
   // A document whose copy here came from a newer version: left out whole,
   // and named.
@@ -234,6 +282,7 @@ struct TransferImport::Impl {
       m.dest = find.Value(0);
       m.version = {find.Text(1), find.Value(3).toLongLong()};
       m.notImport = find.Int(2) != 0;
+      m.awaited = !find.Value(3).isNull() && m.version.order == kAwaitedOrder && m.dest.toLongLong() > 0;
     }
     return m;
   }
@@ -250,7 +299,8 @@ struct TransferImport::Impl {
 
   // Inserts or updates a mapping; an unchanged mapping is not written.
   Outcome Store(const QString& table, const QString& keyColumn, const QString& destColumn, const QString& map,
-                const QVariant& orig, bool notImport, const RowVersion& version, const QVariant& dest) {
+                const QVariant& orig, bool notImport, const RowVersion& version, const QVariant& dest,
+                bool awaited = false) {
     Prepared store(Db(), QStringLiteral("INSERT INTO %1 (FILIALE, TABNAME, %2, %3, VARDAT, NOTIMPORT, NRTRASF) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (FILIALE, TABNAME, %2) DO UPDATE SET "
                                         "%3 = excluded.%3, VARDAT = excluded.VARDAT, NOTIMPORT = excluded.NOTIMPORT, "
@@ -259,7 +309,7 @@ struct TransferImport::Impl {
                                         "excluded.NRTRASF")
                              .arg(table, keyColumn, destColumn));
     const QVariant vardat = version.vardat.isEmpty() ? QVariant() : QVariant(version.vardat);
-    const QVariant order = version.order > 0 ? QVariant(version.order) : QVariant();
+    const QVariant order = awaited ? QVariant(kAwaitedOrder) : version.order > 0 ? QVariant(version.order) : QVariant();
     if (!store.Execute({sender, map, orig, dest, vardat, notImport ? -1 : 0, order}))
       return Outcome::Failure(QStringLiteral("%1 %2 %3: %4").arg(table, map, orig.toString(), store.Error()));
     if (store.Changes() > 0) report->written[table] += 1;
@@ -280,6 +330,21 @@ struct TransferImport::Impl {
     if (map == QLatin1String("IDDOC")) lastDocumentMap.reset();
     return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"), map, id, notImport,
                  version, dest);
+  }
+
+  // A link (a payment line's instalment, a self-invoice, a paid invoice)
+  // to a document of the sender that has not arrived here (a later
+  // package, or one sent before this one but not imported yet, brings
+  // it): an id of this company is kept for it and the link written with
+  // it, so that the document takes that id when it arrives and the
+  // payments received before it settle it then (ReceivedOpenItems). No
+  // version is held: any copy of the document is imported.
+  Outcome AwaitDocument(qint64 id, qint64* dest) {
+    *dest = NewGeneratorId(Db(), QStringLiteral("IDDOC"));
+    if (*dest == 0) return Outcome::Failure(QStringLiteral("IDDOC %1: nuovo identificativo non disponibile").arg(id));
+    lastDocumentMap.reset();
+    return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"),
+                 QStringLiteral("IDDOC"), id, false, RowVersion{}, *dest, true);
   }
 
   // The company code for a sender's code: this run's decision, else the
@@ -311,11 +376,16 @@ struct TransferImport::Impl {
         const qint64 id = value.toLongLong();
         if (id == 0) continue;
         const StoredMap m = LookupIdMap(map, id);
-        const qint64 dest = m.found ? m.dest.toLongLong() : 0;
+        qint64 dest = m.found ? m.dest.toLongLong() : 0;
         if (dest == 0 && column == QLatin1String("IDDOC") && strict)
           return Outcome::Failure(QStringLiteral("documento %1 senza identificativo assegnato").arg(id));
-        if (dest == 0 && map == QLatin1String("IDDOC"))
-          report->notes << QStringLiteral("%1 %2: collegamento %3 al documento %4 non importato, azzerato")
+        const bool link = map == QLatin1String("IDDOC") && column != QLatin1String("IDDOC");
+        if (link && strict && !m.found)
+          if (Outcome r = AwaitDocument(id, &dest); !r) return r;
+        // The sender deleted the linked document.
+        if (dest < 0) dest = 0;
+        if (dest == 0 && link)
+          report->notes << QStringLiteral("%1 %2: collegamento %3 al documento %4 cancellato dal trasmittente, azzerato")
                                .arg(row.table, row.Text(QStringLiteral("IDDOC")), column)
                                .arg(id);
         row.Set(column, dest);
@@ -449,7 +519,14 @@ TransferImport::TransferImport(CompanyContext& company, QString database, QStrin
 TransferImport::~TransferImport() = default;
 
 Outcome TransferImport::Open() {
-  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_); !r) return r;
+  // What a package brings is ordered by the number its name carries: a
+  // name without one, or a number the sender used before for another
+  // content, could only lose changes.
+  if (const QString fault = TransferNameFault(discName_); !fault.isEmpty())
+    return Outcome::Failure(FailureKind::Refused, QStringLiteral("File specificato non valido !\n") + fault);
+  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_, &d->refused); !r) return r;
+  d->exported = TransferExportedAt(transfer_);
+  if (Outcome r = CheckTransferNumberNotReused(company_.Connection(), discName_, d->exported); !r) return r;
   sender_ = Trimmed(transfer_.SelectValue(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'")));
   d->sender = sender_;
   // The operation types whose payments, open items or F24 a receiver
@@ -615,6 +692,21 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
         if (decision.dest.isEmpty() && !codfisc.isEmpty())
           decision.dest = firstWith(table, QStringLiteral("CODFISC"), codfisc, false);
         if (decision.dest.isEmpty() && !des.isEmpty()) decision.dest = firstWith(table, QStringLiteral("DES"), des, false);
+        // Matched to a row of this company: a version the sender changed
+        // since it made the row opens the window as a later change would,
+        // whichever package arrives first (the one holding an earlier
+        // version may come after it, and is then older).
+        const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
+        if (!decision.dest.isEmpty() && ChangedSinceMade(row) && !(m.found && d->versions.Older(vardat, m.version))) {
+          TransferRow staged = row;
+          d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
+          if (!HoldsAlready(d->Db(), table, decision.dest, staged)) {
+            if (customers)
+              resolver.EditCustomer(staged, decision.dest);
+            else
+              resolver.EditSupplier(staged, decision.dest);
+          }
+        }
         if (decision.dest.isEmpty()) {
           TransferRow staged = row;
           d->PrefillRemap(staged, list);
@@ -730,6 +822,9 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   };
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());
+  // Another station may have imported a package of the same number since
+  // this one was opened.
+  if (Outcome r = CheckTransferNumberNotReused(d->Db(), discName_, d->exported); !r) return r;
   d->versions.Read(d->Db(), discName_);
   if (Outcome r = d->versions.OrderEarlierMappings(d->Db(), sender_); !r) return failed(r);
   // With the company's write lock held no commit of it is under way: what
@@ -775,9 +870,10 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
                                         QString(), double(d->lastVatId));
         !r)
       return failed(r);
-  Prepared stamp(d->Db(), QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES (?, ?) "
-                                         "ON CONFLICT (DISCNAME) DO UPDATE SET VARDAT = excluded.VARDAT"));
-  if (!stamp.Execute({discName_, company_.Now()}))
+  Prepared stamp(d->Db(), QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT, DATAORA) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (DISCNAME) DO UPDATE SET VARDAT = excluded.VARDAT, "
+                                         "DATAORA = excluded.DATAORA"));
+  if (!stamp.Execute({discName_, company_.Now(), d->exported.isEmpty() ? QVariant() : QVariant(d->exported)}))
     return failed(Outcome::Failure(QStringLiteral("IMP_DISCH ") + discName_ + QStringLiteral(": ") + stamp.Error()));
   if (Outcome r = tx.Commit(); !r) return failed(r);
   return Outcome::Success();
@@ -830,10 +926,14 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const QString what = QStringLiteral("Documento iva %1 del %2 (%3)")
                              .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
                              .arg(id);
+    if (d->Refused(id, what)) return Outcome::Success();
     StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     if (d->DeletedBySender(id, m, what)) return Outcome::Success();
     if (m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
-    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    // A link received before it kept it an id.
+    const qint64 awaited = m.awaited ? m.dest.toLongLong() : 0;
+    if (m.awaited) m = StoredMap{};
+    qint64 dest = m.found ? m.dest.toLongLong() : awaited;
     bool here = exists(QStringLiteral("MOVIVA"), dest);
     const bool changed = here && m.version.vardat != vardat.toString();
     if (m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
@@ -879,10 +979,13 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const QString what = QStringLiteral("Movimento contabile del %1 (%2)")
                              .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
+    if (d->Refused(id, what)) return Outcome::Success();
     StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     if (journalOnly && d->DeletedBySender(id, m, what)) return Outcome::Success();
     if (journalOnly && m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
-    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    const qint64 awaited = journalOnly && m.awaited ? m.dest.toLongLong() : 0;
+    if (journalOnly && m.awaited) m = StoredMap{};
+    qint64 dest = m.found ? m.dest.toLongLong() : awaited;
     bool here = exists(QStringLiteral("GIOCON"), dest);
     if (journalOnly && m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
     const RowVersion version = d->versions.Kept(vardat, m.version, m.found);

@@ -44,8 +44,9 @@ inline constexpr ImportedRows kMasterRows[] = {
     {"FORNITO", "CONTORIEP, SOTTOC; CODRIT, CODRIT", "", "Importa fornitori ..."},
 };
 
-// "The sender's id" columns that link to another document: without a
-// mapping they are written 0 and listed.
+// "The sender's id" columns that link to another document: a document
+// not received yet gets an id of this company that awaits it; one the
+// sender deleted is written 0 and listed.
 inline constexpr const char* kDocumentLinks[] = {"IDDOCFATPAG", "IDDOCAUTOFT", "IDDOCPART"};
 
 // A remap list parsed: (column, map) pairs in order, blanks around either

@@ -1,7 +1,6 @@
 #include "exchange/engine/transfer_import_versions.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -9,16 +8,6 @@
 #include "data/prepared_statements.h"
 
 namespace crv {
-
-bool ParseTransferName(const QString& name, QString* serial, int* number) {
-  static const QRegularExpression pattern(QStringLiteral("^T-(.+)-(\\d{1,9})\\.mdb$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = pattern.match(name.trimmed());
-  if (!match.hasMatch()) return false;
-  *serial = match.captured(1);
-  *number = match.captured(2).toInt();
-  return true;
-}
 
 void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
   order_ = 0;

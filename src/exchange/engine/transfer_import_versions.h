@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "common/outcome.h"
+#include "exchange/engine/transfer_numbers.h"
 
 namespace crv {
 
@@ -72,9 +73,5 @@ class SenderVersions {
   QString newer_;
   QStringList leftOut_;
 };
-
-// The sender's installation serial and transfer number a package's file
-// name carries ("T-<serial>-<number>.mdb"); false for any other name.
-bool ParseTransferName(const QString& name, QString* serial, int* number);
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_payments_check.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
 
@@ -83,7 +84,7 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
     for (const QString& parent : header.split(QLatin1Char('|')))
       found << QStringLiteral("%1 IN (SELECT %2 FROM %3)").arg(link, parentKey, parent);
     conditions.append({link, QStringLiteral("NOT (%1)").arg(found.join(" OR ")),
-                       QStringLiteral("manca la testata %1 di").arg(header.section('|', 0, 0))});
+                       QStringLiteral("manca la testata %1 di").arg(QString(header).replace(QLatin1Char('|'), QStringLiteral(" o ")))});
   }
   for (const auto& [column, map] : ParseRemapList(QString::fromLatin1(rows.list))) {
     if (!columns.contains(column)) continue;
@@ -124,7 +125,7 @@ QString IntegrityFault(TMAdoConnection& db) {
 }
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const QString&)>& refuseIn);
+                      const std::function<Outcome(const QString&)>& refuseIn, QMap<qint64, QString>* refused);
 
 // The first fault of the rows: dated inside the period, every row with its
 // header and the codes it names.
@@ -164,7 +165,9 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table) {
   return columns;
 }
 
-Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer) {
+Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
+                                 QMap<qint64, QString>* refused) {
+  if (refused) refused->clear();
   const QString name = QFileInfo(path).fileName();
   const auto refuse = [&](const QString& what) { return Outcome::Failure(kRefused + what); };
   // What is wrong inside the database, after the file's name.
@@ -185,7 +188,7 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   // its own beside the tables' checks (the file is this run's own copy and
   // nobody writes it); its fault still comes first.
   std::future<std::optional<QString>> integrity = Beside(path, IntegrityFault);
-  const Outcome rest = CheckContents(company, transfer, refuseIn);
+  const Outcome rest = CheckContents(company, transfer, refuseIn, refused);
   if (const QString fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
     return refuse(name + QStringLiteral(": controllo di integrità non superato: ") + fault);
   return rest;
@@ -194,7 +197,7 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
 namespace {
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const QString&)>& refuseIn) {
+                      const std::function<Outcome(const QString&)>& refuseIn, QMap<qint64, QString>* refused) {
   bool ok = false;
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
@@ -217,18 +220,25 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   // here, and are answered in that order. A fault of the tables still comes
   // first, as each table must hold up whole before its rows are read as the
   // company would read them: what the rows' checks found is then set aside.
-  const std::function<QString(TMAdoConnection&)> entries = [year](TMAdoConnection& db) {
-    return CheckTransferDocuments(db, year);
-  };
-  std::future<std::optional<QString>> beside[] = {Beside(transfer.FileName(), RowsFault),
-                                                  Beside(transfer.FileName(), entries)};
+  // (A future of std::async waits for its work when it goes.)
+  std::future<std::optional<PackageDocumentsCheck>> judged =
+      std::async(std::launch::async, [path = transfer.FileName(), year] {
+        TMAdoConnection own;
+        return own.Open(path) ? std::optional<PackageDocumentsCheck>(CheckTransferDocuments(own, year)) : std::nullopt;
+      });
+  std::future<std::optional<QString>> rows = Beside(transfer.FileName(), RowsFault);
   for (const QString& table : TransferMirrorTables())
     if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
   if (const QString v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
-  const std::function<QString(TMAdoConnection&)> inOrder[] = {RowsFault, entries};
-  for (int i = 0; i < 2; ++i)
-    if (const QString fault = Answer(beside[i], inOrder[i], transfer); !fault.isEmpty()) return refuseIn(fault);
+  if (const QString fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
+  if (const QString fault = CheckTransferPayments(company, transfer, year.amountDecimals); !fault.isEmpty())
+    return refuseIn(fault);
+  std::optional<PackageDocumentsCheck> answered = judged.get();
+  if (!answered) answered = CheckTransferDocuments(transfer, year);
+  if (const QString fault = refused ? answered->packageFault : answered->First(); !fault.isEmpty())
+    return refuseIn(fault);
+  if (refused) *refused = answered->refused;
   return Outcome::Success();
 }
 

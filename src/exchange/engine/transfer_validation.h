@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QString>
 
 #include "common/outcome.h"
@@ -23,13 +24,17 @@ class TMAdoConnection;
 // transfer) and hold each of its documents to the rule this company's own
 // writers hold theirs to, in this company's year (CheckTransferDocuments).
 // The failure is "File specificato non valido !" and a second line naming
-// the table, the column, the row and what is wrong.
+// the table, the column, the row and what is wrong. With refused given,
+// the documents the rule refuses do not refuse the package: they are
+// handed out (the sender's ids, each with its fault) for the import to
+// leave out alone.
 //
 // transfer is opened on path by the check. The integrity check and the
 // rows' checks read path on connections of their own, beside the tables'
 // checks on transfer (path is the run's own unpacked copy, which nobody
 // writes); the fault answered is still the first in the order above.
-Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer);
+Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
+                                 QMap<qint64, QString>* refused = nullptr);
 
 // The columns of a table, in order (empty when it is missing).
 QStringList TableColumns(TMAdoConnection& db, const QString& table);

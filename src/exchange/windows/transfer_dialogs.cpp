@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "books/company_context.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/windows/dialog_buttons.h"
 #include "framework/form_rows.h"
 #include "framework/mcombo_box.h"
@@ -63,8 +65,11 @@ void TWinTrasfSelCont::Prepare(const QString& parametersFile, const QString& pro
 
 bool TWinTrasfSelCont::ConfirmNew() {
   if (!CommitCurrentField()) return false;
-  if (!IsValidTransferProg(Fields.PROG->Value().trimmed())) {
-    ShowErrorBox(QStringLiteral("Il progressivo deve essere formato da cifre"));
+  // Never a number already sent: the receiver orders by it.
+  if (const QString refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
+      !refusal.isEmpty()) {
+    ShowErrorBox(refusal);
+    Fields.PROG->setFocus();
     return false;
   }
   Fields.Store(&record_);

@@ -9,6 +9,7 @@
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "exchange/engine/installation_site.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "framework/form_rows.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -103,8 +104,11 @@ void TWinTrasfParam::SCELTAClick() { Fields.ApplyPeriodicity(SCELTA->Value()); }
 
 bool TWinTrasfParam::ConfirmNew() {
   if (!CommitCurrentField()) return false;
-  if (!IsValidTransferProg(Fields.PROG->Value().trimmed())) {
-    ShowErrorBox(QStringLiteral("Il progressivo deve essere formato da cifre"));
+  // Never a number already sent: the receiver orders by it.
+  if (const QString refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
+      !refusal.isEmpty()) {
+    ShowErrorBox(refusal);
+    Fields.PROG->setFocus();
     return false;
   }
   if (SEDE->isEnabled() && SEDE->Value().trimmed() == QLatin1String(kAccountantSite)) {

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 
@@ -58,10 +59,11 @@ Outcome KeepFeeClientAddress(CompanyContext& company, const QString& client, con
   if (!(kept == stored)) {
     const QString now = SqlDateTime(company.Now());
     Prepared write(company.Connection(),
-                   QStringLiteral("UPDATE CLIENTI SET INDANA = ?, CAP = ?, CITTA = ?, PR = ?, VAROP = ?, VARDAT = ?, "
+                   QStringLiteral("UPDATE CLIENTI SET INDANA = ?, CAP = ?, CITTA = ?, PR = ?, VAROP = ?, VARDAT = %1, "
                                   "VARWEB = ?, FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
-                                  "WHERE COD = ?"));
-    if (!write.Execute({kept.INDANA, kept.CAP, kept.CITTA, kept.PR.toUpper(), company.OperatorCode(), now, now,
+                                  "WHERE COD = ?")
+                       .arg(NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("?"))));
+    if (!write.Execute({kept.INDANA, kept.CAP, kept.CITTA, kept.PR.toUpper(), company.OperatorCode(), now, now, now,
                         client.trimmed()}))
       return Outcome::Failure(write.Error());
   }

@@ -4,6 +4,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "common/run_progress.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
@@ -223,10 +224,11 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
     if (given <= 0) return InsertGiocon(company, iddoc, date, description, year, month, costCentre, unit, okfisc, now);
     Prepared update(company.Connection(),
                     QStringLiteral("UPDATE GIOCON SET DATREG = ?, DESMOV = ?, ANNO = ?, MESE = ?, CODCENTRO = ?, "
-                                   "UNIPRO = ?, OKFISC = ?, VAROP = ?, VARDAT = ?, VARWEB = ?, "
+                                   "UNIPRO = ?, OKFISC = ?, VAROP = ?, VARDAT = %1, VARWEB = ?, "
                                    "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
-                                   "WHERE IDDOC = ?"));
-    if (!update.Execute({date, description, year, month, costCentre, unit, okfisc, company.OperatorCode(), now,
+                                   "WHERE IDDOC = ?")
+                        .arg(NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("?"))));
+    if (!update.Execute({date, description, year, month, costCentre, unit, okfisc, company.OperatorCode(), now, now,
                          now, iddoc}))
       return Outcome::Failure(update.Error());
     if (update.Changes() > 0) return Outcome::Success();

@@ -6,6 +6,7 @@
 // same documents, agreeing, are saved and imported whole.
 #include <QDirIterator>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/formats.h"
@@ -109,8 +110,7 @@ class DocumentAgreement : public TransferImportTest {
     if (HasFatalFailure()) return;
     TMAdoConnection& db = company_.Db();
     ASSERT_TRUE(db.Execute("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
-    ASSERT_TRUE(db.Execute("UPDATE PARACON SET OKPARTITE = -1"));
-    company_.Context().MutableParacon().openItemsOff = false;
+    KeepOpenItems(company_);
     for (const char* causal : kKindCausals) ASSERT_TRUE(db.Execute(KindCausal(causal))) << db.LastError().toStdString();
     ASSERT_TRUE(db.Execute("INSERT INTO FORNITO (COD, DES, STATO, NOINTRA, KEYCONTO, CONTORIEP) VALUES ('00007', "
                            "'FOURNISSEUR SARL', 'FR', 'X', 'F-00007', '40-01-01')"));
@@ -122,13 +122,7 @@ class DocumentAgreement : public TransferImportTest {
       ASSERT_TRUE(r) << r.Message().toStdString();
       ids_[int(kind)] = IdOf(docs, kind);
     }
-    run_.kind = 3;
-    run_.programKind = "CRVWIN";
-    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
-    par.SEDE = "XX";
-    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
-    receiverKind_ = 3;
-    receiverSite_ = "00";
+    SendToTheHeadOffice();
     package_ = Send();
     ASSERT_FALSE(package_.isEmpty());
   }
@@ -282,8 +276,7 @@ class DocumentAgreement : public TransferImportTest {
 
 TEST_F(DocumentAgreement, DocumentsWhosePartsAgreeAreSavedAndImportedWhole) {
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   TransferImportReport report;
   const Outcome r = Import(package_, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
@@ -311,6 +304,10 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
     QStringList sql;       // the sent package altered row by row
     QStringList refusal;   // what the package's refusal names
     QString saveRefusal;   // what the save's refusal says
+    // The package is refused whole (a row the company cannot store at
+    // all), else the document alone (and those the alteration left wrong).
+    bool whole = false;
+    std::vector<Kind> alsoLeftOut = {};
   } cases[] = {
       {"DATREG with a time part", Kind::Purchase, nullptr,
        [](DocumentParts& p) { p.vat->DATREG = StoredDate::Read("2011-03-10 10:00:00"); },
@@ -347,7 +344,7 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        },
        {"UPDATE MOVCON SET IDDOC = %P, IDRIG = IDRIG + 100 WHERE IDDOC = %J"},
        {"tabella MOVCON, colonna IDDOC, riga IDDOC=%J: scrittura senza righe"},
-       "Errori presenti nei righi movimenti di generale"},
+       "Errori presenti nei righi movimenti di generale", false, {Kind::Purchase}},
       {"a total unlike its VAT rows", Kind::Purchase, [](Documents& d) { d.purchase.TOTFATT = C(1230); }, nullptr,
        {"UPDATE MOVIVA SET TOTFATT = 1230 WHERE IDDOC = %P"},
        {"tabella MOVIVA, colonna TOTFATT, riga IDDOC=%P: totale documento"},
@@ -388,12 +385,12 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO") + QChar(0) + QStringLiteral("NASCOSTO"); },
        nullptr, {"UPDATE GIOCON SET DESMOV = 'GIROCONTO' || char(0) || 'NASCOSTO' WHERE IDDOC = %J"},
        {"tabella GIOCON, colonna DESMOV, riga IDDOC=%J: testo con un carattere nullo \"GIROCONTO\\0NASCOSTO\""},
-       "Testo con un carattere nullo"},
+       "Testo con un carattere nullo", true},
       {"invalid UTF-8", Kind::Entry,
        [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO ") + QChar(0xD800); }, nullptr,
        {"UPDATE GIOCON SET DESMOV = CAST(x'4749524f20ff20434f4e544f' AS TEXT) WHERE IDDOC = %J"},
        {"tabella GIOCON, colonna DESMOV, riga IDDOC=%J: testo non in UTF-8 valido"},
-       "Testo non in UTF-8 valido"},
+       "Testo non in UTF-8 valido", true},
       // The parts of a document among themselves.
       {"the supplier's line not the total less the withholding", Kind::Purchase,
        [](Documents& d) {
@@ -463,12 +460,7 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        "La partita porta la ritenuta 0,00 invece di 200,00"},
   };
 
-  CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
   const QStringList sent = WholeDump(company_.Db());
-  const QStringList before = WholeDump(receiver.Db());
-  const QStringList installed = FilesUnder(receiver.Installation().Root());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     // The save: a new document of the kind, refused before anything is
@@ -490,18 +482,50 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
     }
     EXPECT_EQ(WholeDump(company_.Db()), sent);
 
-    // The package: the sent database altered, packed again and imported.
-    const Outcome r = Import(Altered(c.sql));
-    ASSERT_FALSE(r);
-    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n")) << r.Message().toStdString();
+    // The package: the sent database altered, packed again and imported
+    // by a head office of its own.
+    CompanyContextFixture& receiver = Receiver();
+    KeepOpenItems(receiver);
+    const QStringList before = WholeDump(receiver.Db());
+    const QStringList installed = FilesUnder(receiver.Installation().Root());
+    TransferImportReport report;
+    const Outcome r = Import(Altered(c.sql), &report);
+    if (c.whole) {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n")) << r.Message().toStdString();
+      for (const QString& part : c.refusal)
+        EXPECT_TRUE(r.Message().contains(WithIds(part))) << r.Message().toStdString();
+      EXPECT_EQ(WholeDump(receiver.Db()), before);
+      EXPECT_EQ(FilesUnder(receiver.Installation().Root()), installed);
+      continue;
+    }
+    // The document is refused alone, named; every other one goes in.
+    ASSERT_TRUE(r) << r.Message().toStdString();
     for (const QString& part : c.refusal)
-      EXPECT_TRUE(r.Message().contains(WithIds(part))) << r.Message().toStdString();
-    EXPECT_EQ(WholeDump(receiver.Db()), before);
-    EXPECT_EQ(FilesUnder(receiver.Installation().Root()), installed);
+      EXPECT_TRUE(report.Text().contains(WithIds(part))) << report.Text().toStdString();
+    QList<qint64> imported;
+    for (int k = 0; k < 5; ++k)
+      if (receiver.Db()
+              .SelectValue("SELECT count(*) FROM IMP_IDDOC AS m WHERE m.TABNAME = 'IDDOC' AND m.ORIGID = ? AND "
+                           "(EXISTS (SELECT 1 FROM MOVIVA WHERE IDDOC = m.DESTID) OR EXISTS (SELECT 1 FROM GIOCON WHERE "
+                           "IDDOC = m.DESTID))",
+                           {ids_[k]})
+              .toInt() == 1)
+        imported << ids_[k];
+    QList<qint64> others;
+    for (int k = 0; k < 5; ++k)
+      if (k != int(c.kind) && std::find(c.alsoLeftOut.begin(), c.alsoLeftOut.end(), Kind(k)) == c.alsoLeftOut.end())
+        others << ids_[k];
+    EXPECT_EQ(imported, others);
+    // Mended (the package as sent), it goes in.
+    const Outcome mended = Import(package_);
+    EXPECT_TRUE(mended) << mended.Message().toStdString();
+    EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC AS m WHERE m.TABNAME = 'IDDOC' AND "
+                                        "m.ORIGID = ? AND DESTID > 0",
+                                        {ids_[int(c.kind)]})
+                  .toInt(),
+              1);
   }
-  // The package as it was sent goes in.
-  const Outcome whole = Import(package_);
-  EXPECT_TRUE(whole) << whole.Message().toStdString();
 }
 
 // A purchase of each kind is saved with the item the due-date dialog gives
@@ -566,8 +590,7 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
   const QString sent = Send();
   ASSERT_FALSE(sent.isEmpty());
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   const QStringList before = WholeDump(receiver.Db());
 
   // The foreign supplier's item of the whole net, as the package says it.
@@ -581,18 +604,21 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
   }
   const QString damaged = Outside("foreign/" + QFileInfo(sent).fileName());
   ASSERT_TRUE(ZipTransferFile(database, damaged));
-  const Outcome wrong = Import(damaged);
-  EXPECT_FALSE(wrong);
-  EXPECT_TRUE(wrong.Message().contains(QStringLiteral("tabella NEWPART, colonna TOTPART, riga IDDOC=%1: totale "
-                                                      "partita 1.020,00 invece di 800,00")
-                                           .arg(foreign)))
-      << wrong.Message().toStdString();
-  EXPECT_EQ(WholeDump(receiver.Db()), before);
+  // Refused alone, named; the others go in.
+  TransferImportReport refused;
+  const Outcome wrong = Import(damaged, &refused);
+  ASSERT_TRUE(wrong) << wrong.Message().toStdString();
+  EXPECT_TRUE(refused.Text().contains(QStringLiteral("non importato: tabella NEWPART, colonna TOTPART, riga IDDOC=%1: "
+                                                     "totale partita 1.020,00 invece di 800,00")
+                                          .arg(foreign)))
+      << refused.Text().toStdString();
+  EXPECT_EQ(refused.written.value("NEWPART"), 4);
+  EXPECT_NE(WholeDump(receiver.Db()), before);
 
   TransferImportReport report;
   const Outcome r = Import(sent, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(report.written.value("NEWPART"), 5);
+  EXPECT_EQ(report.written.value("NEWPART"), 1);
   QList<QVariantList> items;
   ASSERT_TRUE(receiver.Db().Select("SELECT NRDOC, TOTPART FROM NEWPART ORDER BY NRDOC", {}, &items));
   QStringList got;
@@ -674,15 +700,19 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
     EXPECT_EQ(WholeDump(company_.Db()), before);
   }
 
+  // The import leaves the document out, named, and takes the rest.
   SCOPED_TRACE("the import of a package");
   CompanyContextFixture& receiver = Receiver();
-  const QStringList received = WholeDump(receiver.Db());
-  const Outcome r = Import(Altered({"UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = %P AND IDRIG = 4"}));
-  EXPECT_FALSE(r);
-  EXPECT_TRUE(r.Message().contains(WithIds("tabella MOVCON, colonna DARE, riga IDDOC=%P IDRIG=4: riga con dare e "
-                                           "avere a zero")))
-      << r.Message().toStdString();
-  EXPECT_EQ(WholeDump(receiver.Db()), received);
+  TransferImportReport report;
+  const Outcome r = Import(Altered({"UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = %P AND IDRIG = 4"}), &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_TRUE(report.Text().contains(WithIds("non importato: tabella MOVCON, colonna DARE, riga IDDOC=%P IDRIG=4: riga "
+                                             "con dare e avere a zero")))
+      << report.Text().toStdString();
+  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC' AND ORIGID = ?", {purchase})
+                .toInt(),
+            0);
+  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'").toInt(), 4);
 }
 
 // What an accountant may rightly write and the rule once refused: each
@@ -730,8 +760,7 @@ TEST_F(DocumentAgreement, WhatAnAccountantMayRightlyWriteIsSavedAndImportedWhole
   const QString sent = Send();
   ASSERT_FALSE(sent.isEmpty());
   CompanyContextFixture& receiver = Receiver();
-  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-  receiver.Context().MutableParacon().openItemsOff = false;
+  KeepOpenItems(receiver);
   TransferImportReport report;
   const Outcome r = Import(sent, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
@@ -810,6 +839,62 @@ TEST_F(DocumentAgreement, AStoredPurchaseKeepsTheKindOfItemItWasSavedWith) {
   EXPECT_TRUE(saved) << saved.Message().toStdString();
   EXPECT_EQ(company_.Db().SelectValue("SELECT TOTPART FROM NEWPART WHERE IDDOC = ?", {stored.purchase.IDDOC}).toDouble(),
             800.0);
+}
+
+// A reverse-charge purchase saved before its self-invoice was registered,
+// then its causal's self-invoice link emptied: the package would carry it
+// under today's causal, which the head office's rule refuses. The export
+// leaves it out of the package and unmarked, naming it and why; the rest
+// is imported. Once the link is restored, the next export carries it and
+// the head office ends as the accountant's office.
+TEST_F(DocumentAgreement, ADocumentTheReceiverCannotTakeIsLeftOutUnmarkedAndTravelsOnceMended) {
+  CompanyContextFixture& receiver = Receiver();
+  KeepOpenItems(receiver);
+  ASSERT_TRUE(Import(package_));
+  Documents docs = Typed();
+  VatDocument& p = docs.purchase;
+  p.CODCAU = "AR";
+  p.NRPROT = 30;
+  p.NRDOC = "430";
+  p.sides.openItem->item.NRPROT = "30";
+  p.sides.openItem->item.NRDOC = p.NRDOC;
+  p.sides.openItem->item.TOTPART = C(800);
+  p.sides.openItem->instalments.front().TOTRATA = p.sides.openItem->instalments.front().SALDORATA = C(800);
+  ASSERT_TRUE(Save(docs, Kind::Purchase));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'AR'"));
+  JournalEntry later = Typed().entry;
+  later.DESMOV = "GIROCONTO SUCCESSIVO";
+  ASSERT_TRUE(SaveJournalEntry(company_.Context(), later));
+
+  QString package;
+  QStringList notes;
+  Outcome sent = TransferBooks::SendYear(company_.Db(), run_, 2011, &package, {}, {}, {}, &notes);
+  ASSERT_TRUE(sent) << sent.Message().toStdString();
+  const QString id = QString::number(p.IDDOC);
+  ASSERT_EQ(notes.size(), 1) << notes.join("\n").toStdString();
+  EXPECT_TRUE(notes[0].startsWith("Documenti non trasferiti, il ricevente non potrebbe accettarli")) << notes[0].toStdString();
+  EXPECT_TRUE(notes[0].contains("\nDocumento iva 430 del 10/03/2011 (rif. " + id +
+                                "): tabella NEWPART, colonna TOTPART, riga IDDOC=" + id +
+                                ": totale partita 800,00 invece di 1.020,00"))
+      << notes[0].toStdString();
+  EXPECT_LT(company_.Db().SelectValue("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = ?", {p.IDDOC}).toInt(), 3);
+  const Outcome imported = Import(package);
+  ASSERT_TRUE(imported) << imported.Message().toStdString();
+  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM GIOCON WHERE DESMOV = 'GIROCONTO SUCCESSIVO'").toInt(), 1);
+  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC' AND ORIGID = ?", {p.IDDOC})
+                .toInt(),
+            0);
+
+  // Mended at the sender: the next export carries it.
+  ASSERT_TRUE(company_.Db().Execute("UPDATE CAUIVA SET AUTOFTCOD = 'VA' WHERE COD = 'AR'"));
+  notes.clear();
+  sent = TransferBooks::SendYear(company_.Db(), run_, 2011, &package, {}, {}, {}, &notes);
+  ASSERT_TRUE(sent) << sent.Message().toStdString();
+  EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
+  EXPECT_GE(company_.Db().SelectValue("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = ?", {p.IDDOC}).toInt(), 3);
+  const Outcome mended = Import(package);
+  ASSERT_TRUE(mended) << mended.Message().toStdString();
+  EXPECT_EQ(Differences().toStdString(), "");
 }
 
 // A saved VAT document as its window reads it back to save it again

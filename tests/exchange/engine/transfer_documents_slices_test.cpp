@@ -1,6 +1,6 @@
 // A received package whose ids span many documents is held to the rule in
-// slices read at once: the fault named is still the first in id order,
-// whichever slice finds it.
+// slices read at once: every document refused is named, whichever slice
+// finds it, and the first fault is still the first in id order.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void AddEntry(TMAdoConnection& db, qint64 id, bool wrong) {
                          {id, amount}));
 }
 
-TEST(TransferDocumentSlices, TheFirstFaultInIdOrderIsNamedWhicheverSliceFindsIt) {
+TEST(TransferDocumentSlices, EveryDocumentRefusedIsNamedWhicheverSliceFindsIt) {
   PostingYear year;
   year.start = QDate(2011, 1, 1);
   year.end = QDate(2011, 12, 31);
@@ -62,7 +62,12 @@ TEST(TransferDocumentSlices, TheFirstFaultInIdOrderIsNamedWhicheverSliceFindsIt)
     // Ids far apart: the package is read in two slices.
     for (qint64 id : {10, 20, 5000, 9000, 9010})
       AddEntry(db, id, std::find(c.wrong.begin(), c.wrong.end(), id) != c.wrong.end());
-    EXPECT_EQ(CheckTransferDocuments(db, year).toStdString(), c.named.toStdString());
+    const PackageDocumentsCheck check = CheckTransferDocuments(db, year);
+    EXPECT_EQ(check.First().toStdString(), c.named.toStdString());
+    EXPECT_TRUE(check.packageFault.isEmpty()) << check.packageFault.toStdString();
+    QMap<qint64, QString> refused;
+    for (const qint64 id : c.wrong) refused.insert(id, fault.arg(id));
+    EXPECT_EQ(check.refused, refused);
   }
 }
 

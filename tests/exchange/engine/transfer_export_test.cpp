@@ -219,8 +219,10 @@ TEST_F(TransferExportTest, TheNextExportSettlesWhatADeadOneLeft) {
     bool marked;  // the dead export's marks were committed
   } cases[] = {{"died before the marks", false}, {"died after the marks", true}};
   for (const Case& c : cases) {
+    // A company that sent nothing yet.
     ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
     ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+    ASSERT_TRUE(company_.Db().Execute("DELETE FROM FLAGVALUE WHERE FLAGNAME = ?", {kLastSentTransferFlag}));
     TRecTrasfPar par;
     par.PROG = "00002";
     ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
@@ -290,8 +292,10 @@ TEST_F(TransferExportTest, AnExportWithNothingNewStillCompletesWhatADeadOneSent)
        "Nessun movimento da trasferire"},
   };
   for (const Case& c : cases) {
+    // A company that sent nothing yet.
     ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
     ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+    ASSERT_TRUE(company_.Db().Execute("DELETE FROM FLAGVALUE WHERE FLAGNAME = ?", {kLastSentTransferFlag}));
     for (const QString& f : TransferFiles()) QFile::remove(QDir(folder_).filePath(f));
     TRecTrasfPar par;
     par.PROG = "00002";
@@ -379,12 +383,22 @@ TEST_F(TransferExportTest, RowsChangedOrPostedDuringTheRunAreNeverMarkedUnsent) 
   other.SetBusyTimeout(0);
   QString during;
   const auto station = [&](TransferStep step) {
-    if (step == TransferStep::Copy &&
-        !other.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, DATREG, FLAGTRASF) VALUES "
-                       "(900103, '2', 'V01', '900001', '2011-03-25', 1)"))
-      during = "posted: " + other.LastError();
+    // A sale like the others, posted whole.
+    if (step == TransferStep::Copy)
+      for (const char* sql :
+           {"BEGIN",
+            "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, DATREG, DATDOC, ANNO, MESE, TOTFATT, FLAGTRASF) "
+            "VALUES (900103, '2', 'V01', '900001', 'C-900001', '2011-03-25', '2011-03-25', '2011', '03', 61, 1)",
+            "INSERT INTO RIGIVA (IDDOC, IDRIG, CODIVA, IMP, IVA, DET) VALUES (900103, 1, '22', 50, 11, 100)",
+            "INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA, FLAGTRASF) VALUES (900103, "
+            "'2011-03-25', '2011', '03', -1, 0, -1, 1)",
+            "INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DATREG, ANNO, MESE, OKFISC, OKINI, DARE, AVERE) VALUES "
+            "(900103, 1, 'C-900001', '2011-03-25', '2011', '03', -1, 0, 61, 0), (900103, 2, '10-01-01', '2011-03-25', "
+            "'2011', '03', -1, 0, 0, 61)",
+            "COMMIT"})
+        if (during.isEmpty() && !other.Execute(sql)) during = "posted: " + other.LastError();
     if (step == TransferStep::Pack &&
-        !other.Execute("UPDATE MOVCON SET DARE = 12.5 WHERE IDDOC = 900102 AND IDRIG = 1"))
+        !other.Execute("UPDATE MOVCON SET NOTE = 'VARIATA' WHERE IDDOC = 900102 AND IDRIG = 1"))
       during = "changed: " + other.LastError();
     return false;
   };
@@ -398,13 +412,13 @@ TEST_F(TransferExportTest, RowsChangedOrPostedDuringTheRunAreNeverMarkedUnsent) 
             "900101:3,900102:1,900103:1");
   EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM GIOCON WHERE IDDOC > 900000")
                 .toString(),
-            "900101:3,900102:1");
+            "900101:3,900102:1,900103:1");
   ASSERT_EQ(notes.size(), 1);
   EXPECT_TRUE(notes[0].startsWith("1 movimenti variati")) << notes[0].toStdString();
   TMAdoConnection sent;
   ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
   EXPECT_EQ(sent.SelectValue("SELECT group_concat(IDDOC) FROM MOVIVA").toString(), "900101,900102");
-  EXPECT_EQ(sent.SelectValue("SELECT DARE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toString(), "");
+  EXPECT_EQ(sent.SelectValue("SELECT NOTE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toString(), "");
 
   // The next export takes both, the change as it is now.
   ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), &package, {}, {}, &notes));
@@ -412,7 +426,7 @@ TEST_F(TransferExportTest, RowsChangedOrPostedDuringTheRunAreNeverMarkedUnsent) 
   TMAdoConnection next;
   ASSERT_TRUE(next.Open(QDir(folder_).filePath("T-ABCDEF123456-00002.mdb")));
   EXPECT_EQ(next.SelectValue("SELECT group_concat(IDDOC) FROM MOVIVA").toString(), "900102,900103");
-  EXPECT_EQ(next.SelectValue("SELECT DARE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toDouble(), 12.5);
+  EXPECT_EQ(next.SelectValue("SELECT NOTE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toString(), "VARIATA");
   EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(FLAGTRASF) FROM MOVIVA WHERE IDDOC > 900000").toString(),
             "3,3,3");
 }

@@ -1,13 +1,13 @@
 // A real package whose tables were changed by hand (another program, a
 // damaged or older sender, a hand-edited file) is refused whole before the
 // import writes anything, with a message that names the table, the column
-// and a row: what the program's own save would refuse (amounts it cannot
-// sum, entries that do not balance or whose lines are not of their
-// header's date, flags out of their values, dates missing or outside the
-// period and the receiver's year, texts too long or not texts, a code
-// twice as the importers compare codes) as much as what no company holds.
-// The receiving company stays as it was and nothing is left in its
-// installation.
+// and a row: what no company holds (amounts it cannot sum, flags out of
+// their values, dates missing or outside the period and the receiver's
+// year, texts too long or not texts, a code twice as the importers compare
+// codes). The receiving company stays as it was and nothing is left in its
+// installation. A document the program's own save would refuse (an entry
+// that does not balance, lines not of their header's date) is refused
+// alone, named, and the rest goes in.
 #include <QDirIterator>
 
 #include "exchange/engine/transfer_package.h"
@@ -73,6 +73,7 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
     const char* title;
     QStringList sql;
     QStringList expected;  // parts of the refusal
+    bool alone = false;    // the document refused alone, the rest imported
   } cases[] = {
       {"MOVCON without DARE", {"ALTER TABLE MOVCON DROP COLUMN DARE"}, {"tabella MOVCON, colonna DARE", "riga IDDOC="}},
       {"MOVIVA without TOTFATT",
@@ -120,30 +121,32 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
       // Entries that do not hold together.
       {"an unbalanced entry",
        {"UPDATE MOVCON SET DARE = DARE + 1000 WHERE IDDOC = " + doc + " AND IDRIG = " + line},
-       {"tabella MOVCON, colonna DARE, riga IDDOC=" + doc + ": La scrittura non quadra"}},
+       {"tabella MOVCON, colonna DARE, riga IDDOC=" + doc + ": La scrittura non quadra"}, true},
       {"lines flagged OKFISC 5",
        {"UPDATE MOVCON SET OKFISC = 5 WHERE IDDOC = " + doc},
-       {"tabella MOVCON, colonna OKFISC, " + lineRow + ": valore non ammesso (-1 o 0) \"5\""}},
+       {"tabella MOVCON, colonna OKFISC, " + lineRow + ": valore non ammesso (-1 o 0) \"5\""}, true},
       {"a header dated 40 days after its lines",
        {"UPDATE GIOCON SET DATREG = date(DATREG, '+40 days') WHERE IDDOC = " + early,
         "UPDATE GIOCON SET ANNO = substr(DATREG, 1, 4), MESE = substr(DATREG, 6, 2) WHERE IDDOC = " + early},
-       {"tabella MOVCON, colonna DATREG, riga IDDOC=" + early + " IDRIG=" + earlyLine, "diversa da quella della testata"}},
+       {"tabella MOVCON, colonna DATREG, riga IDDOC=" + early + " IDRIG=" + earlyLine, "diversa da quella della testata"}, true},
       {"a VAT document's journal header flagged journal-only",
        {"UPDATE GIOCON SET OKIVA = 0 WHERE IDDOC = " + doc},
-       {"tabella GIOCON, colonna OKIVA, " + docRow + ": testata di un documento iva non contrassegnata come tale"}},
+       {"tabella GIOCON, colonna OKIVA, " + docRow + ": testata di un documento iva non contrassegnata come tale"}, true},
       {"a journal-only entry flagged as a VAT document's",
        {"UPDATE GIOCON SET OKIVA = -1 WHERE IDDOC = " + journal},
-       {"tabella GIOCON, colonna OKIVA, riga IDDOC=" + journal + ": testata contrassegnata come documento iva"}},
+       {"tabella GIOCON, colonna OKIVA, riga IDDOC=" + journal + ": testata contrassegnata come documento iva"}, true},
       {"a journal line of another month than its date",
        {"UPDATE MOVCON SET MESE = '13' WHERE IDDOC = " + doc + " AND IDRIG = " + line},
-       {"tabella MOVCON, colonna MESE, " + lineRow + ": mese diverso da quello della data di registrazione \"13\""}},
+       {"tabella MOVCON, colonna MESE, " + lineRow + ": mese diverso da quello della data di registrazione \"13\""}, true},
       // Missing or outside dates.
       {"a VAT document with an empty DATREG",
        {"UPDATE MOVIVA SET DATREG = NULL WHERE IDDOC = " + doc},
        {"tabella MOVIVA, colonna DATREG, " + docRow + ": data di registrazione mancante"}},
+      // (The document alone is one the rule refuses; the package's period
+      // reaches into a year the receiver does not keep.)
       {"a document dated 2012 written into the year 2011",
        QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} + wholeDocument("DATREG = '2012-01-15', MESE = '01'"),
-       {"tabella MOVIVA, colonna ANNO, " + docRow + ": anno diverso da quello della data di registrazione \"2011\""}},
+       {"Non è possibile importare movimenti successivi il 31/12/2011", "Non è possibile eseguire l'importazione"}},
       {"a package reaching into the year after the receiver's",
        QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} +
            wholeDocument("DATREG = '2012-01-15', ANNO = '2012', MESE = '01'"),
@@ -162,8 +165,8 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
        {"tabella CAUIVA, colonna COD, riga COD=" + causal + ": chiave ripetuta in 2 righe"}},
   };
 
-  const QStringList before = WholeDump(receiver.Db());
-  const QStringList installed = FilesUnder(receiver.Installation().Root());
+  QStringList before = WholeDump(receiver.Db());
+  QStringList installed = FilesUnder(receiver.Installation().Root());
   QDir().mkpath(Outside("changed"));
   for (const Case& c : cases) {
     const QString database = Outside("changed/" + QFileInfo(intact).fileName());
@@ -178,6 +181,19 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
     QFile::remove(damaged);
     ASSERT_TRUE(ZipTransferFile(database, damaged)) << c.title;
 
+    if (c.alone) {
+      TransferImportReport report;
+      const Outcome r = Import(damaged, &report);
+      ASSERT_TRUE(r) << c.title << ": " << r.Message().toStdString();
+      EXPECT_TRUE(report.Text().contains(" non importato: ")) << c.title << ": " << report.Text().toStdString();
+      for (const QString& part : c.expected)
+        EXPECT_TRUE(report.Text().contains(part)) << c.title << ": " << report.Text().toStdString();
+      // The next cases on a head office of their own.
+      Receiver();
+      before = WholeDump(receiver.Db());
+      installed = FilesUnder(receiver.Installation().Root());
+      continue;
+    }
     const Outcome r = Import(damaged);
     ASSERT_FALSE(r) << c.title;
     // The package's own faults, or the receiver's checks.

@@ -123,6 +123,65 @@ TEST_F(TransferSenderOrderTest, ASupplierChangeReachesTheReceiverInEveryOrderOfT
   } while (std::next_permutation(later.begin(), later.end()));
 }
 
+// A customer changed twice, each change sent with a document of the
+// customer, after a package that sent it as it was made: a head office
+// that holds the customer as it was made ends with the sender's last
+// version in every order of the three packages, the register window
+// opened on a version newer than the one it holds, whichever package
+// comes first.
+TEST_F(TransferSenderOrderTest, ACustomerChangedTwiceReachesTheReceiverInEveryOrder) {
+  const QString customer =
+      SenderDb().SelectValue("SELECT CODCLI FROM MOVIVA WHERE TIPOREG = '2' AND CODCLI <> '' ORDER BY IDDOC").toString();
+  QList<qint64> sales;
+  {
+    QList<QVariantList> rows;
+    ASSERT_TRUE(SenderDb().Select("SELECT IDDOC FROM MOVIVA WHERE CODCLI = ? ORDER BY IDDOC LIMIT 2", {customer}, &rows));
+    for (const QVariantList& r : rows) sales << r[0].toLongLong();
+  }
+  ASSERT_EQ(sales.size(), 2);
+  const auto row = [&](TMAdoConnection& db) {
+    QList<QVariantList> rows;
+    EXPECT_TRUE(db.Select("SELECT DES, INDANA, CITTA, PIVA FROM CLIENTI WHERE COD = ?", {customer}, &rows));
+    QStringList cells;
+    for (const QVariant& v : rows.value(0)) cells << v.toString();
+    return cells.join('|');
+  };
+  QList<QVariantList> made;
+  ASSERT_TRUE(SenderDb().Select("SELECT DES, INDANA, CITTA FROM CLIENTI WHERE COD = ?", {customer}, &made));
+  QStringList packages{Send()};
+  const struct {
+    const char* name;
+    const char* street;
+    const char* city;
+    const char* stamp;
+  } changes[] = {{"CLIENTE VARIATO UNO", "VIA UNO 1", "MILANO", "2011-12-20 10:00:00"},
+                 {"CLIENTE VARIATO DUE", "VIA DUE 2", "ROMA", "2011-12-21 10:00:00"}};
+  for (int n = 0; n < 2; ++n) {
+    ASSERT_TRUE(SenderDb().Execute("UPDATE CLIENTI SET DES = ?, INDANA = ?, CITTA = ?, FLAGTRASF = 2, VARDAT = ? "
+                                   "WHERE COD = ?",
+                                   {changes[n].name, changes[n].street, changes[n].city, changes[n].stamp, customer}));
+    ChangeVatDocument(sales[n], changes[n].stamp, n == 0 ? "UNO" : "DUE");
+    packages << Send();
+  }
+  const QString last = row(SenderDb());
+
+  std::sort(packages.begin(), packages.end());
+  do {
+    const QString order = Names(packages);
+    CompanyContextFixture* receiver = &Receiver();
+    ASSERT_TRUE(receiver->Db().Execute("UPDATE CLIENTI SET DES = ?, INDANA = ?, CITTA = ? WHERE COD = ?",
+                                       {made[0][0], made[0][1], made[0][2], customer}));
+    ConfirmedChanges answers(receiver->Db());
+    for (const QString& package : packages) {
+      const Outcome r = ImportWith(answers, package);
+      ASSERT_TRUE(r) << order.toStdString() << ": " << r.Message().toStdString();
+    }
+    EXPECT_EQ(answers.questions.join(", ").toStdString(), "") << order.toStdString();
+    EXPECT_EQ(row(receiver->Db()).toStdString(), last.toStdString()) << order.toStdString();
+    EXPECT_EQ(Differences().toStdString(), "") << order.toStdString();
+  } while (std::next_permutation(packages.begin(), packages.end()));
+}
+
 // Two changes of a document at two stations, the second saved later but
 // stamped earlier (the first station's clock 10 minutes ahead), or the
 // first stamped 2099 (a station's wrong date): the receiver ends with the

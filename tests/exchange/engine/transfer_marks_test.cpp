@@ -149,8 +149,11 @@ TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
 // A journal entry sent alone, to which another station gives a VAT header
 // as the marks begin: the entry is marked, the header was never sent.
 TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) {
-  ASSERT_TRUE(company_.Db().Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, OKIVA, FLAGTRASF) VALUES "
-                                    "(900150, '2011-03-10', '2011', '03', 'GIROCONTO', 0, 1)"));
+  ASSERT_TRUE(company_.Db().Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, OKFISC, OKINI, DESMOV, OKIVA, "
+                                    "FLAGTRASF) VALUES (900150, '2011-03-10', '2011', '03', -1, 0, 'GIROCONTO', 0, 1)"));
+  ASSERT_TRUE(company_.Db().Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DATREG, ANNO, MESE, OKFISC, OKINI, DARE, "
+                                    "AVERE) VALUES (900150, 1, '10-01-01', '2011-03-10', '2011', '03', -1, 0, 5, 0), "
+                                    "(900150, 2, 'C-900001', '2011-03-10', '2011', '03', -1, 0, 0, 5)"));
   const TransferExtract extract = Extract(1, true);
   ASSERT_EQ(extract.journal.size(), 1);
   TMAdoConnection other;

@@ -24,27 +24,9 @@ class TransferOpenItemsTest : public TransferImportTest {
     ASSERT_TRUE(company_.Db().Execute("INSERT OR IGNORE INTO CONTI (COD, MASTRO, CONTO, DES) VALUES ('90-01', '90', "
                                       "'01', 'CONTO 90-01')"));
     // The accountant's office sends its corrections to the head office.
-    run_.kind = receiverKind_ = 3;
-    run_.programKind = "CRVWIN";
-    receiverSite_ = "00";
-    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
-    par.SEDE = "XX";
-    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    SendToTheHeadOffice();
     // Both keep open items.
-    for (CompanyContextFixture* end : {&company_, &Receiver()}) {
-      ASSERT_TRUE(end->Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
-      end->Context().MutableParacon().openItemsOff = false;
-    }
-  }
-
-  // The open items and payments of both ends that are not alike.
-  QString OpenItemDifferences() {
-    QStringList out;
-    for (const char* table : {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"}) {
-      const QStringList d = Difference(Rows(receiver_->Db(), table, true), Rows(company_.Db(), table, false));
-      if (!d.isEmpty()) out << QString(table) + ":\n" + d.join("\n");
-    }
-    return out.join("\n");
+    for (CompanyContextFixture* end : {&company_, &Receiver()}) KeepOpenItems(*end);
   }
 
   void SendAndImport(const char* step) {

@@ -72,9 +72,13 @@ class TransferPackageRulesTest : public ExchangeTest {
         "('05-01-02', '05', '01', '02', 'VERSAMENTI')",
         "INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('05-01-01', 'BANCA'), ('05-01-02', 'VERSAMENTI')",
         "INSERT INTO CENTRI (COD, DES) VALUES ('CX', 'INCASSI')",
-        "INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, NRPART, TOTPART, BANCA, CODCENTRO) SELECT IDDOC, "
-        "CASE TIPOREG WHEN '1' THEN 'F' ELSE 'C' END, CODANA, NRDOC, TOTFATT, '05-01-01', 'CX' FROM MOVIVA "
-        "WHERE TIPOREG IN ('1', '2') AND IDDOC % 2 = 0",
+        // (Each item of its document's net, as the receiver's rule wants it.)
+        "INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, NRPART, TOTFATT, TOTRIT, TOTPART, BANCA, CODCENTRO) SELECT "
+        "m.IDDOC, CASE m.TIPOREG WHEN '1' THEN 'F' ELSE 'C' END, m.CODANA, m.NRDOC, m.TOTFATT, COALESCE(c.TOTRIT, 0), "
+        "m.TOTFATT - COALESCE(c.TOTRIT, 0) - CASE WHEN m.TIPOREG = '1' AND m.OKINTRA = -1 THEN (SELECT total(IVA) "
+        "FROM RIGIVA AS r WHERE r.IDDOC = m.IDDOC) ELSE 0 END, '05-01-01', 'CX' FROM MOVIVA AS m LEFT JOIN COMPTER AS c "
+        "ON c.IDDOC = "
+        "m.IDDOC WHERE m.TIPOREG IN ('1', '2') AND m.IDDOC % 2 = 0",
         "INSERT INTO NEWSCAD (IDDOC, NRRATA, KEYCONTO, TOTRATA) SELECT IDDOC, 1, KEYCONTO, TOTPART / 2 FROM NEWPART",
         "INSERT INTO NEWSCAD (IDDOC, NRRATA, KEYCONTO, TOTRATA) SELECT IDDOC, 2, KEYCONTO, TOTPART / 2 FROM NEWPART",
         "INSERT INTO NEWPAG (IDDOC, KEYCONTO, CONTOPAG, CONTOVERS, CODCENTRO, TOTINC) SELECT IDDOC, KEYCONTO, "
@@ -175,8 +179,11 @@ TEST_F(TransferPackageRulesTest, EachKindSendsItsRowsWholeWithEveryCodeTheyNameA
     ASSERT_TRUE(ExtractTransfer(company_.Db(), s, &extract));
     run_.kind = c.kind;
     QString package;
-    const Outcome written = WriteTransfer(company_.Db(), run_, extract, &package);
+    QStringList notes;
+    const Outcome written = WriteTransfer(company_.Db(), run_, extract, &package, {}, {}, &notes);
     ASSERT_TRUE(written) << written.Message().toStdString();
+    // Every document of the books is one a receiver takes.
+    EXPECT_EQ(notes.join("\n").toStdString(), "");
     QTemporaryDir unpackFolder;
     QString unpacked;
     ASSERT_TRUE(UnzipTransferFile(package, unpackFolder.path(), &unpacked));

@@ -11,10 +11,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 #include "common/company_paths.h"
 #include "common/folders.h"
 #include "exchange/engine/installation_site.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_dialogs.h"
@@ -133,14 +135,57 @@ TEST_F(TransferWindows, AnInstallationAtAClientsNamesTheSiteOfEachCompany) {
   ASSERT_TRUE(WriteInstallationSite(InstallationSettingsFile(), "XX"));
 }
 
+// A progressive at or below the last transfer sent, or 00000, is refused
+// where it is typed, and the parameters stay as they were: the receiver
+// orders what it gets by these numbers.
+TEST_F(TransferWindows, TheParametersWindowRefusesAProgressiveAlreadySent) {
+  Exec("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR) VALUES ('*', ?, 'A', 0, "
+       "'T-ABCDEF123456-00003.mdb')",
+       {QString::fromLatin1(kLastSentTransferFlag)});
+  TRecTrasfPar kept;
+  kept.PROG = "00004";
+  ASSERT_TRUE(WriteTrasfPar(parameters_, kept));
+  QPointer<TWinTrasfParam> window = new TWinTrasfParam();
+  TWinTrasfParam& w = *window;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  const struct {
+    const char* typed;
+    const char* refusal;
+  } typed[] = {{"00002", "Il progressivo deve essere maggiore di 00003, numero dell'ultimo trasferimento inviato"},
+               {"00003", "Il progressivo deve essere maggiore di 00003"},
+               {"00000", "Il progressivo deve essere maggiore di zero"},
+               {"1A", "Il progressivo deve essere formato da cifre"}};
+  for (const auto& t : typed) {
+    boxes.errors.clear();
+    w.Fields.PROG->SetValue(t.typed);
+    EXPECT_FALSE(w.ConfirmNew()) << t.typed;
+    EXPECT_TRUE(Errors().startsWith(t.refusal)) << t.typed << ": " << Errors().toStdString();
+    EXPECT_EQ(ReadTrasfPar(parameters_, "VIVURA").PROG, "00004") << t.typed;
+  }
+  boxes.errors.clear();
+  w.Fields.PROG->SetValue("00007");
+  ASSERT_TRUE(w.ConfirmNew()) << Errors().toStdString();
+  testing::Settle();
+  EXPECT_EQ(ReadTrasfPar(parameters_, "VIVURA").PROG, "00007");
+  delete window.data();
+}
+
 TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) {
   ASSERT_TRUE(InstallTransferTemplate());
   Exec("INSERT INTO CLIENTI (COD, DES) VALUES ('000001', 'ROSSI')");
   Exec("INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('C-000001', 'ROSSI')");
-  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCLI, CODANA, DATREG, NRDOC, TOTFATT, FLAGTRASF) "
-       "VALUES (501, '2', '000001', 'C-000001', '2011-03-04', '7', 122, 1)");
-  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, FLAGTRASF) VALUES (501, '2011-03-04', 'FATTURA', -1, 1)");
-  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, FLAGTRASF) VALUES (502, '2011-03-09', 'GIROCONTO', 0, 1)");
+  // A sale and a journal entry whose parts agree: a receiver takes them.
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCLI, CODANA, DATREG, DATDOC, ANNO, MESE, NRDOC, TOTFATT, FLAGTRASF) "
+       "VALUES (501, '2', '000001', 'C-000001', '2011-03-04', '2011-03-04', '2011', '03', '7', 122, 1)");
+  Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, IMP, IVA, DET) VALUES (501, 1, 100, 22, 100)");
+  for (const auto& [id, day, text] : {std::tuple{501, "2011-03-04", "FATTURA"}, {502, "2011-03-09", "GIROCONTO"}}) {
+    Exec("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, OKFISC, OKINI, DESMOV, OKIVA, FLAGTRASF) VALUES (?, ?, "
+         "'2011', '03', -1, 0, ?, ?, 1)",
+         {id, day, text, id == 501 ? -1 : 0});
+    Exec("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DATREG, ANNO, MESE, OKFISC, OKINI, DARE, AVERE) VALUES (?, 1, "
+         "'C-000001', ?, '2011', '03', -1, 0, 122, 0), (?, 2, '70-01-01', ?, '2011', '03', -1, 0, 0, 122)",
+         {id, day, id, day});
+  }
 
   QPointer<TWinTrasfCont> window = new TWinTrasfCont();
   TWinTrasfCont& w = *window;

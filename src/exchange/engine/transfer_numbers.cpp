@@ -1,0 +1,98 @@
+#include "exchange/engine/transfer_numbers.h"
+
+#include <QRegularExpression>
+
+#include "common/dates.h"
+#include "data/ado_connection.h"
+#include "data/failure_reason.h"
+
+namespace crv {
+
+namespace {
+
+QString Moment(const QVariant& stored) {
+  return DateTimeFromSql(stored).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+}  // namespace
+
+bool ParseTransferName(const QString& name, QString* serial, int* number) {
+  static const QRegularExpression pattern(QStringLiteral("^T-([A-Za-z0-9]+)-(\\d{1,5})\\.mdb$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = pattern.match(name.trimmed());
+  if (!match.hasMatch()) return false;
+  const int value = match.captured(2).toInt();
+  if (value < 1 || value > kLargestTransferNumber) return false;
+  *serial = match.captured(1);
+  *number = value;
+  return true;
+}
+
+QString TransferNameFault(const QString& name) {
+  QString serial;
+  int number = 0;
+  if (ParseTransferName(name, &serial, &number)) return {};
+  return QStringLiteral("il nome %1 non porta il numero del trasferimento del trasmittente (T-<matricola>-<numero da "
+                        "1 a %2>.mdb): ciò che porta non può essere ordinato rispetto agli altri trasferimenti")
+      .arg(name.trimmed())
+      .arg(kLargestTransferNumber);
+}
+
+int LastSentTransferNumber(TMAdoConnection& company) {
+  const QString sent = company
+                           .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
+                                        {QString::fromLatin1(kLastSentTransferFlag)})
+                           .toString();
+  QString serial;
+  int number = 0;
+  return ParseTransferName(sent, &serial, &number) ? number : 0;
+}
+
+QString TransferProgRefusal(TMAdoConnection& company, const QString& prog) {
+  const QString typed = prog.trimmed();
+  bool digits = !typed.isEmpty() && typed.size() <= 5;
+  for (const QChar c : typed) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  if (!digits) return QStringLiteral("Il progressivo deve essere formato da cifre");
+  const int value = typed.toInt();
+  if (value < 1) return QStringLiteral("Il progressivo deve essere maggiore di zero");
+  const int last = LastSentTransferNumber(company);
+  if (value <= last)
+    return QStringLiteral("Il progressivo deve essere maggiore di %1, numero dell'ultimo trasferimento inviato: il "
+                          "ricevente ordina i movimenti per numero di trasferimento")
+        .arg(last, 5, 10, QLatin1Char('0'));
+  return {};
+}
+
+QString TransferExportedAt(TMAdoConnection& transfer) {
+  return transfer.SelectValue(QStringLiteral("SELECT DATAORA FROM INFO WHERE COD = '01'")).toString().trimmed();
+}
+
+Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported) {
+  QString serial;
+  int number = 0;
+  if (exported.isEmpty() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
+  QList<QVariantList> rows;
+  if (!company.Select(QStringLiteral("SELECT DISCNAME, VARDAT, DATAORA FROM IMP_DISCH"), {}, &rows))
+    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
+  for (const QVariantList& row : rows) {
+    QString theirs;
+    int taken = 0;
+    const QString stored = row.value(2).toString().trimmed();
+    // A package an earlier release imported kept no export moment: it
+    // cannot be told.
+    if (stored.isEmpty() || stored == exported || !ParseTransferName(row.value(0).toString(), &theirs, &taken) ||
+        taken != number || theirs.compare(serial, Qt::CaseInsensitive) != 0)
+      continue;
+    return Outcome::Failure(FailureKind::Refused,
+                            QStringLiteral("File specificato non valido !\n%1: il numero %2 del trasmittente %3 è già "
+                                           "stato importato il %4 (%5, esportato il %6; questo il %7): il trasmittente "
+                                           "ha riutilizzato il numero di un trasferimento, importazione non eseguita")
+                                .arg(discName.trimmed())
+                                .arg(number)
+                                .arg(serial, Moment(row.value(1)), row.value(0).toString().trimmed(),
+                                     Moment(stored), Moment(exported)));
+  }
+  return Outcome::Success();
+}
+
+}  // namespace crv

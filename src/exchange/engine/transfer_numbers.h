@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// A transfer is named by its sender's installation serial and its number
+// (T-<serial>-<number>.mdb), which the sender's exports draw in turn: the
+// receiver orders the versions a package brings by that number
+// (transfer_import_versions.h), so a number is never drawn twice nor
+// below one already sent, and a received name that carries none is not
+// read as one.
+
+// FLAGVALUE row (year "*") naming the last transfer whose marks committed.
+inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
+
+// The highest number the parameters window lets an operator type (its
+// field holds five digits).
+inline constexpr int kLargestTransferNumber = 99999;
+
+// The serial and number of "T-<serial>-<number>.mdb" (letters and digits
+// for the serial, 1 to 5 digits of a number from 1 for the number, either
+// case); false for any other name.
+bool ParseTransferName(const QString& name, QString* serial, int* number);
+
+// Why a received package's name cannot order what it brings (empty when
+// it can): it must read "T-<serial>-<number>.mdb".
+QString TransferNameFault(const QString& name);
+
+// The number of the last transfer this company sent (the one recorded as
+// last sent by the export's marks); 0 when none is recorded.
+int LastSentTransferNumber(TMAdoConnection& company);
+
+// Why prog cannot be the next transfer's number (empty when it can): it
+// must be 1 to kLargestTransferNumber, digits only, and above the last
+// one sent.
+QString TransferProgRefusal(TMAdoConnection& company, const QString& prog);
+
+// The moment the sender's export made the transfer (its INFO row's
+// DATAORA as stored): what tells a package imported again (the same
+// export) from another that reuses its number. Empty when it has none.
+QString TransferExportedAt(TMAdoConnection& transfer);
+
+// The package discName, exported at exported, is not another export under
+// a number of the same sender already imported into company: a package
+// imported again comes from the same export (a copy damaged on the way
+// and then whole is still the same). Refused naming both.
+Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported);
+
+}  // namespace crv

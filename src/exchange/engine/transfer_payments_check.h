@@ -1,0 +1,25 @@
+#pragma once
+// The payment operations a received package carries (NEWPAG headers with
+// their NEWPAGRIG lines) held, before anything is written, to the rule a
+// payment saved here is held to (entry/engine/payment_agreement.h).
+#include <QString>
+
+namespace crv {
+
+class TMAdoConnection;
+
+// Each operation of the package against the instalments it settles: those
+// of a document the package carries as the package has them, those of a
+// document received before as this company has them (through its map of
+// the sender's ids); what every other operation settles on an instalment
+// is counted, the package's lines and this company's, but for the lines
+// of the operations the package brings again. A line naming a document
+// neither the package nor this company holds awaits it and is held to
+// itself only. Every header hangs on its document (a credit note's
+// reversal on its VAT document, a payment on its journal entry) and every
+// line on its header. amountDecimals: the company's. The first fault as
+// "tabella T, colonna C, riga K: what", empty when there is none (and
+// when the company keeps no open items: it takes none of them).
+QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals);
+
+}  // namespace crv

@@ -1,0 +1,274 @@
+// The head office mirrors the accountant's payments and reversals whatever
+// the order its packages arrive in: a collection or a credit note's
+// reversal received before the invoice it settles waits for it, and once
+// the last package is in, the head office's open items and payments are
+// the accountant's, compared table by table. A package's payment rows are
+// held to the rule of a payment saved here: a damaged one is refused,
+// naming table, column and row, with nothing written.
+#include <algorithm>
+
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/reversals.h"
+#include "entry/engine/save_vat_document.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/transfer_import_fixture.h"
+
+namespace crv::test {
+namespace {
+
+Currency C(double v) { return Currency::FromDouble(v); }
+
+TEntryLine Line(const QString& account, double dare, double avere) {
+  return TEntryLine{account, QString(), C(dare), C(avere), QString(), QString(), QString()};
+}
+
+// The accountant's office (site "XX", kind 3: open items travel) sending
+// to the head office; both keep open items.
+class TransferMirrorTest : public TransferImportTest {
+ protected:
+  TransferMirrorTest() { senderDocuments_ = 0; }
+
+  void SetUp() override {
+    TransferImportTest::SetUp();
+    if (HasFatalFailure()) return;
+    TMAdoConnection& db = company_.Db();
+    ASSERT_TRUE(db.Execute("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
+    // A sales credit note that reverses open items.
+    ASSERT_TRUE(db.Execute("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPOOPE, MODAGGPART, KEYCONTO1, KEYCONTO2) "
+                           "VALUES ('NV', 'NOTA CREDITO', '2', 2, 1, 2, '01-02-02', '01-01-04')"));
+    KeepOpenItems(company_);
+    SendToTheHeadOffice();
+  }
+
+  // A new head office, keeping open items.
+  void NewReceiver() { KeepOpenItems(Receiver()); }
+
+  // A document of the sales register to customer 00001 on causal, of
+  // taxable at 22 %, with the customer in Dare (in Avere for a credit note).
+  static VatDocument Sales(const char* causal, int number, const QDate& day, double taxable) {
+    VatDocument s;
+    s.TIPOREG = "2";
+    s.CODATT = "00001";
+    s.NRSEZ = "A";
+    s.ANNO = "2011";
+    s.CODCAU = causal;
+    s.DESIVA = causal;
+    s.CODCLI = "00001";
+    s.CODANA = "C-00001";
+    s.NRPROT = number;
+    s.NRDOC = QString::number(number);
+    s.DATREG = s.DATDOC = day;
+    const double vat = taxable * 0.22;
+    s.TOTFATT = C(taxable + vat);
+    TVatLine v;
+    v.CODIVA = "22";
+    v.DESIVA = "IVA 22%";
+    v.TIVA = 1;
+    v.PERCIVA = C(22);
+    v.IMP = C(taxable);
+    v.IVA = C(vat);
+    v.DET = C(100);
+    v.TVENT = "N";
+    s.vatLines = {v};
+    s.entryLines = {Line("C-00001", taxable + vat, 0), Line("01-02-02", 0, taxable), Line("01-01-04", 0, vat)};
+    if (QLatin1String(causal) == QLatin1String("NV"))
+      for (TEntryLine& l : s.entryLines) std::swap(l.DARE, l.AVERE);
+    return s;
+  }
+
+  // An invoice to customer 00001 of 1,220.00 due in two instalments, 600.00
+  // and 620.00.
+  qint64 SaveSale(int number) {
+    VatDocument s = Sales("V1", number, QDate(2011, 3, 12), 1000);
+    s.flags.OKRATE = true;
+    TRecNewPart item;
+    item.OKMOVIVA = true;
+    item.KEYCONTO = "C-00001";
+    item.TIPOPART = "C";
+    item.NRDOC = s.NRDOC;
+    item.DATDOC = s.DATDOC;
+    item.TOTFATT = item.TOTPART = C(1220);
+    item.NRRATE = 2;
+    TInstalments due;
+    for (const double amount : {600.0, 620.0}) {
+      TInstalment i;
+      i.NRRATA = int(due.size()) + 1;
+      i.DATSCAD = QDate(2011, 4 + int(due.size()), 30);
+      i.TOTRATA = i.SALDORATA = C(amount);
+      due.push_back(i);
+    }
+    s.sides.openItem = VatDocumentSides::OpenItem{item, due};
+    const Outcome saved = SaveVatDocument(company_.Context(), s);
+    EXPECT_TRUE(saved) << saved.Message().toStdString();
+    return s.IDDOC;
+  }
+
+  // A credit note of 122.00 reversing that much of the sale's instalment.
+  qint64 SaveCreditNote(qint64 sale, int instalment, int number) {
+    VatDocument n = Sales("NV", number, QDate(2011, 4, 5), 100);
+    n.flags.OKSTORNI = true;
+    VatDocumentSides::Reversal reversal;
+    reversal.document = ReversalDocument{"C-00001", n.DATREG, n.NRDOC, n.NRDOC, "", "", "00001", "A", n.DATDOC, C(122)};
+    SettledInstalment row;
+    row.IDDOC = sale;
+    row.NRRATA = instalment;
+    EXPECT_TRUE(ReadSettledInstalment(company_.Context(), row));
+    row.amount = C(122);
+    reversal.rows = {row};
+    n.sides.reversal = reversal;
+    const Outcome saved = SaveVatDocument(company_.Context(), n);
+    EXPECT_TRUE(saved) << saved.Message().toStdString();
+    return n.IDDOC;
+  }
+
+  // A collection in cash of amount on the sale's instalment, by the
+  // journal's writer.
+  qint64 SaveCollection(qint64 sale, int instalment, double amount, const QDate& day) {
+    JournalEntry e;
+    e.DATREG = day;
+    e.DESMOV = QStringLiteral("Incasso rata %1").arg(instalment);
+    e.flags.OKPAGAME = true;
+    e.lines = {Line("01-01-01", amount, 0), Line("C-00001", 0, amount)};
+    PaymentOperation op;
+    op.TIPOOPE = 1;
+    op.KEYCONTO = "C-00001";
+    op.CONTOPAG = "01-01-01";
+    op.DATPAG = day;
+    op.TOTDOC = C(amount);
+    SettledInstalment row;
+    row.IDDOC = sale;
+    row.NRRATA = instalment;
+    EXPECT_TRUE(ReadSettledInstalment(company_.Context(), row));
+    row.amount = C(amount);
+    e.sides.payments = EntrySideRecords::Payments{op, {row}};
+    const Outcome saved = SaveJournalEntry(company_.Context(), e);
+    EXPECT_TRUE(saved) << saved.Message().toStdString();
+    return e.IDDOC;
+  }
+
+  static QString Names(const QStringList& packages) {
+    QStringList names;
+    for (const QString& p : packages) names << QFileInfo(p).baseName().right(1);
+    return names.join('-');
+  }
+};
+
+// The invoice, a collection of its first instalment, a credit note
+// reversing part of its second and a collection of the rest of the second
+// in two parts, each sent in a package of its own: in every order of the
+// four packages, and with the first imported twice, the head office ends
+// with the accountant's documents, open items and payments.
+TEST_F(TransferMirrorTest, PaymentsAndReversalsReceivedBeforeTheirInvoiceSettleItInEveryOrder) {
+  const qint64 sale = SaveSale(1);
+  ASSERT_GT(sale, 0);
+  QStringList packages{Send()};
+  SaveCollection(sale, 1, 600, QDate(2011, 4, 20));
+  packages << Send();
+  SaveCreditNote(sale, 2, 2);
+  packages << Send();
+  SaveCollection(sale, 2, 300, QDate(2011, 5, 10));
+  SaveCollection(sale, 2, 198, QDate(2011, 5, 20));
+  packages << Send();
+  ASSERT_EQ(company_.Db().SelectValue("SELECT SALDO FROM NEWPART WHERE IDDOC = ?", {sale}).toDouble(), 0.0);
+  if (HasFailure()) return;
+
+  std::sort(packages.begin(), packages.end());
+  do {
+    const QString order = Names(packages);
+    SCOPED_TRACE(order.toStdString());
+    NewReceiver();
+    for (const QString& package : packages) {
+      TransferImportReport report;
+      const Outcome r = Import(package, &report);
+      ASSERT_TRUE(r) << r.Message().toStdString();
+      EXPECT_FALSE(report.Text().contains("azzerato")) << report.Text().toStdString();
+    }
+    // Imported again, the first package changes nothing.
+    ASSERT_TRUE(Import(packages.first()));
+    EXPECT_EQ(OpenItemDifferences().toStdString(), "");
+    EXPECT_EQ(Differences().toStdString(), "");
+  } while (std::next_permutation(packages.begin(), packages.end()));
+}
+
+// A package's payment lines and headers damaged one way at a time: each
+// is refused before anything is written, naming the table, the column and
+// the row; the package as sent then goes in.
+TEST_F(TransferMirrorTest, DamagedPaymentRowsAreRefusedNamingTableColumnAndRowWithNothingWritten) {
+  const qint64 sale = SaveSale(1);
+  const qint64 collection = SaveCollection(sale, 1, 600, QDate(2011, 4, 20));
+  const qint64 note = SaveCreditNote(sale, 2, 2);
+  if (HasFailure()) return;
+  const QString package = Send();
+  const QString c = QString::number(collection), n = QString::number(note), s = QString::number(sale);
+  const struct Case {
+    const char* title;
+    QStringList sql;  // on the sent database
+    QString refusal;  // what the refusal names
+  } cases[] = {
+      {"a line naming no document", {"UPDATE NEWPAGRIG SET IDDOCPART = 0 WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna IDDOCPART, riga IDDOC=" + c + " NRRIG=1: riga di pagamento senza documento"},
+      {"a line naming no instalment", {"UPDATE NEWPAGRIG SET NRRATA = 7 WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna NRRATA, riga IDDOC=" + c + " NRRIG=1: rata 7 del documento " + s + " non esiste"},
+      {"a line paying ten times",
+       {"UPDATE NEWPAGRIG SET PAGAMENTI = 6000 WHERE IDDOC = " + c,
+        "UPDATE NEWPAG SET TOTDOC = 6000, TOTINC = 6000 WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna PAGAMENTI, riga IDDOC=" + c + " NRRIG=1: rata 1 del documento " + s +
+           " sarebbe saldata per 6.000,00 su un importo di 600,00"},
+      {"a negative payment",
+       {"UPDATE NEWPAGRIG SET PAGAMENTI = -600 WHERE IDDOC = " + c,
+        "UPDATE NEWPAG SET TOTDOC = -600, TOTINC = -600 WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna PAGAMENTI, riga IDDOC=" + c + " NRRIG=1: rata 1 del documento " + s +
+           " riceve un importo di segno opposto al suo (-600,00 su 600,00)"},
+      {"one instalment paid twice by one operation",
+       {"INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, PAGAMENTI, STORNI, ABBUONI, "
+        "INSOLUTI) SELECT IDDOC, 2, IDDOCPART, NRRATA, KEYCONTO, DATPAG, 0, 0, 0, 0 FROM NEWPAGRIG WHERE IDDOC = " +
+            c},
+       "tabella NEWPAGRIG, colonna NRRATA, riga IDDOC=" + c + " NRRIG=2: rata 1 del documento " + s +
+           " è già saldata da un'altra riga della stessa operazione"},
+      {"the reversal and a collection settling more than the instalment between them",
+       {"UPDATE NEWPAGRIG SET NRRATA = 1 WHERE IDDOC = " + n},
+       "tabella NEWPAGRIG, colonna PAGAMENTI, riga IDDOC=" + c + " NRRIG=1: rata 1 del documento " + s +
+           " sarebbe saldata per 722,00 su un importo di 600,00"},
+      {"a payment under another counterpart", {"UPDATE NEWPAGRIG SET KEYCONTO = '01-01-01' WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna KEYCONTO, riga IDDOC=" + c + " NRRIG=1: rata 1 del documento " + s +
+           " è del conto C-00001, non del conto 01-01-01"},
+      {"a collection's total unlike its lines", {"UPDATE NEWPAGRIG SET PAGAMENTI = 0 WHERE IDDOC = " + c},
+       "tabella NEWPAG, colonna ANTICIPO, riga IDDOC=" + c + ": totale 0,00 invece di 600,00, come dicono le sue righe"},
+      {"a reversal's total unlike its lines", {"UPDATE NEWPAG SET TOTSTORNI = 12.2 WHERE IDDOC = " + n},
+       "tabella NEWPAG, colonna TOTSTORNI, riga IDDOC=" + n + ": totale 12,20 invece di 122,00, come dicono le sue righe"},
+      {"a payment without its journal entry",
+       {"DELETE FROM MOVCON WHERE IDDOC = " + c, "DELETE FROM GIOCON WHERE IDDOC = " + c},
+       "tabella NEWPAG, riga IDDOC=" + c + ": manca la testata MOVIVA o GIOCON di " + c},
+      {"a line without its header", {"DELETE FROM NEWPAG WHERE IDDOC = " + c},
+       "tabella NEWPAGRIG, colonna IDDOC, riga IDDOC=" + c + " NRRIG=1: manca la testata NEWPAG di " + c},
+  };
+  NewReceiver();
+  const QStringList before = CompanyState(receiver_->Db());
+  QString intact;
+  QDir().mkpath(Outside("intact"));
+  QDir().mkpath(Outside("damaged"));
+  ASSERT_TRUE(UnzipTransferFile(package, Outside("intact"), &intact));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.title);
+    const QString database = Outside("damaged/" + QFileInfo(intact).fileName());
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(intact, database));
+    {
+      TMAdoConnection t;
+      ASSERT_TRUE(t.Open(database));
+      for (const QString& statement : k.sql) ASSERT_TRUE(t.Execute(statement)) << t.LastError().toStdString();
+    }
+    const QString damaged = Outside("damaged/" + QFileInfo(package).fileName());
+    QFile::remove(damaged);
+    ASSERT_TRUE(ZipTransferFile(database, damaged));
+    const Outcome r = Import(damaged);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.Message().contains(k.refusal)) << r.Message().toStdString();
+    EXPECT_EQ(CompanyState(receiver_->Db()), before);
+  }
+  ASSERT_TRUE(Import(package));
+  EXPECT_EQ(OpenItemDifferences().toStdString(), "");
+}
+
+}  // namespace
+}  // namespace crv::test
