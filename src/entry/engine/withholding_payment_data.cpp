@@ -56,7 +56,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   if (!tx.Began()) return tx.BeginFailure();
   TRecCompter r;
   if (Outcome read = ReadWithData(company, iddoc, data, r, shown); !read) return read;
-  if (Outcome agreed = AgreeStoredAtWrite(company, iddoc); !agreed) return agreed;
+  if (Outcome agreed = AgreeStoredAtWrite(company, iddoc, WithholdingWritten(r)); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;
