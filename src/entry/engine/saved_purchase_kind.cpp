@@ -3,7 +3,7 @@
 #include "books/company_context.h"
 #include "common/rounding.h"
 #include "data/prepared_statements.h"
-#include "entry/engine/due_dates.h"
+#include "entry/engine/document_item.h"
 
 namespace crv {
 

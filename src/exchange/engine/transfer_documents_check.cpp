@@ -8,11 +8,12 @@
 #include "common/dates.h"
 #include "common/periods.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/stored_document_parts.h"
 #include "exchange/engine/transfer_row.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/dated_columns.h"
 
 namespace crv {
 
@@ -44,12 +45,13 @@ class PackageCodes : public StoredPartsCodes {
   }
 };
 
-QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
+FailureText ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT COD, SEGNO, TIPOOPE, IVASOSP, OKAUTOFT, SOLOALL, MODAGGPART, TIPODOC, "
                                 "AUTOFTCOD FROM CAUIVA"),
                  {}, &rows))
-    return Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows) {
     CausalTerms c;
     c.found = true;
@@ -66,11 +68,13 @@ QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   }
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, STATO, NOAUTOFT FROM FORNITO"), {}, &rows))
-    return Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows) codes->suppliers.insert(Key(r[0].toString()), {r[1].toString(), r[2].toString()});
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, RITVERS, RITSUB FROM CODRIT"), {}, &rows))
-    return Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows)
     codes->withholdingAccounts.insert(Key(r[0].toString()), {r[1].toString().trimmed(), r[2].toString().trimmed()});
   return {};
@@ -105,8 +109,8 @@ IdRange DocumentIds(TMAdoConnection& db) {
 // as "tabella T, colonna C, riga K: what", empty when there is none.
 // bounded: the journal lines' movement counted against the package's bound
 // as read.
-QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year, const IdRange& ids,
-                       bool bounded) {
+FailureText CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year, const IdRange& ids,
+                           bool bounded) {
   StoredPartsReader reader(received, codes, ids.first, ids.last);
   double moved = 0;
   QString tooMuch;
@@ -136,7 +140,7 @@ QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const Pos
   }
   if (!tooMuch.isEmpty()) return tooMuch;
   if (const FailureText f = reader.Failure(); !f.isEmpty())
-    return Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
+    return ReasonWith(Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile")), f);
   return {};
 }
 
@@ -149,9 +153,9 @@ PostingYear ReceiverPostingYear(TMAdoConnection& company) {
   return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
 }
 
-QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
+FailureText CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
   PackageCodes codes;
-  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
+  if (FailureText v = ReadCodes(received, &codes); !v.isEmpty()) return v;
   // A package whose lines move less than the bound all together is read
   // in two slices of ids at once, each on a connection of its own; the
   // lower slice's fault comes first, as in one reading.
@@ -163,13 +167,13 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
     return CheckDocuments(received, codes, year, IdRange(), true);
   const qint64 middle = ids.first + (ids.last - ids.first) / 2;
   const QString path = received.FileName();
-  std::future<std::optional<QString>> upper = std::async(std::launch::async, [&, codes]() mutable {
+  std::future<std::optional<FailureText>> upper = std::async(std::launch::async, [&, codes]() mutable {
     TMAdoConnection own;
-    return own.Open(path) ? std::optional<QString>(CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
+    return own.Open(path) ? std::optional<FailureText>(CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
                           : std::nullopt;
   });
-  const QString lower = CheckDocuments(received, codes, year, {ids.first, middle}, false);
-  std::optional<QString> rest = upper.get();
+  const FailureText lower = CheckDocuments(received, codes, year, {ids.first, middle}, false);
+  std::optional<FailureText> rest = upper.get();
   if (!lower.isEmpty()) return lower;
   return rest ? *rest : CheckDocuments(received, codes, year, {middle + 1, ids.last}, false);
 }
