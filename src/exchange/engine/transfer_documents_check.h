@@ -21,7 +21,7 @@ struct TransferRow;
 // of ids at once. The journal lines of the whole package must also stay
 // within kLargestPackageMovement. Answers the first fault as "tabella T,
 // colonna C, riga K: what", empty when there is none.
-QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year);
+FailureText CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year);
 
 // The receiver's year as its company file holds it (PARACON "01"), for a
 // check that has the file and no context.
