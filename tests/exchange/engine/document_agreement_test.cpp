@@ -64,6 +64,18 @@ QStringList WholeDump(TMAdoConnection& db) {
   return dump;
 }
 
+// What the archive check names, "IDDOC BUG" a row.
+QStringList ArchiveAnomalies(CompanyContext& company) {
+  TMemDataSet anomalies;
+  DefineAnomalyList(anomalies);
+  ArchiveCheckResult result;
+  EXPECT_TRUE(CheckArchives(company, anomalies, {}, &result));
+  QStringList named;
+  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
+    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
+  return named;
+}
+
 // The documents of each kind, as the windows and procedures hand them to
 // the saves.
 struct Documents {
@@ -702,14 +714,7 @@ TEST_F(DocumentAgreement, AnEarlierReleasesInvoiceOutOfAgreementIsPaidAndItsWith
   const Outcome forgotten = ForgetTaxPaymentOfWithholding(company, purchase);
   ASSERT_TRUE(forgotten) << forgotten.Message().toStdString();
 
-  TMemDataSet anomalies;
-  DefineAnomalyList(anomalies);
-  ArchiveCheckResult result;
-  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
-  QStringList named;
-  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
-    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
-  EXPECT_EQ(named, QStringList{QString::number(purchase) + " la scrittura non quadra"});
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList{QString::number(purchase) + " la scrittura non quadra"});
 
   TRecCompter held;
   ASSERT_TRUE(LoadCompter(company, purchase, held));
@@ -1081,14 +1086,7 @@ TEST_F(DocumentAgreement, ASelfInvoiceWithANonDeductibleShareIsPostedBalanced) {
                          "WHERE IDDOC = ? AND IDRIG = 1",
                          {self.IDDOC}));
   ASSERT_TRUE(RebuildBalances(company));
-  TMemDataSet anomalies;
-  DefineAnomalyList(anomalies);
-  ArchiveCheckResult result;
-  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
-  QStringList named;
-  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
-    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
-  EXPECT_EQ(named, QStringList{QString::number(self.IDDOC) + " la scrittura non quadra"});
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList{QString::number(self.IDDOC) + " la scrittura non quadra"});
 
   VatDocument again = ReadBack(company, self.IDDOC);
   EXPECT_FALSE(SaveVatDocument(company, again));
@@ -1096,8 +1094,7 @@ TEST_F(DocumentAgreement, ASelfInvoiceWithANonDeductibleShareIsPostedBalanced) {
   const Outcome balanced = SaveVatDocument(company, again);
   ASSERT_TRUE(balanced) << balanced.Message().toStdString();
   EXPECT_EQ(db.SelectValue(supplierOwed, {p.IDDOC, self.IDDOC}).toDouble(), 800.0);
-  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
-  EXPECT_EQ(anomalies.RecordCount(), 0);
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList());
   EXPECT_TRUE(CompareBalancesWithJournal(db, company.YearStart()).isEmpty());
 }
 
