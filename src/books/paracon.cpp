@@ -4,6 +4,7 @@
 #include "common/model_year.h"
 #include "common/periods.h"
 #include "common/rounding.h"
+#include "data/failure_reason.h"
 #include "data/ado_query.h"
 #include "data/busy_wait.h"
 #include "data/prepared_statements.h"
@@ -162,7 +163,7 @@ Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last) {
   QStringList months;
   for (int m = 1; m <= 12; ++m) months << QStringLiteral("DEF%1").arg(m, 2, 10, QLatin1Char('0'));
   Prepared read(db, QStringLiteral("SELECT %1 FROM IVA_CONSOLIDATA WHERE ANNO = ?").arg(months.join(QLatin1Char(','))));
-  if (!read.Query({QString::number(year)})) return Outcome::Failure(QStringLiteral("IVA_CONSOLIDATA: ") + read.Error());
+  if (!read.Query({QString::number(year)})) return FailureWithReason(QStringLiteral("IVA_CONSOLIDATA"), read.Error());
   if (!read.Row()) return Outcome::Success();
   for (int m = 12; m >= 1; --m)
     if (read.Int(m - 1) == -1) {

@@ -15,6 +15,7 @@
 #include "data/busy_wait.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
+#include "data/statement_cache.h"
 #include "platform/closed_files.h"
 
 namespace crv {
@@ -104,6 +105,9 @@ void TMAdoConnection::Close() {
     auto listeners = closeListeners_;
     for (auto& l : listeners) l.second();
   }
+  // The statements kept prepared go first: nothing dangles, and a reopened
+  // file is prepared afresh.
+  if (statementCache_) statementCache_->Forget();
   ReleaseHeldReads();
   if (handle_) {
     for (SqlStatement* s : std::set<SqlStatement*>(statements_)) s->Finalize();
@@ -380,6 +384,11 @@ bool TMAdoConnection::RollbackAll() {
   if (InTransaction()) ok = EngineStep("ROLLBACK") && ok;
   ForgetLevels();
   return ok && !InTransaction();
+}
+
+StatementCache& TMAdoConnection::Statements() {
+  if (!statementCache_) statementCache_ = std::make_unique<StatementCache>();
+  return *statementCache_;
 }
 
 int TMAdoConnection::AddCloseListener(std::function<void()> listener) {

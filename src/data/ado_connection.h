@@ -20,6 +20,7 @@ struct sqlite3;
 namespace crv {
 
 class SqlStatement;
+class StatementCache;
 
 // A connection to one SQLite database file, with the nested-transaction
 // counter every save of the program relies on: only the outermost
@@ -105,6 +106,10 @@ class TMAdoConnection {
   int AddCloseListener(std::function<void()> listener);
   void RemoveCloseListener(int id);
 
+  // The statements kept prepared on this connection (Prepared), dropped
+  // when it closes: the connection's own, used on its thread alone.
+  StatementCache& Statements();
+
  private:
   friend class SqlStatement;
   bool EngineStep(const char* sql, bool writing = false);
@@ -142,6 +147,7 @@ class TMAdoConnection {
   FailureText error_;
   int rowsAffected_ = 0;
   std::set<SqlStatement*> statements_;
+  std::unique_ptr<StatementCache> statementCache_;
 
   QList<QPair<int, std::function<void()>>> closeListeners_;
   int nextListener_ = 1;

@@ -2,21 +2,26 @@
 
 namespace crv {
 
-Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner) {
+Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner,
+                          const QString& closer) {
   if (reason.kind() == FailureKind::Busy) return Outcome::Failure(reason);
   const QString plain = reason.trimmed();
   const FailureKind kind = reason.kind() == FailureKind::None ? FailureKind::Other : reason.kind();
   if (what.isEmpty()) return Outcome::Failure(kind, plain);
   if (plain.isEmpty() || plain == what) return Outcome::Failure(kind, what);
-  return Outcome::Failure(kind, what + joiner + plain);
+  return Outcome::Failure(kind, what + joiner + plain + closer);
 }
 
-Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner) {
-  return FailureWithReason(what, lower.Ok() ? FailureText() : lower.Reason(), joiner);
+Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner, const QString& closer) {
+  return FailureWithReason(what, lower.Ok() ? FailureText() : lower.Reason(), joiner, closer);
 }
 
-Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner) {
-  return FailureWithReason(what, FailureText(reason), joiner);
+Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner, const QString& closer) {
+  return FailureWithReason(what, FailureText(reason), joiner, closer);
+}
+
+FailureText ReasonWith(const QString& what, const FailureText& reason, const QString& joiner, const QString& closer) {
+  return FailureWithReason(what, reason, joiner, closer).Reason();
 }
 
 }  // namespace crv

@@ -11,15 +11,24 @@
 
 namespace crv {
 
-// "<what><joiner><reason>", of the reason's kind; the busy text alone when
-// the reason is a busy company; what alone, of the kind Other, when there
-// is no reason; the reason alone, of its kind, when there is no what (a
-// step whose own failure already says it all). The default joiner is ": "; entries' messages put the
-// reason on a line of its own ("\r").
-Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "));
+// "<what><joiner><reason><closer>", of the reason's kind; the busy text
+// alone when the reason is a busy company; what alone, of the kind Other,
+// when there is no reason; the reason alone, of its kind, when there is no
+// what (a step whose own failure already says it all). The default joiner
+// is ": "; entries' messages put the reason on a line of its own ("\r"); a
+// reason in brackets takes " (" and ")".
+Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "),
+                          const QString& closer = QString());
 // The same with the reason of a lower routine's failure.
-Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner = QStringLiteral(": "));
+Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner = QStringLiteral(": "),
+                          const QString& closer = QString());
 // A reason that is only a text (no kind: Other).
-Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner = QStringLiteral(": "));
+Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner = QStringLiteral(": "),
+                          const QString& closer = QString());
+
+// The same failure as a text of its kind, for a routine that answers with
+// a reason rather than an Outcome (a check's first fault, an error out).
+FailureText ReasonWith(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "),
+                       const QString& closer = QString());
 
 }  // namespace crv

@@ -9,6 +9,7 @@
 namespace crv {
 
 class SqlStatement;
+class StatementCache;
 class TMAdoConnection;
 
 // The engines' statements, each prepared once per connection and kept
@@ -69,6 +70,10 @@ class Prepared {
 
  private:
   TMAdoConnection& connection_;
+  // The connection's own statements, and how many times they had been
+  // dropped when this one was borrowed.
+  StatementCache* cache_ = nullptr;
+  quint64 generation_ = 0;
   SqlStatement* statement_ = nullptr;
   bool* inUse_ = nullptr;  // the cache's mark of the borrowed statement
   FailureText error_;

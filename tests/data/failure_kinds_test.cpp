@@ -121,6 +121,9 @@ TEST(FailureKinds, TheKindOfTheLowerFailureTravelsUpThroughEveryJoiner) {
         FailureWithReason("Registrazione non eseguita", lower.Reason(), QStringLiteral("\r")),
         Outcome::Failure(lower.Message()),
         Outcome::FailureOr(lower.Message(), "Errore"),
+        // A routine that answers with a reason (a check's first fault).
+        Outcome::Failure(ReasonWith("tabella MOVCON non leggibile", lower.Reason())),
+        Outcome::Failure(ReasonWith("Tabella", ReasonWith("riga 3", lower.Reason()))),
         // Three layers, each with its own words.
         FailureWithReason("Documento", FailureWithReason("Righe IVA", FailureWithReason("Riga 2", lower), "\r")),
     };
@@ -132,6 +135,11 @@ TEST(FailureKinds, TheKindOfTheLowerFailureTravelsUpThroughEveryJoiner) {
       if (kind == FailureKind::Busy) EXPECT_EQ(r.Message(), kCompanyBusyRead);
       else EXPECT_TRUE(r.Message().endsWith(lowerText)) << r.Message().toStdString();
     }
+    // A reason in brackets closes them after it.
+    const Outcome bracketed = FailureWithReason("versione archivi non aggiornabile", lower, " (", ")");
+    EXPECT_EQ(bracketed.kind(), kind);
+    EXPECT_EQ(bracketed.Message(),
+              kind == FailureKind::Busy ? kCompanyBusyRead : QStringLiteral("versione archivi non aggiornabile (motivo)"));
     // A step with no words of its own hands the lower failure on as it is.
     const Outcome handed = FailureWithReason(QString(), lower, QStringLiteral("\r"));
     EXPECT_EQ(handed.kind(), kind);

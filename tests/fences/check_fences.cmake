@@ -323,18 +323,56 @@ foreach(rel IN LISTS sources)
 endforeach()
 
 # ---- The rule below its writers
-# The rule of a document whose parts agree, the parts it judges and their
-# readers sit below the writers that pass through it: none of their files
-# includes a writer of documents or the transfer's importer, so the rule
-# is built and tested without them.
+# The rule of a document whose parts agree, the parts it judges, their
+# readers and the values they take sit below every writer: none of their
+# files includes a writer's header (nor sends a statement that writes a
+# table the rule reads), so the rule is built and tested without them and
+# every write of its columns goes through the writers' door. A rule file
+# is a stem (its header and its source) or one file. The writers' headers
+# are those listed (each must be in the program's tree: a renamed writer
+# is not dropped unseen) and those whose source writes a table the rule
+# reads, found in the program's tree (read from it even when a planted
+# tree is checked).
+set(program_root "${CMAKE_CURRENT_LIST_DIR}/../../src")
 set(rule_files "entry/engine/document_agreement" "entry/engine/document_parts" "entry/engine/stored_document_parts"
-    "entry/engine/side_record_document" "exchange/engine/transfer_documents_check" "exchange/engine/transfer_code_kinds")
-set(rule_writers "entry/engine/journal_entry_save.h" "entry/engine/save_vat_document.h"
-    "exchange/engine/transfer_import.h")
+    "entry/engine/side_record_document" "entry/engine/saved_purchase_kind" "entry/engine/document_item"
+    "entry/engine/reversal_document" "entry/engine/vat_document_records.h" "ledger/engine/dated_columns"
+    "ledger/engine/auto_entry" "exchange/engine/transfer_documents_check" "exchange/engine/transfer_code_kinds")
+set(rule_tables "MOVIVA|RIGIVA|GIOCON|MOVCON|COMPTER|NEWPART")
+set(rule_table_write "(INSERT( OR [A-Z]+)? INTO|UPDATE|DELETE FROM|REPLACE INTO) (main\\.)?(${rule_tables})([^A-Za-z0-9_]|$)")
+set(rule_writers
+    # the documents' writers and removers
+    "entry/engine/save_vat_document.h" "entry/engine/journal_entry_save.h" "entry/engine/agreeing_auto_entry.h"
+    "entry/engine/auto_vat_document.h" "entry/engine/purchase_save.h" "entry/engine/document_removal.h"
+    "ledger/engine/journal_writer.h" "ledger/engine/auto_postings.h" "exchange/engine/transfer_import.h"
+    "exchange/engine/transfer_deletions.h" "exchange/engine/kept_deletions.h" "exchange/engine/received_open_items.h"
+    # the writers of a document's pieces and side records
+    "entry/engine/side_records.h" "entry/engine/vat_document_sides.h" "entry/engine/due_dates.h"
+    "entry/engine/paid_invoice.h" "entry/engine/withholding_payment_data.h" "entry/engine/tax_payment_rules.h"
+    "entry/engine/payment_operations.h" "entry/engine/reversals.h" "entry/engine/payment_table.h"
+    "entry/engine/self_invoice_link.h" "entry/engine/document_lock.h" "ledger/engine/open_items.h"
+    "ledger/engine/withholding_records.h" "ledger/engine/payments.h" "ledger/engine/vat_lines.h"
+    "ledger/engine/tax_payments.h" "ledger/engine/iddoc_rows.h" "ledger/engine/sent_deletions.h"
+    "ledger/engine/period_marks.h" "ledger/engine/ledger_balances.h" "ledger/engine/year_end_lines.h"
+    "ledger/engine/maintenance_runs.h")
+foreach(header IN LISTS rule_writers)
+  if(NOT EXISTS "${program_root}/${header}")
+    message(FATAL_ERROR "check_fences: the writer's header ${header} is not in the program's tree")
+  endif()
+endforeach()
+file(GLOB_RECURSE program_engine_sources RELATIVE "${program_root}" "${program_root}/*/engine/*.cpp")
+foreach(rel IN LISTS program_engine_sources)
+  file(STRINGS "${program_root}/${rel}" writes REGEX "${rule_table_write}")
+  string(REGEX REPLACE "\\.cpp$" ".h" header "${rel}")
+  if(writes AND EXISTS "${program_root}/${header}")
+    list(APPEND rule_writers "${header}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES rule_writers)
 set(rule_climbs "")
 foreach(rel IN LISTS sources)
   string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${rel}")
-  if(NOT stem IN_LIST rule_files)
+  if(NOT stem IN_LIST rule_files AND NOT rel IN_LIST rule_files)
     continue()
   endif()
   file(STRINGS "${SOURCE_ROOT}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -343,6 +381,11 @@ foreach(rel IN LISTS sources)
     if(target IN_LIST rule_writers)
       list(APPEND rule_climbs "  src/${rel}: #include ${target} (a writer above the rule)")
     endif()
+  endforeach()
+  file(STRINGS "${SOURCE_ROOT}/${rel}" writes REGEX "${rule_table_write}")
+  foreach(line IN LISTS writes)
+    string(STRIP "${line}" shown)
+    list(APPEND rule_climbs "  src/${rel}: writes a table the rule reads: ${shown}")
   endforeach()
 endforeach()
 

@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/schema/base_schemas.h"
 #include "data/schema/reference_rows.h"
 #include "data/schema/schema_updaters.h"
@@ -167,7 +168,7 @@ bool CreateInstallation(const QString& rootIn, QString* error) {
     TMAdoConnection tables;
     if (!tables.Open(TablesDatabasePath) ||
         !InsertReferenceRows(tables, SharedTablesReferenceRows()))
-      return Fail(error, "Tabelle comuni: " + tables.LastError());
+      return Fail(error, ReasonWith(QStringLiteral("Tabelle comuni"), tables.LastError()));
   }
   const QString registryTemplate = SiblingFolder + "/DBVUOTO/ZEMBAnacom" + DatabaseFileExt();
   if (!CreateDatabaseFile(registryTemplate, RegistryBaseSchema(), "1.0", error)) return false;
@@ -182,7 +183,7 @@ bool CreateInstallation(const QString& rootIn, QString* error) {
   {
     TMAdoConnection global;
     if (!global.Open(GlobalDatabasePath) || !AddAdministrator(global))
-      return Fail(error, "Utente SYS: " + global.LastError());
+      return Fail(error, ReasonWith(QStringLiteral("Utente SYS"), global.LastError()));
   }
   return UpdateInstallationDatabases(error);
 }

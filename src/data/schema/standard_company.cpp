@@ -12,6 +12,7 @@
 #include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/schema/installation.h"
 #include "platform/closed_files.h"
 
@@ -111,7 +112,7 @@ bool InsertRows(TMAdoConnection& db, const QString& table, const CsvTable& csv, 
         values << cell;
     }
     values << stamps;
-    if (!db.Execute(sql, values)) return Fail(error, source + ": " + db.LastError());
+    if (!db.Execute(sql, values)) return Fail(error, ReasonWith(source, db.LastError()));
   }
   return true;
 }
@@ -122,7 +123,7 @@ bool AddAccountDescriptions(TMAdoConnection& db, QString* error) {
   if (!db.Execute(QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, NEWOP, NEWDATA, STATMODE, "
                                  "FLAGTRASF) SELECT COD, DES, TIPO, 'SYS', ?, 0, 1 FROM SOTTOC"),
                   {SqlDateTime(Now())}))
-    return Fail(error, "DESCONTI: " + db.LastError());
+    return Fail(error, ReasonWith(QStringLiteral("DESCONTI"), db.LastError()));
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include "common/formats.h"
 #include "common/periods.h"
 #include "common/rounding.h"
-#include "entry/engine/due_dates.h"
-#include "ledger/engine/journal_writer.h"
+#include "entry/engine/document_item.h"
+#include "ledger/engine/dated_columns.h"
 
 namespace crv {
 
@@ -285,6 +285,18 @@ AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, co
   return {};
 }
 
+// A VAT document's entry: of its id and date, marked as a VAT document's.
+AgreementFault EntryOfDocumentFault(const EntryPart& e, const VatDocumentPart& vat) {
+  if (e.IDDOC != vat.IDDOC)
+    return Fault("GIOCON", "IDDOC", Row(e.IDDOC), QStringLiteral("scrittura di un altro documento (%1)").arg(vat.IDDOC));
+  if (e.DATREG.date != vat.DATREG.date)
+    return Fault("GIOCON", "DATREG", Row(e.IDDOC),
+                 QStringLiteral("data %1 diversa da quella del documento iva %2").arg(SqlDate(e.DATREG.date), SqlDate(vat.DATREG.date)));
+  if (e.OKIVA != -1)
+    return Fault("GIOCON", "OKIVA", Row(e.IDDOC), QStringLiteral("testata di un documento iva non contrassegnata come tale"));
+  return {};
+}
+
 AgreementFault TextsFault(const DocumentParts& parts) {
   for (const TextPart& t : parts.texts)
     if (QString bad = TextFault(t.value); !bad.isEmpty())
@@ -368,43 +380,71 @@ AgreementFault CheckEntryLines(const EntryPart& e, bool bothSides, int amountDec
   return {};
 }
 
-AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingYear& year) {
+namespace {
+
+// Each part's first fault, in the rule's order, handed to found until it
+// answers that it has heard enough (true).
+template <typename Found>
+void VisitFaults(const DocumentParts& parts, const PostingYear& year, Found&& found) {
+  const auto stop = [&](AgreementFault f) { return f && found(std::move(f)); };
   const bool drawn = parts.idDrawnBySave;
   const std::optional<VatDocumentPart>& vat = parts.vat;
   const CausalTerms& causal = parts.causal;
   const int decimals = year.amountDecimals;
-  if (vat)
-    if (AgreementFault f = VatHeaderFault(*vat, causal, drawn)) return f;
+  if (vat && stop(VatHeaderFault(*vat, causal, drawn))) return;
   const bool sale = vat && vat->TIPOREG == QLatin1String("2");
   const bool takings = vat && vat->TIPOREG == QLatin1String("3");
   const bool listsOnly = sale && causal.SOLOALL;
-  if (vat && !listsOnly && !parts.entry)
-    return Fault("GIOCON", "IDDOC", Row(vat->IDDOC), QStringLiteral("manca la scrittura contabile del documento"));
+  if (vat && !listsOnly && !parts.entry &&
+      stop(Fault("GIOCON", "IDDOC", Row(vat->IDDOC), QStringLiteral("manca la scrittura contabile del documento"))))
+    return;
   if (parts.entry) {
     const EntryPart& e = *parts.entry;
     const bool bothSides = !vat || takings || (!vat->TOTFATT.IsZero() && !listsOnly);
-    if (AgreementFault f = EntryFault(e, year, bool(vat), bothSides, drawn)) return f;
+    if (stop(EntryFault(e, year, bool(vat), bothSides, drawn))) return;
     if (vat) {
-      if (e.IDDOC != vat->IDDOC)
-        return Fault("GIOCON", "IDDOC", Row(e.IDDOC), QStringLiteral("scrittura di un altro documento (%1)").arg(vat->IDDOC));
-      if (e.DATREG.date != vat->DATREG.date)
-        return Fault("GIOCON", "DATREG", Row(e.IDDOC),
-                     QStringLiteral("data %1 diversa da quella del documento iva %2").arg(SqlDate(e.DATREG.date), SqlDate(vat->DATREG.date)));
-      if (e.OKIVA != -1)
-        return Fault("GIOCON", "OKIVA", Row(e.IDDOC), QStringLiteral("testata di un documento iva non contrassegnata come tale"));
-      if (parts.sideRecordsKnown)
-        if (AgreementFault f = LinesOfDocumentFault(*vat, causal, e, parts.withholding, decimals)) return f;
-    } else if (e.OKIVA == -1) {
-      return Fault("GIOCON", "OKIVA", Row(e.IDDOC),
-                   QStringLiteral("testata contrassegnata come documento iva senza il suo documento"));
+      // The entry is the document's, else its lines say nothing of it.
+      if (AgreementFault f = EntryOfDocumentFault(e, *vat)) {
+        if (stop(std::move(f))) return;
+      } else if (parts.sideRecordsKnown && stop(LinesOfDocumentFault(*vat, causal, e, parts.withholding, decimals))) {
+        return;
+      }
+    } else if (e.OKIVA == -1 &&
+               stop(Fault("GIOCON", "OKIVA", Row(e.IDDOC),
+                          QStringLiteral("testata contrassegnata come documento iva senza il suo documento")))) {
+      return;
     }
   }
-  if (!parts.sideRecordsKnown) return TextsFault(parts);
-  if (parts.withholding)
-    if (AgreementFault f = WithholdingFault(*parts.withholding, vat ? &*vat : nullptr, drawn, decimals)) return f;
-  if (vat && parts.openItem)
-    if (AgreementFault f = OpenItemFault(*parts.openItem, *vat, causal, parts.withholding, drawn, decimals)) return f;
-  return TextsFault(parts);
+  if (parts.sideRecordsKnown) {
+    if (parts.withholding && stop(WithholdingFault(*parts.withholding, vat ? &*vat : nullptr, drawn, decimals))) return;
+    if (vat && parts.openItem && stop(OpenItemFault(*parts.openItem, *vat, causal, parts.withholding, drawn, decimals)))
+      return;
+  }
+  stop(TextsFault(parts));
+}
+
+}  // namespace
+
+AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingYear& year) {
+  AgreementFault first;
+  VisitFaults(parts, year, [&](AgreementFault f) {
+    first = std::move(f);
+    return true;
+  });
+  return first;
+}
+
+std::vector<AgreementFault> DocumentAgreementFaults(const DocumentParts& parts, const PostingYear& year) {
+  std::vector<AgreementFault> faults;
+  VisitFaults(parts, year, [&](AgreementFault f) {
+    faults.push_back(std::move(f));
+    return false;
+  });
+  return faults;
+}
+
+bool operator==(const AgreementFault& a, const AgreementFault& b) {
+  return a.table == b.table && a.column == b.column && a.row == b.row && a.what == b.what;
 }
 
 QString DocumentName(const DocumentParts& parts) {

@@ -188,6 +188,13 @@ struct AgreementFault {
 // The rule, whole.
 AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingYear& year);
 
+// Every part's first fault, in the rule's order (the first is
+// CheckDocumentAgreement's): what a write that changes some pieces of a
+// stored document compares before and after its change.
+std::vector<AgreementFault> DocumentAgreementFaults(const DocumentParts& parts, const PostingYear& year);
+// The same fault: the same place and the same words (amounts included).
+bool operator==(const AgreementFault& a, const AgreementFault& b);
+
 // Its part on the lines of an entry alone (the journal window's check
 // before the header is complete): no line without an account or with
 // 0.00 on both sides, balanced, and, when bothSides, moving both.

@@ -1,23 +1,21 @@
 #include "entry/engine/document_parts.h"
 
+#include <algorithm>
+
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
 #include "common/periods.h"
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
-#include "entry/engine/due_dates.h"
 #include "entry/engine/journal_entry.h"
 #include "entry/engine/purchase_document_flags.h"
-#include "entry/engine/side_record_document.h"
 #include "entry/engine/stored_document_parts.h"
 #include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/vat_document.h"
-#include "ledger/engine/auto_postings.h"
+#include "ledger/engine/auto_entry.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/journal_writer.h"
-#include "ledger/engine/open_items.h"
-#include "ledger/engine/withholding_records.h"
+#include "ledger/engine/dated_columns.h"
 
 namespace crv {
 
@@ -80,16 +78,6 @@ OpenItemPart OpenItemOf(const TRecNewPart& r, qint64 iddoc) {
   return OpenItemPart{iddoc, r.KEYCONTO, r.TOTFATT, r.TOTRIT, r.TRATTENUTE, r.TOTPART};
 }
 
-// The account of the withholding code on the document's side.
-Outcome WithholdingAccount(CompanyContext& company, const QString& code, bool purchase, QString* account) {
-  account->clear();
-  if (code.trimmed().isEmpty()) return Outcome::Success();
-  Prepared read(company.Connection(), QStringLiteral("SELECT RITVERS, RITSUB FROM CODRIT WHERE COD = ?"));
-  if (!read.Query({code.trimmed()})) return Outcome::Failure(read.Error());
-  if (read.Row()) *account = read.Text(purchase ? 0 : 1).trimmed();
-  return Outcome::Success();
-}
-
 // Whether a purchase calls for a self-invoice, by its causal and its
 // supplier as the company has them.
 bool CallsForSelfInvoice(const CompanyContext& company, const QString& tiporeg, const CausalTerms& causal,
@@ -117,7 +105,7 @@ class CompanyCodes : public StoredPartsCodes {
   }
   QString WithholdingAccount(const QString& code, bool purchase) override {
     QString account;
-    if (Outcome r = crv::WithholdingAccount(company_, code, purchase, &account); !r) failure_ = r.Message();
+    if (Outcome r = WithholdingCodeAccount(company_, code, purchase, &account); !r) failure_ = r.Message();
     return account;
   }
   FailureText Failure() const override { return failure_; }
@@ -151,55 +139,6 @@ PostingYear PostingYearOf(const CompanyContext& company) {
   y.start = company.YearStart();
   y.end = company.YearEnd();
   return y;
-}
-
-bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& d) {
-  return d.TIPOREG != QLatin1String("3") && d.PAGONLINE == 1 && !company.Paracon().openItemsOff &&
-         !d.CODANA.trimmed().isEmpty();
-}
-
-TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding, bool lessVat) {
-  // Paid down whole: the net, less the VAT the company owes itself.
-  SideDialogDocument header = SideDialogDocumentOf(d, TRecCauiva(), lessVat);
-  header.TOTRIT = withholding ? withholding->TOTRIT : Currency();
-  header.TRATTENUTE = withholding ? withholding->TOTTRATT : Currency();
-  DueDateDocument item = SideRecordDocumentOf(header);
-  item.PaidAtOnce = true;
-  TRecNewPart record;
-  FillRecNewPartPaidAtOnce(record, item, true, false);
-  record.TOTIMP = item.TOTIMP;
-  record.TOTIVA = item.TOTIVA;
-  return record;
-}
-
-Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& d, VatDocumentRecords* out) {
-  *out = VatDocumentRecords();
-  if (d.flags.OKCOMPTER) {
-    if (d.sides.withholding) {
-      out->withholding = d.sides.withholding->record;
-    } else if (d.IDDOC > 0) {
-      TRecCompter kept;
-      if (Outcome r = LoadCompter(company, d.IDDOC, kept); !r) return r;
-      if (kept.IDDOC == d.IDDOC) out->withholding = kept;
-    }
-    if (out->withholding)
-      if (Outcome r = WithholdingAccount(company, out->withholding->CODRIT, d.TIPOREG != QLatin1String("2"),
-                                         &out->withholdingAccount);
-          !r)
-        return r;
-  }
-  if (OpenItemPaidAtOnce(company, d)) {
-    out->openItem = PaidAtOnceItem(d, out->withholding, PurchaseOwesSupplierLessVat(company, d));
-  } else if (d.flags.OKRATE) {
-    if (d.sides.openItem) {
-      out->openItem = d.sides.openItem->item;
-    } else if (d.IDDOC > 0) {
-      TRecNewPart kept;
-      if (Outcome r = LoadNewPart(company, d.IDDOC, kept); !r) return r;
-      if (kept.IDDOC == d.IDDOC) out->openItem = kept;
-    }
-  }
-  return Outcome::Success();
 }
 
 DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument& d, const CausalTerms& causal,
@@ -295,28 +234,52 @@ namespace {
 
 // The rule, only ever from inside a write: a check made before it would
 // judge what another station may change before the write begins.
-Outcome AgreeInYear(CompanyContext& company, const DocumentParts& parts, const PostingYear& year) {
+Outcome InsideWrite(CompanyContext& company) {
   if (!company.Connection().InTransaction())
     return Outcome::Failure(QStringLiteral("Controllo del documento fuori dalla sua scrittura"));
-  return RefusalOf(parts, CheckDocumentAgreement(parts, year));
+  return Outcome::Success();
 }
 
 }  // namespace
 
 Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts) {
-  return AgreeInYear(company, parts, PostingYearOf(company));
+  if (Outcome r = InsideWrite(company); !r) return r;
+  return RefusalOf(parts, CheckDocumentAgreement(parts, PostingYearOf(company)));
 }
 
-Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc) { return AgreeStoredAtWrite(company, iddoc, {}); }
-
-Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const std::function<void(DocumentParts&)>& change) {
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const PartsChange& change) {
   if (iddoc <= 0) return Outcome::Success();
-  DocumentParts parts;
+  if (Outcome r = InsideWrite(company); !r) return r;
+  DocumentParts stored;
   bool found = false;
-  if (Outcome r = ReadStoredDocumentParts(company, iddoc, &parts, &found); !r) return r;
+  if (Outcome r = ReadStoredDocumentParts(company, iddoc, &stored, &found); !r) return r;
   if (!found) return Outcome::Success();
-  if (change) change(parts);
-  return AgreeInYear(company, parts, YearOfStoredFlag(parts, PostingYearOf(company)));
+  const PostingYear year = YearOfStoredFlag(stored, PostingYearOf(company));
+  DocumentParts written = stored;
+  if (change) change(written);
+  const std::vector<AgreementFault> had = DocumentAgreementFaults(stored, year);
+  for (const AgreementFault& f : DocumentAgreementFaults(written, year))
+    if (std::find(had.begin(), had.end(), f) == had.end()) return RefusalOf(written, f);
+  return Outcome::Success();
+}
+
+PartsChange WithholdingWritten(const TRecCompter& record) {
+  return [record](DocumentParts& parts) {
+    // The writer writes the row under the document's id.
+    WithholdingPart w = parts.withholding ? *parts.withholding : WithholdingPart();
+    if (!parts.withholding) w.IDDOC = parts.vat ? parts.vat->IDDOC : parts.entry ? parts.entry->IDDOC : record.IDDOC;
+    w.TOTFATT = record.TOTFATT;
+    w.TOTRIT = record.TOTRIT;
+    w.TOTTRATT = record.TOTTRATT;
+    w.NETTO = record.NETTO;
+    parts.withholding = w;
+  };
+}
+
+PartsChange SelfInvoiceLinkWritten(bool linked) {
+  return [linked](DocumentParts& parts) {
+    if (parts.vat) parts.vat->selfInvoiceLinked = linked;
+  };
 }
 
 }  // namespace crv

@@ -10,6 +10,7 @@
 
 #include "common/outcome.h"
 #include "entry/engine/document_agreement.h"
+#include "entry/engine/vat_document_records.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -21,27 +22,6 @@ struct VatDocument;
 
 // The receiver's year of the company in context.
 PostingYear PostingYearOf(const CompanyContext& company);
-
-// The withholding and open item a VAT document holds once saved: those it
-// gives, else those its flags keep (read from the company), and the open
-// item the save writes for a document paid at once.
-struct VatDocumentRecords {
-  std::optional<TRecCompter> withholding;
-  QString withholdingAccount;  // RITVERS (purchases) or RITSUB (sales) of its code
-  std::optional<TRecNewPart> openItem;
-};
-Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& document, VatDocumentRecords* records);
-
-// Whether the document's open item is written by the save as paid at once
-// (PAGONLINE 1 on a purchase or an issued invoice of a company that keeps
-// open items) rather than given with the document.
-bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& document);
-
-// The open item of a document paid at once: everything down, no
-// instalments, the withholding and deductions left out of its total, and
-// the VAT too for a purchase that owes its supplier the total less the VAT
-// (lessVat, PurchaseOwesSupplierLessVat).
-TRecNewPart PaidAtOnceItem(const VatDocument& document, const std::optional<TRecCompter>& withholding, bool lessVat);
 
 // The parts of a VAT document as SaveVatDocument writes it: the header
 // (its id 0 while the save is to draw it), VAT rows, the journal entry of
@@ -69,16 +49,30 @@ Outcome ReadStoredDocumentParts(CompanyContext& company, qint64 iddoc, DocumentP
 // at the write. The refusal (FailureKind::Refused) names the document.
 Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts);
 
-// The door of a writer of one of the pieces of the stored document iddoc
-// (its paid mark, its withholding's payment data) that leaves the parts
-// the rule reads as they are: the document as the company holds it at the
-// write, through AgreeAtWrite. A stored entry keeps the OKFISC it was
-// written with while the company's year moves on: it is held to a year
-// that gives its header that flag. Nothing to hold when the company has
-// no document iddoc.
-Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc);
-// The same for a writer of a column the rule reads (a purchase's link to
-// its self-invoice): the stored document as change leaves it.
-Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const std::function<void(DocumentParts&)>& change);
+// What a writer of some pieces of a stored document changes in the parts
+// the rule reads: it is given the parts as stored and sets the values it
+// writes (the rows it writes again whole included, as they will stand).
+using PartsChange = std::function<void(DocumentParts&)>;
+
+// The door of a writer of some pieces of the stored document iddoc (its
+// paid mark, its withholding's payment data, the link of its
+// self-invoice): a writer answers for what it writes. The document as the
+// company holds it at the write, changed as the writer will change it, is
+// refused for a fault the change brings, one the stored document has not
+// (the rule's place and words compared, so a fault whose amounts the
+// change moves is the writer's); a fault the document already had (an
+// earlier release stored it so) is named by the checks, never by a
+// payment of it. A stored entry keeps the OKFISC it was written with
+// while the company's year moves on: both are judged in a year that gives
+// its header that flag. Nothing to hold when the company has no document
+// iddoc.
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc, const PartsChange& change);
+
+// The change of a writer that writes the document's withholding record
+// again (WriteCompter): its amounts as they will be written.
+PartsChange WithholdingWritten(const TRecCompter& record);
+// The change of the writer of a purchase's self-invoice link
+// (OKLINKAUTOFT): registered or taken back.
+PartsChange SelfInvoiceLinkWritten(bool linked);
 
 }  // namespace crv

@@ -59,10 +59,6 @@ Outcome ReadPaymentTerms(CompanyContext& company, const QString& code, PaymentTe
   return Outcome::Success();
 }
 
-Currency DocumentExpenses::Total() const {
-  return SPESEBOLLI + SPESEINCASSO + SPESETRASPORTO + SPESEVARIE + SPESEIMBALLO + SPESECONTRASSEGNO;
-}
-
 QDate FirstDueDate(const PaymentTerms& terms, const QDate& documentDate) {
   const QDate first =
       terms.FINEMESE ? MonthsLater(documentDate, terms.GGPRIMA / 30, true) : documentDate.addDays(terms.GGPRIMA);
@@ -121,14 +117,6 @@ Currency InstalmentTotal(const TInstalments& instalments, bool accountsInEuro) {
   for (const TInstalment& i : instalments) total += i.TOTRATA;
   return RoundAmount(2, total, accountsInEuro);
 }
-
-Currency DocumentItemTotal(const DueDateDocument& d) {
-  Currency total = d.TOTFATT - d.TOTRIT - d.TRATTENUTE;
-  if (d.IntraPurchase || d.SelfInvoice) total -= d.TOTIVA;
-  return d.CreditNote ? -total : total;
-}
-
-bool IsOpenItemCreditNote(int MODAGGPART, int TIPODOC) { return MODAGGPART == 1 && TIPODOC == 2; }
 
 Currency DueDateResidual(const DueDateForm& f) { return f.TOTPART - f.ACCONTO - f.ANTICIPO - f.ABBUONO - f.AUTORIP; }
 
@@ -221,13 +209,6 @@ void FillRecNewPartPaidAtOnce(TRecNewPart& r, const DueDateDocument& d, bool vat
   // the net less the VAT.
   r.TOTPART = d.TOTFATT - d.TOTRIT - d.TRATTENUTE - (d.IntraPurchase || d.SelfInvoice ? d.TOTIVA : Currency());
   r.ACCONTO = r.TOTPART;
-}
-
-QString CounterpartKey(const QString& tiporeg, const QString& code) {
-  if (code.isEmpty() || code.startsWith(QLatin1String("C-")) || code.startsWith(QLatin1String("F-")) ||
-      code.contains(QLatin1Char('-')))
-    return code;
-  return (tiporeg == QLatin1String("1") ? QStringLiteral("F-") : QStringLiteral("C-")) + code;
 }
 
 Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& accountKey, const QString& causal,

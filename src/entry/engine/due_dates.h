@@ -7,6 +7,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "entry/engine/document_item.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
 
@@ -32,13 +33,6 @@ struct PaymentTerms {
 
 // Reads the payment type; a missing code is a failure naming it.
 Outcome ReadPaymentTerms(CompanyContext& company, const QString& code, PaymentTerms* terms);
-
-// The six expenses an open item may carry.
-struct DocumentExpenses {
-  Currency SPESEBOLLI, SPESEINCASSO, SPESETRASPORTO, SPESEVARIE, SPESEIMBALLO, SPESECONTRASSEGNO;
-  Currency Total() const;
-  friend bool operator==(const DocumentExpenses&, const DocumentExpenses&) = default;
-};
 
 // What the instalments are computed from.
 struct InstalmentRequest {
@@ -70,26 +64,6 @@ QDate NextDueDate(const PaymentTerms& terms, const QDate& previous);
 
 // The sum of the instalments' TOTRATA rounded to 2 decimals.
 Currency InstalmentTotal(const TInstalments& instalments, bool accountsInEuro = true);
-
-// What the owner hands the due-date dialog about the document.
-struct DueDateDocument {
-  QString KEYCONTO;  // "C-", "F-" or a sub-account
-  QString NRPART, NRDOC, SERIE, NRPROT, CODCENTRO, CODATT, NRSEZ, CODAG;
-  QString CODPAG;    // the counterpart's default payment type
-  QDate DATDOC;
-  Currency TOTFATT, TOTIMP, TOTIVA, TOTRIT, TRATTENUTE;
-  DocumentExpenses expenses;
-  bool PaidAtOnce = false, IntraPurchase = false, SelfInvoice = false, CreditNote = false, UnpaidItem = false;
-};
-
-// The item total of a VAT document: TOTFATT - TOTRIT - TRATTENUTE, less
-// TOTIVA for an intra-community purchase or a self-invoice, negated for a
-// credit note.
-Currency DocumentItemTotal(const DueDateDocument& document);
-
-// A causal that opens an item (MODAGGPART 1) for a credit note (TIPODOC 2):
-// the item and its instalments are negative.
-bool IsOpenItemCreditNote(int MODAGGPART, int TIPODOC);
 
 // The amounts of the dialog's form.
 struct DueDateForm {
@@ -142,11 +116,6 @@ void FillRecNewPart(TRecNewPart& record, const DueDateForm& form, const DueDateD
 // purchase or a self-invoice, whatever the sign of a credit note.
 void FillRecNewPartPaidAtOnce(TRecNewPart& record, const DueDateDocument& document, bool vatDocumentMode,
                               bool journalMode);
-
-// The account key of a document's counterpart: a key as it stands ("C-",
-// "F-" or a sub-account), a bare code made a supplier's for purchases
-// (register "1") and a customer's otherwise.
-QString CounterpartKey(const QString& tiporeg, const QString& code);
 
 // What a VAT document's due dates take beside its header: the
 // counterpart's default payment type and whether the causal makes the

@@ -70,9 +70,6 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  // The invoice as the company holds it now must agree before its mark
-  // and its withholding's payment date are written.
-  if (Outcome r = AgreeStoredAtWrite(company, iddoc); !r) return r;
   QString tiporeg;
   {
     Prepared read(company.Connection(), QStringLiteral("SELECT TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
@@ -80,16 +77,20 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
     if (!read.Row()) return tx.Commit();
     tiporeg = read.Text(0).trimmed();
   }
+  // A purchase's withholding takes the payment date: its row is written
+  // again, and it answers to the rule for what it holds then.
+  TRecCompter withholding;
+  if (tiporeg == QLatin1String("1"))
+    if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
+  const bool withheld = withholding.IDDOC == iddoc;
+  if (withheld) withholding.DATPAG = paid ? payDate : QDate();
+  if (Outcome r = AgreeStoredAtWrite(company, iddoc, withheld ? WithholdingWritten(withholding) : PartsChange());
+      !r)
+    return r;
   Prepared mark(company.Connection(), QStringLiteral("UPDATE MOVIVA SET PAGATA = ? WHERE IDDOC = ?"));
   if (!mark.Execute({paid ? -1 : 0, iddoc})) return Outcome::Failure(mark.Error());
-  if (tiporeg == QLatin1String("1")) {
-    TRecCompter withholding;
-    if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
-    if (withholding.IDDOC == iddoc) {
-      withholding.DATPAG = paid ? payDate : QDate();
-      if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
-    }
-  }
+  if (withheld)
+    if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
   return tx.Commit();
 }
 

@@ -12,6 +12,7 @@
 #include "data/lists/list_sql_text.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/payment_agreement.h"
+#include "data/sql_functions.h"
 
 namespace crv {
 
@@ -87,10 +88,9 @@ PaymentTotals ComputePaymentTotals(const PaymentKindSetup& setup, const SettledI
 PaymentCheck CheckPaymentOperation(const PaymentKindSetup& setup, const PaymentTotals& totals, bool showing,
                                    bool toSave, bool onOk) {
   PaymentCheck check;
-  check.valid = showing || toSave;
+  check.confirmable = showing || toSave;
   auto refuse = [&check](const char* message) {
-    check.valid = false;
-    check.error = QString::fromUtf8(message);
+    check.refusal = Outcome::Failure(FailureKind::Refused, QString::fromUtf8(message));
     return check;
   };
   if (totals.RESIDUO < Currency()) return refuse("Errore ripartizione totale da stornare");
@@ -129,22 +129,42 @@ QString InstalmentListCondition(const PaymentKindSetup& setup, const QString& ac
   return parts.join(QStringLiteral(" AND "));
 }
 
-QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey) {
-  auto count = [&](const SqlFragment& where) {
-    return company.Connection()
-        .SelectValue(QStringLiteral("SELECT count(*) FROM NEWSCAD WHERE ") + where.sql, where.values)
-        .toInt();
+Outcome EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey,
+                                  QString* reason) {
+  reason->clear();
+  // A count that cannot be read fails (a busy company is busy): never 0.
+  const auto count = [&](const SqlFragment& where, int* n) {
+    bool read = false;
+    *n = company.Connection()
+             .SelectValue(QStringLiteral("SELECT count(*) FROM NEWSCAD WHERE ") + where.sql, where.values, &read)
+             .toInt();
+    return read ? Outcome::Success() : Outcome::Failure(company.Connection().LastError());
   };
   // The list's own condition, bound as the list binds it.
-  if (count(BindJetText(InstalmentListCondition(setup, accountKey), {accountKey})) > 0) return {};
-  const int any = count(accountKey.isEmpty() ? SqlFragment{QStringLiteral("1 = 1"), {}}
-                                             : SqlFragment{QStringLiteral("NEWSCAD.KEYCONTO = ?"), {accountKey}});
+  int listed = 0;
+  if (Outcome r = count(BindJetText(InstalmentListCondition(setup, accountKey), {accountKey}), &listed); !r) return r;
+  if (listed > 0) return Outcome::Success();
+  const SqlFragment account = accountKey.isEmpty() ? SqlFragment{QStringLiteral("1 = 1"), {}}
+                                                   : SqlFragment{QStringLiteral("NEWSCAD.KEYCONTO = ?"), {accountKey}};
+  int any = 0, open = 0;
+  if (Outcome r = count(account, &any); !r) return r;
+  // Those still to settle, as a pick would tell them (a residual of 0 at
+  // four decimals is paid).
+  const SqlFragment unsettled{account.sql + QStringLiteral(" AND ") +
+                                  RoundedSql(QStringLiteral("coalesce(NEWSCAD.SALDORATA, 0)"), 4) +
+                                  QStringLiteral(" <> 0"),
+                              account.values};
+  if (Outcome r = count(unsettled, &open); !r) return r;
   if (any == 0)
-    return accountKey.isEmpty() ? QStringLiteral("Nessuna scadenza presente in archivio")
-                                : QStringLiteral("Nessuna scadenza presente per il conto indicato");
-  return QStringLiteral("Nessuna scadenza da elencare: le %1 scadenze presenti sono di un tipo di pagamento diverso da "
-                        "quello dell'operazione")
-      .arg(any);
+    *reason = accountKey.isEmpty() ? QStringLiteral("Nessuna scadenza presente in archivio")
+                                   : QStringLiteral("Nessuna scadenza presente per il conto indicato");
+  else if (open == 0)
+    *reason = QStringLiteral("Nessuna scadenza da elencare: le %1 scadenze presenti risultano già saldate").arg(any);
+  else
+    *reason = QStringLiteral("Nessuna scadenza da elencare: le %1 scadenze da saldare sono di un tipo di pagamento "
+                             "diverso da quello dell'operazione")
+                  .arg(open);
+  return Outcome::Success();
 }
 
 QString InstalmentListTitle(char accountKind, const QString& description) {

@@ -60,10 +60,11 @@ PaymentTotals ComputePaymentTotals(const PaymentKindSetup& setup, const SettledI
 
 // The confirmation of an operation.
 struct PaymentCheck {
-  bool valid = true;
-  QString error;
+  Outcome refusal = Outcome::Success();  // failed (Refused): shown, and the operation is refused
+  bool confirmable = true;  // showing or saving: the operation may be confirmed
   QString notice;
   bool askAdvance = false;  // "Conferma inputazione residuo a c/anticipi?" decides
+  bool valid() const { return refusal.Ok() && confirmable; }
 };
 // onOk: the operator pressed OK in the dialog (the amount checks run only
 // then); showing or toSave make the start valid.
@@ -80,9 +81,12 @@ QString PaymentAddRefusal(const PaymentKindSetup& setup, const PaymentTotals& to
 QString InstalmentListCondition(const PaymentKindSetup& setup, const QString& accountKey);
 // Why the operation's list of instalments of the account (any account
 // when empty) would come out empty, empty when it holds some: the account
-// has no instalments, or none of the payment class and kind the operation
-// takes (a customer's Ri.Ba. offered to a cash collection).
-QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey);
+// has no instalments, all of them are settled, or those still to settle
+// (counted) are none of the payment class and kind the operation takes (a
+// customer's Ri.Ba. offered to a cash collection). A count that cannot be
+// read is the failure (a busy company's), never a reason.
+Outcome EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey,
+                                  QString* reason);
 // "Cliente: ", "Fornitore: " or "Conto: " by the kind letter.
 QString InstalmentListTitle(char accountKind, const QString& description);
 

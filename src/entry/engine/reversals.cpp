@@ -38,10 +38,9 @@ Currency ProposedReversal(const SettledInstalment& picked, Currency residual) {
 
 ReversalCheck CheckReversal(const ReversalTotals& totals, bool showing, bool confirmed) {
   ReversalCheck check;
-  check.valid = showing || confirmed;
+  check.confirmable = showing || confirmed;
   if (totals.RESIDUO < Currency()) {
-    check.valid = false;
-    check.error = QStringLiteral("Errore ripartizione totale  da stornare");
+    check.refusal = Outcome::Failure(FailureKind::Refused, QStringLiteral("Errore ripartizione totale  da stornare"));
     return check;
   }
   if (!showing) return check;

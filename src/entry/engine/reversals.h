@@ -4,6 +4,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "entry/engine/reversal_document.h"
 #include "entry/engine/settled_instalments.h"
 #include "ledger/engine/posting_records.h"
 
@@ -15,15 +16,6 @@ class CompanyContext;
 // instalment absorbs part of the document's total (STORNI); what is left
 // goes to the counterpart's advances. It is saved as a payment operation
 // of the document's own IDDOC, kind 7 (customer) or 8 (supplier).
-
-// What the owner hands over about the credit note.
-struct ReversalDocument {
-  QString KEYCONTO;  // the counterpart
-  QDate DATPAG;      // the registration date
-  QString NRPROT, NRDOC, SERIE, CODCENTRO, CODATT, NRSEZ;
-  QDate DATDOC;
-  Currency TOTDOC;   // the total to reverse
-};
 
 struct ReversalTotals {
   Currency TOTSTORNI, TOTABBUONI, RESIDUO;
@@ -43,10 +35,11 @@ Currency ProposedReversal(const SettledInstalment& picked, Currency residual);
 
 // The confirmation of a reversal.
 struct ReversalCheck {
-  bool valid = true;
-  QString error;      // shown, and the reversal is refused
+  Outcome refusal = Outcome::Success();  // failed (Refused): shown, and the reversal is refused
+  bool confirmable = true;  // showing, or confirmed before: the dialog may close on it
   QString notice;     // shown before the question
   bool askAdvance = false;  // "Conferma inputazione residuo a c/anticipi?" decides
+  bool valid() const { return refusal.Ok() && confirmable; }
 };
 // showing: the operator is confirming the dialog; confirmed: it was
 // confirmed before.

@@ -4,7 +4,7 @@
 #include "books/current_records.h"
 #include "common/rounding.h"
 #include "data/prepared_statements.h"
-#include "entry/engine/due_dates.h"
+#include "entry/engine/document_item.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/vat_document.h"
 

@@ -130,12 +130,7 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
     return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
   // The purchase as it stands linked: its item, its lines and its VAT
   // must be those of a purchase whose self-invoice is registered.
-  if (Outcome r = AgreeStoredAtWrite(company, purchase,
-                                     [](DocumentParts& parts) {
-                                       if (parts.vat) parts.vat->selfInvoiceLinked = true;
-                                     });
-      !r)
-    return r;
+  if (Outcome r = AgreeStoredAtWrite(company, purchase, SelfInvoiceLinkWritten(true)); !r) return r;
   Prepared update(company.Connection(),
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));

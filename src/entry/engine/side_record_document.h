@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "common/currency.h"
-#include "entry/engine/due_dates.h"
-#include "entry/engine/reversals.h"
+#include "entry/engine/document_item.h"
+#include "entry/engine/reversal_document.h"
 
 namespace crv {
 

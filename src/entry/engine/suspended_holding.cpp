@@ -30,7 +30,7 @@ class HistoryCopies {
   // The database that holds the row the statement seeks: the company's,
   // else the first history copy that has it; null when none has.
   TMAdoConnection* Holding(const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
-                           QString* error) {
+                           FailureText* error) {
     TMAdoConnection& own = company_.Connection();
     if (!own.Select(sql, values, rows)) {
       *error = own.LastError();
@@ -96,7 +96,7 @@ Outcome SuspendedHoldings::Read(qint64 iddoc, qint64 operationIddoc, SuspendedHo
   HistoryCopies& history = *history_;
   const TRecParacon& p = company.Paracon();
   TMAdoConnection& db = company.Connection();
-  QString error;
+  FailureText error;
   QList<QVariantList> rows;
   TMAdoConnection* home = history.Holding(
       QStringLiteral("SELECT TIPOREG, NRDOC, SERIE, CODCAU, CODCLI, CODFOR FROM MOVIVA WHERE IDDOC = ?"), {iddoc},

@@ -73,7 +73,7 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   TRecCompter r;
   if (Outcome read = LoadCompter(company, idcompter, r); !read) return read;
   if (r.IDDOC != idcompter) return tx.Commit();
-  if (Outcome agreed = AgreeStoredAtWrite(company, idcompter); !agreed) return agreed;
+  if (Outcome agreed = AgreeStoredAtWrite(company, idcompter, WithholdingWritten(r)); !agreed) return agreed;
   // The record about to go no longer stands for the withholding, or the
   // write below would find it again by its document.
   {

@@ -118,7 +118,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   // A row deleted since it was shown is told as such.
   if (Outcome held = HoldToSeen(company, iddoc, shown, r); !held) return held;
   if (!there) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
-  if (Outcome agreed = AgreeStoredAtWrite(company, iddoc); !agreed) return agreed;
+  if (Outcome agreed = AgreeStoredAtWrite(company, iddoc, WithholdingWritten(r)); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;

@@ -244,13 +244,16 @@ void TWinDlgCespAcq::SettleCodes() {
   if (touched_.isEmpty()) return;
   CompanyContext company = CurrentCompanyContext();
   // A code stays taken only when a card holds it: the cards of a purchase
-  // given up are not there, those of one saved or left as it was are.
+  // given up are not there, those of one saved or left as it was are. A
+  // code whose cards cannot be read (a busy company) stays taken: given
+  // again, it could name a second asset.
   for (int code : std::exchange(touched_, {})) {
+    bool read = false;
     const bool held = company.Connection()
                           .SelectValue(QStringLiteral("SELECT count(*) FROM CESPITINEW WHERE COD = ?"),
-                                       {QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))})
+                                       {QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))}, &read)
                           .toInt() > 0;
-    if (held) MarkAutoNumberUsed(kGroup, code);
+    if (held || !read) MarkAutoNumberUsed(kGroup, code);
     else ReleaseAutoNumber(kGroup, code);
   }
 }

@@ -320,7 +320,12 @@ void TWinDlgPagame::AddInstalment() {
     title = InstalmentListTitle(s.accountKind, Description(KEYCONTO));
   }
   CompanyContext company = CurrentCompanyContext();
-  if (const QString empty = EmptyInstalmentListReason(company, s, key); !empty.isEmpty()) {
+  QString empty;
+  if (Outcome r = EmptyInstalmentListReason(company, s, key, &empty); !r) {
+    ShowErrorBox(r);
+    return;
+  }
+  if (!empty.isEmpty()) {
     ShowErrorBox(empty);
     return;
   }
@@ -462,12 +467,12 @@ bool TWinDlgPagame::Execute(bool editing, int callerState) {
 bool TWinDlgPagame::IsConfirmedFor(int callerState) {
   callerState_ = callerState;
   const PaymentCheck check = CheckPaymentOperation(Setup(), Totals(), showing_, toSave_, false);
-  if (!check.error.isEmpty()) ShowErrorBox(check.error);
-  return check.valid;
+  if (!check.refusal) ShowErrorBox(check.refusal);
+  return check.valid();
 }
 
 bool TWinDlgPagame::ConfirmedFor(const SideDialogDocument&) const {
-  return CheckPaymentOperation(Setup(), Totals(), false, toSave_, false).valid;
+  return CheckPaymentOperation(Setup(), Totals(), false, toSave_, false).valid();
 }
 
 bool TWinDlgPagame::ConfirmNew() { return ConfirmVar(); }
@@ -476,13 +481,13 @@ bool TWinDlgPagame::ConfirmVar() {
   if (!CommitCurrentField() || !Config->CheckRequiredFields() || !PostEditedRow(PAGAME_MEM)) return false;
   UpdateTotals();
   const PaymentCheck check = CheckPaymentOperation(Setup(), Totals(), showing_, toSave_, true);
-  if (!check.error.isEmpty()) {
-    ShowErrorBox(check.error);
+  if (!check.refusal) {
+    ShowErrorBox(check.refusal);
     return false;
   }
   if (!check.notice.isEmpty()) ShowErrorBox(check.notice);
   if (check.askAdvance && !AskConfirmation(QStringLiteral("Conferma inputazione residuo a c/anticipi?"))) return false;
-  if (!check.valid) return false;
+  if (!check.valid()) return false;
   SetStatus(sfNORMAL);
   return true;
 }

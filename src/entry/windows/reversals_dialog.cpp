@@ -250,13 +250,13 @@ bool TWinDlgStorni::ShowForDocument(bool editing, int status) {
 bool TWinDlgStorni::ValidateReversal(int status) {
   callerStatus_ = status;
   const ReversalCheck check = CheckReversal(Totals(), showing_, confirmed_);
-  if (!check.error.isEmpty()) {
-    ShowErrorBox(check.error);
+  if (!check.refusal) {
+    ShowErrorBox(check.refusal);
     return false;
   }
   if (!check.notice.isEmpty()) ShowErrorBox(check.notice);
   if (check.askAdvance) return AskConfirmation(QStringLiteral("Conferma inputazione residuo a c/anticipi?"));
-  return check.valid;
+  return check.valid();
 }
 
 bool TWinDlgStorni::ConfirmNew() { return ConfirmVar(); }

@@ -4,6 +4,7 @@
 
 #include "common/company_paths.h"
 #include "common/dates.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 
 namespace crv {
@@ -46,7 +47,7 @@ void RemoveDatabaseFile(const QString& path) {
 Outcome CheckDatabaseIntegrity(TMAdoConnection& db) {
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("PRAGMA integrity_check(5)"), {}, &rows))
-    return Outcome::Failure(QStringLiteral("controllo di integrità non eseguibile: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("controllo di integrità non eseguibile"), db.LastError());
   if (rows.size() == 1 && rows[0].value(0).toString() == QLatin1String("ok")) return Outcome::Success();
   const QString first = rows.isEmpty() ? QStringLiteral("nessuna risposta") : rows[0].value(0).toString();
   return Outcome::Failure(QStringLiteral("controllo di integrità non superato: ") + first.simplified());
@@ -56,7 +57,7 @@ Outcome ReadCompanyExportInfo(TMAdoConnection& db, CompanyExportInfo* info) {
   if (Outcome r = CheckDatabaseIntegrity(db); !r) return r;
   bool ok = false;
   const QVariant count = db.SelectValue(QStringLiteral("SELECT count(*) FROM INFODITTA"), {}, &ok);
-  if (!ok) return Outcome::Failure(QStringLiteral("tabella INFODITTA non leggibile: ") + db.LastError());
+  if (!ok) return FailureWithReason(QStringLiteral("tabella INFODITTA non leggibile"), db.LastError());
   if (count.toInt() != 1)
     return Outcome::Failure(QStringLiteral("la tabella INFODITTA ha %1 righe invece di una").arg(count.toInt()));
   QList<QVariantList> rows;
@@ -64,7 +65,7 @@ Outcome ReadCompanyExportInfo(TMAdoConnection& db, CompanyExportInfo* info) {
                  "OKFISC FROM INFODITTA",
                  {}, &rows) ||
       rows.size() != 1)
-    return Outcome::Failure(QStringLiteral("tabella INFODITTA, riga 1 non leggibile: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("tabella INFODITTA, riga 1 non leggibile"), db.LastError());
   const QVariantList& r = rows[0];
   CompanyExportInfo read;
   read.COD = r[0].toString();

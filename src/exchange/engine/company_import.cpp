@@ -14,6 +14,7 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/schema/installation.h"
 #include "data/schema/upkeep_tables.h"
 #include "exchange/engine/company_export_file.h"
@@ -78,7 +79,7 @@ bool CopyContents(const QString& from, const QString& to, QString* why, const st
   return out.flush();
 }
 
-Outcome FailedStep(const QString& what) { return Outcome::Failure(kFailed + QStringLiteral("\n") + what); }
+Outcome FailedStep(const FailureText& what) { return FailureWithReason(kFailed, what, QStringLiteral("\n")); }
 
 // The structure a company file of an earlier release will have once the
 // schema update has run on it: its tables alone, with its VERSIONE row,
@@ -87,25 +88,25 @@ Outcome FailedStep(const QString& what) { return Outcome::Failure(kFailed + QStr
 // to date, is refused.
 Outcome UpdatedStructure(const QString& file, const QString& release, const QString& folder, QString* made) {
   *made = QDir(folder).filePath(QStringLiteral("KV-STRUTTURA") + DatabaseFileExt());
-  const QString unknown = QStringLiteral("versione archivi \"%1\" non aggiornabile da questo programma (").arg(release);
+  const QString unknown = QStringLiteral("versione archivi \"%1\" non aggiornabile da questo programma").arg(release);
   {
     TMAdoConnection shape;
-    if (!shape.Open(*made, true)) return Outcome::Failure(unknown + shape.LastError() + ')');
+    if (!shape.Open(*made, true)) return FailureWithReason(unknown, shape.LastError(), " (", ")");
     if (!shape.Execute(QStringLiteral("ATTACH DATABASE ? AS origine"), {file}))
-      return Outcome::Failure(unknown + shape.LastError() + ')');
+      return FailureWithReason(unknown, shape.LastError(), " (", ")");
     QList<QVariantList> tables;
     if (!shape.Select(QStringLiteral("SELECT sql FROM origine.sqlite_master WHERE type = 'table' AND sql IS NOT NULL "
                                      "AND name NOT LIKE 'sqlite_%'"),
                       {}, &tables))
-      return Outcome::Failure(unknown + shape.LastError() + ')');
+      return FailureWithReason(unknown, shape.LastError(), " (", ")");
     for (const QVariantList& t : tables)
-      if (!shape.Execute(t[0].toString())) return Outcome::Failure(unknown + shape.LastError() + ')');
+      if (!shape.Execute(t[0].toString())) return FailureWithReason(unknown, shape.LastError(), " (", ")");
     if (!shape.Execute(QStringLiteral("INSERT INTO main.VERSIONE SELECT * FROM origine.VERSIONE")) ||
         !shape.Execute(QStringLiteral("DETACH DATABASE origine")))
-      return Outcome::Failure(unknown + shape.LastError() + ')');
+      return FailureWithReason(unknown, shape.LastError(), " (", ")");
   }
   QString error;
-  if (!UpdateCompanyDatabase(*made, QStringLiteral("0000"), &error)) return Outcome::Failure(unknown + error + ')');
+  if (!UpdateCompanyDatabase(*made, QStringLiteral("0000"), &error)) return FailureWithReason(unknown, error, " (", ")");
   return Outcome::Success();
 }
 
@@ -189,10 +190,10 @@ Outcome CompanyImport::Read(const QString& chosenFile, const ImportStepFault& fa
   RemoveDatabaseFile(staged_);
   staged_.clear();
   const QString name = QFileInfo(chosenFile).fileName();
-  auto damaged = [&](const QString& what) {
+  auto damaged = [&](const FailureText& what) {
     RemoveDatabaseFile(staged_);
     staged_.clear();
-    return FailedStep(name + QStringLiteral(": ") + what);
+    return FailedStep(ReasonWith(name, what));
   };
   // Checked on a copy: opening a database may write to it (a journal left
   // beside it is rolled back), and the chosen file must stay as it is.
@@ -204,7 +205,8 @@ Outcome CompanyImport::Read(const QString& chosenFile, const ImportStepFault& fa
   if (!CopyContents(chosenFile, staged_, &why, [&] { return fault && fault(ImportStep::Copy); }))
     return damaged(QStringLiteral("file non leggibile (") + why + ')');
   TMAdoConnection db;
-  if (!db.Open(staged_)) return damaged(QStringLiteral("il file non è un archivio leggibile (") + db.LastError() + ')');
+  if (!db.Open(staged_))
+    return damaged(ReasonWith(QStringLiteral("il file non è un archivio leggibile"), db.LastError(), " (", ")"));
   if (Outcome r = ReadCompanyExportInfo(db, &info_); !r) return damaged(r.Message());
   if (Outcome r = CheckCompanyTables(db, staged_); !r) return damaged(r.Message());
   return Outcome::Success();
@@ -280,7 +282,7 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
     TMAdoConnection db;
     if (failing(ImportStep::DropInfo) || !db.Open(written.temporary) ||
         !db.Execute(QStringLiteral("DROP TABLE INFODITTA")))
-      return FailedStep(QStringLiteral("tabella INFODITTA non eliminata: ") + db.LastError());
+      return FailedStep(ReasonWith(QStringLiteral("tabella INFODITTA non eliminata"), db.LastError()));
   }
   // 3. The company in DITTE before its database takes its name: a run
   // stopped between the two (a killed program) leaves a registered company
@@ -292,7 +294,7 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
     bool ok = false;
     const bool registered =
         global.SelectValue(QStringLiteral("SELECT count(*) FROM DITTE WHERE COD = ?"), {info_.COD}, &ok).toInt() > 0;
-    if (!ok) return FailedStep(QStringLiteral("archivio ditte non leggibile: ") + global.LastError());
+    if (!ok) return FailedStep(ReasonWith(QStringLiteral("archivio ditte non leggibile"), global.LastError()));
     if (!registered) {
       TMAdoTable ditte(&global);
       ditte.SetTableName(QStringLiteral("DITTE"));

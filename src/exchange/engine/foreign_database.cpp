@@ -6,6 +6,7 @@
 #include <mdbtools.h>
 
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -30,7 +31,7 @@ class SqliteForeignDatabase : public ForeignDatabase {
     }
     return true;
   }
-  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) override {
+  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, FailureText* error) override {
     rows->clear();
     bool ok = false;
     const QString name = db_.SelectValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
@@ -53,11 +54,9 @@ class SqliteForeignDatabase : public ForeignDatabase {
     }
     if (!read.Error().isEmpty()) {
       if (error)
-        *error = n == 0 ? QStringLiteral("Database CONTA: tabella %1 non leggibile: %2").arg(table, read.Error())
-                        : QStringLiteral("Database CONTA: tabella %1, riga %2 non leggibile: %3")
-                              .arg(table)
-                              .arg(n + 1)
-                              .arg(read.Error());
+        *error = ReasonWith(n == 0 ? QStringLiteral("Database CONTA: tabella %1 non leggibile").arg(table)
+                                   : QStringLiteral("Database CONTA: tabella %1, riga %2 non leggibile").arg(table).arg(n + 1),
+                            read.Error());
       return false;
     }
     return true;
@@ -85,7 +84,7 @@ class MdbForeignDatabase : public ForeignDatabase {
     mdb_set_date_fmt(mdb_, "%Y-%m-%d");
     return true;
   }
-  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) override {
+  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, FailureText* error) override {
     rows->clear();
     QByteArray name = table.toLatin1();
     MdbTableDef* t = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);

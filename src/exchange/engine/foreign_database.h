@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // Another vendor's database, read only: each table read whole, row by
@@ -14,7 +16,7 @@ class ForeignDatabase {
  public:
   virtual ~ForeignDatabase() = default;
   // False with error naming the table (and the row that did not read).
-  virtual bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) = 0;
+  virtual bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, FailureText* error) = 0;
 };
 
 inline constexpr char kForeignOpenFailed[] = "Errore durante l'apertura del database CONTA";

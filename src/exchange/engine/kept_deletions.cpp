@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_deletions.h"
@@ -14,7 +15,7 @@ namespace {
 
 Outcome Forget(CompanyContext& company, const QString& sender, qint64 theirs) {
   Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"));
-  if (!drop.Execute({sender, theirs})) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + drop.Error());
+  if (!drop.Execute({sender, theirs})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), drop.Error());
   return Outcome::Success();
 }
 
@@ -22,7 +23,7 @@ Outcome UpdateReason(CompanyContext& company, const QString& sender, qint64 thei
   Prepared update(company.Connection(), QStringLiteral("UPDATE MOVCANCRIC SET MOTIVO = ?, VAROP = ?, VARDAT = ? WHERE "
                                                        "FILIALE = ? AND ORIGID = ? AND MOTIVO IS NOT ?"));
   if (!update.Execute({reason.left(120), company.OperatorCode(), SqlDateTime(company.Now()), sender, theirs, reason.left(120)}))
-    return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + update.Error());
+    return FailureWithReason(QStringLiteral("MOVCANCRIC"), update.Error());
   return Outcome::Success();
 }
 
@@ -51,7 +52,7 @@ Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qin
   if (!keep.Execute({sender, theirs, applied.id, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"),
                      doc.TIPOREG, date, doc.NRDOC.left(8), doc.NRPROT, doc.DES.left(75), applied.why.left(120),
                      package.left(60), op, now, op, now, now}))
-    return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + keep.Error());
+    return FailureWithReason(QStringLiteral("MOVCANCRIC"), keep.Error());
   return Outcome::Success();
 }
 
@@ -85,40 +86,47 @@ QString KeptDeletionsNote(int count) {
 
 Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   out->clear();
-  // A company the upkeep has not reached yet has kept none.
-  if (company.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                          {QString::fromLatin1(kKeptDeletionsTable)})
-          .toInt() == 0)
-    return Outcome::Success();
-  Prepared read(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
+  // A company the upkeep has not reached yet has kept none; a read that
+  // failed says so (a busy company is busy, not "none kept").
+  bool read = false;
+  const int tables = company
+                         .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                      {QString::fromLatin1(kKeptDeletionsTable)}, &read)
+                         .toInt();
+  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.LastError());
+  if (tables == 0) return Outcome::Success();
+  Prepared rows(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
                                         "MOTIVO, DISCNAME FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
-  if (!read.Query({})) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + read.Error());
-  for (; read.Row(); read.Next()) {
+  if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
+  for (; rows.Row(); rows.Next()) {
     KeptDeletion k;
-    k.sender = read.Text(0).trimmed();
-    k.theirs = read.Int(1);
-    k.id = read.Int(2);
-    k.table = read.Text(3).trimmed();
-    k.TIPOREG = read.Text(4).trimmed();
-    k.DATREG = DateFromSql(read.Value(5));
-    k.NRDOC = read.Text(6).trimmed();
-    k.NRPROT = read.Int(7);
-    k.DES = read.Text(8).trimmed();
-    k.reason = read.Text(9).trimmed();
-    k.package = read.Text(10).trimmed();
+    k.sender = rows.Text(0).trimmed();
+    k.theirs = rows.Int(1);
+    k.id = rows.Int(2);
+    k.table = rows.Text(3).trimmed();
+    k.TIPOREG = rows.Text(4).trimmed();
+    k.DATREG = DateFromSql(rows.Value(5));
+    k.NRDOC = rows.Text(6).trimmed();
+    k.NRPROT = rows.Int(7);
+    k.DES = rows.Text(8).trimmed();
+    k.reason = rows.Text(9).trimmed();
+    k.package = rows.Text(10).trimmed();
     out->append(k);
   }
-  if (!read.Error().isEmpty()) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + read.Error());
+  if (!rows.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
   return Outcome::Success();
 }
 
 Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  bool read = false;
   const qint64 order = PackageOrder(
       company.Connection()
-          .SelectValue(QStringLiteral("SELECT DISCNAME FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"), {sender, theirs})
+          .SelectValue(QStringLiteral("SELECT DISCNAME FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"), {sender, theirs},
+                       &read)
           .toString());
+  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.Connection().LastError());
   AppliedDeletion applied;
   if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, true, &applied); !r) return r;
   if (applied.result == AppliedDeletion::Kept) {

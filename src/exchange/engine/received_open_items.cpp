@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -19,7 +20,7 @@ Outcome ReadSettled(CompanyContext& company, const QString& table, const QString
                 QStringLiteral("SELECT %2, NRRATA, PAGAMENTI, STORNI, ABBUONI, INSOLUTI FROM %1 WHERE %2 IN (SELECT "
                                "value FROM json_each(?)) ORDER BY %2, NRRATA")
                     .arg(table, itemColumn));
-  if (!read.Query({items})) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+  if (!read.Query({items})) return FailureWithReason(table, read.Error());
   for (; read.Row(); read.Next()) {
     TPaymentLine l;
     l.IDDOCPART = read.Int(0);
@@ -30,7 +31,7 @@ Outcome ReadSettled(CompanyContext& company, const QString& table, const QString
     l.INSOLUTI = Amount(read.Value(5));
     out->push_back(l);
   }
-  if (!read.Error().isEmpty()) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+  if (!read.Error().isEmpty()) return FailureWithReason(table, read.Error());
   return Outcome::Success();
 }
 

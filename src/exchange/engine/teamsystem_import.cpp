@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/street_address.h"
@@ -285,7 +286,7 @@ class Run {
 
   Outcome Go(const TeamSystemProgress& progress) {
     std::vector<QVariantMap> companies, clifor, soci, anacf;
-    QString error;
+    FailureText error;
     for (auto& [name, rows] : std::initializer_list<std::pair<const char*, std::vector<QVariantMap>*>>{
              {"DITTE", &companies}, {"CLIFOR", &clifor}, {"SOCI", &soci}, {"ANACF", &anacf}})
       if (!foreign_.ReadTable(QString::fromLatin1(name), rows, &error)) return Outcome::Failure(error);
@@ -297,7 +298,7 @@ class Run {
       if (progress.company) progress.company(n - 1, int(companies.size()), QString::number(company.number), T(row, "DTRASOF"));
       NestedTransaction onRegistry(registry_), onGlobal(global_);
       if (!onRegistry.Began() || !onGlobal.Began())
-        return Outcome::Failure(QStringLiteral("Impossibile aprire la transazione: ") + registry_.LastError());
+        return FailureWithReason(QStringLiteral("Impossibile aprire la transazione"), registry_.LastError());
       reg_.company = glob_.company = QString::number(company.number) + QLatin1Char(' ') + company.DES;
       try {
         ImportCompany(company, n, row, clifor, soci, progress);

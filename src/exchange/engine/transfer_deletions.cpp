@@ -120,10 +120,10 @@ Outcome ExtractDeletions(TMAdoConnection& company, int kind, const QString& site
   params << k.selectUpToMark;
   Prepared read(company, sql);
   if (!read.Query(params))
-    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti cancellati non riuscita: ") + read.Error());
+    return FailureWithReason(QStringLiteral("Estrazione dei movimenti cancellati non riuscita"), read.Error());
   for (; read.Row(); read.Next()) ids->append(read.Int(0));
   if (!read.Error().isEmpty())
-    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti cancellati non riuscita: ") + read.Error());
+    return FailureWithReason(QStringLiteral("Estrazione dei movimenti cancellati non riuscita"), read.Error());
   return Outcome::Success();
 }
 
@@ -135,7 +135,7 @@ Outcome OpenDeletionsTable(TMAdoConnection& transfer) {
                                          {kTable})
                             .toString();
     if (sql.isEmpty()) return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
-    if (!transfer.Execute(sql)) return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
+    if (!transfer.Execute(sql)) return FailureWithReason(kTable, transfer.LastError());
   }
   if (Shape(transfer, QStringLiteral("main")) != Shape(transfer, QStringLiteral("co")))
     return Outcome::Failure(QStringLiteral("La tabella ") + kTable +
@@ -151,7 +151,7 @@ Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int u
                                          "NOT EXISTS (SELECT 1 FROM main.MOVCANC AS m WHERE m.IDDOC = c.IDDOC) "
                                          "ORDER BY c.IDDOC"));
   if (!copy.Execute({JsonIds(ids), upToMark}))
-    return Outcome::Failure(QStringLiteral("Tabella ") + kTable + QStringLiteral(": ") + copy.Error());
+    return FailureWithReason(QStringLiteral("Tabella ") + kTable, copy.Error());
   *appended = int(copy.Changes());
   return Outcome::Success();
 }
@@ -170,7 +170,7 @@ Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
                                            "sent.MOVCANC) AND EXISTS (SELECT 1 FROM sent.MOVCANC AS t WHERE ") +
                                 same.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
   if (!marking.Execute({mark}))
-    return Outcome::Failure(QStringLiteral("UPDATE main.") + kTable + QStringLiteral(": ") + marking.Error());
+    return FailureWithReason(QStringLiteral("UPDATE main.") + kTable, marking.Error());
   return Outcome::Success();
 }
 
@@ -193,12 +193,12 @@ Outcome RecordDeletionsOfSent(CompanyContext& company) {
   for (const QString& select : {vat, journal}) {
     Prepared record(db, sql.arg(select));
     if (!record.Execute({op, now}))
-      return Outcome::Failure(QStringLiteral("Registrazione delle cancellazioni da trasferire: ") + record.Error());
+      return FailureWithReason(QStringLiteral("Registrazione delle cancellazioni da trasferire"), record.Error());
   }
   return Outcome::Success();
 }
 
-QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
+FailureText CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
   const QStringList columns = TableColumns(transfer, kTable);
   if (columns.isEmpty()) return {};
   const QStringList own = TableColumns(company, kTable);
@@ -206,12 +206,12 @@ QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transf
     if (!own.contains(column))
       return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
           .arg(kTable, column);
-  if (QString v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
+  if (FailureText v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
   if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME FROM MOVCANC WHERE IDDOC IS NULL OR IDDOC <= 0 OR "
                                       "TABNAME IS NULL OR TABNAME NOT IN ('MOVIVA', 'GIOCON') LIMIT 1"),
                        {}, &wrong))
-    return QStringLiteral("tabella %1 non leggibile: %2").arg(kTable, transfer.LastError());
+    return ReasonWith(QStringLiteral("tabella %1 non leggibile").arg(kTable), transfer.LastError());
   if (!wrong.isEmpty())
     return QStringLiteral("tabella %1, riga IDDOC=%2: documento cancellato non valido (%3)")
         .arg(kTable, wrong[0][0].toString(), wrong[0][1].toString());
@@ -230,7 +230,7 @@ Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, 
                                 "THEN NRTRASF WHEN DESTID = excluded.DESTID THEN max(COALESCE(NRTRASF, 0), "
                                 "excluded.NRTRASF) ELSE excluded.NRTRASF END"));
   if (!store.Execute({sender, theirs, kDeletedBySender, order > 0 ? QVariant(order) : QVariant()}))
-    return Outcome::Failure(QStringLiteral("IMP_IDDOC IDDOC %1: ").arg(theirs) + store.Error());
+    return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), store.Error());
   return Outcome::Success();
 }
 
@@ -245,7 +245,7 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
   {
     Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
                                                       "TABNAME = 'IDDOC' AND ORIGID = ?"));
-    if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
+    if (!map.Query({sender, theirs})) return FailureWithReason(QStringLiteral("IMP_IDDOC"), map.Error());
     // An id kept for a document a received link named (NRTRASF 0) stands
     // for nothing the sender sent.
     if (map.Row() && (map.Value(1).isNull() || map.Value(1).toLongLong() != 0)) {
@@ -304,7 +304,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   if (!TableColumns(transfer, kTable).isEmpty() &&
       !transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES FROM MOVCANC ORDER BY IDDOC"), {},
                        &deleted))
-    return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
+    return FailureWithReason(kTable, transfer.LastError());
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // The deletions kept by earlier imports first: what stood in their way

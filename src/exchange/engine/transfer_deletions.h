@@ -66,7 +66,7 @@ Outcome RecordDeletionsOfSent(CompanyContext& company);
 // The first fault of a received package's deletions ("" when there is
 // none, or no table): the columns, key and values measured against the
 // company's table, and each row naming a document id and what it was.
-QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer);
+FailureText CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer);
 
 // What became of one received deletion.
 struct AppliedDeletion {

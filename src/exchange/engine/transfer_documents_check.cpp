@@ -8,11 +8,12 @@
 #include "common/dates.h"
 #include "common/periods.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/stored_document_parts.h"
 #include "exchange/engine/transfer_row.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/dated_columns.h"
 
 namespace crv {
 
@@ -44,12 +45,13 @@ class PackageCodes : public StoredPartsCodes {
   }
 };
 
-QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
+FailureText ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT COD, SEGNO, TIPOOPE, IVASOSP, OKAUTOFT, SOLOALL, MODAGGPART, TIPODOC, "
                                 "AUTOFTCOD FROM CAUIVA"),
                  {}, &rows))
-    return Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows) {
     CausalTerms c;
     c.found = true;
@@ -66,11 +68,13 @@ QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   }
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, STATO, NOAUTOFT FROM FORNITO"), {}, &rows))
-    return Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows) codes->suppliers.insert(Key(r[0].toString()), {r[1].toString(), r[2].toString()});
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, RITVERS, RITSUB FROM CODRIT"), {}, &rows))
-    return Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+    return ReasonWith(Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
+                      db.LastError());
   for (const QVariantList& r : rows)
     codes->withholdingAccounts.insert(Key(r[0].toString()), {r[1].toString().trimmed(), r[2].toString().trimmed()});
   return {};
@@ -138,7 +142,7 @@ PackageDocumentsCheck CheckDocuments(TMAdoConnection& received, PackageCodes& co
     check.packageFault = tooMuch;
   else if (const FailureText f = reader.Failure(); !f.isEmpty())
     check.packageFault =
-        Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
+        ReasonWith(Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile")), f);
   return check;
 }
 
@@ -151,14 +155,14 @@ PostingYear ReceiverPostingYear(TMAdoConnection& company) {
   return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
 }
 
-QString PackageDocumentsCheck::First() const {
+FailureText PackageDocumentsCheck::First() const {
   if (!packageFault.isEmpty()) return packageFault;
-  return refused.isEmpty() ? QString() : refused.first();
+  return refused.isEmpty() ? FailureText() : FailureText(refused.first());
 }
 
 PackageDocumentsCheck CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
   PackageCodes codes;
-  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return {v, {}};
+  if (FailureText v = ReadCodes(received, &codes); !v.isEmpty()) return {v, {}};
   // A package whose lines move less than the bound all together is read
   // in two slices of ids at once, each on a connection of its own; the
   // lower slice's fault comes first, as in one reading.

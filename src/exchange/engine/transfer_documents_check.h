@@ -21,11 +21,11 @@ struct TransferRow;
 // once mended). A package whose lines move too much, or that cannot be
 // read, is refused whole.
 struct PackageDocumentsCheck {
-  QString packageFault;           // "" when the package as a whole is sound
+  FailureText packageFault;       // "" when the package as a whole is sound
   QMap<qint64, QString> refused;  // the sender's ids refused, each with its first fault
   // The package's fault, else the fault of the lowest id refused; empty
   // when there is none.
-  QString First() const;
+  FailureText First() const;
 };
 
 // Each received document built from the package's rows (MOVIVA with its

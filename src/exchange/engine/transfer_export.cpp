@@ -280,7 +280,7 @@ Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>*
   const QString name = QFileInfo(transferDatabase).fileName();
   TMAdoConnection db;
   if (!QFileInfo::exists(transferDatabase) || !db.Open(transferDatabase))
-    return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("File ") + name + QStringLiteral(" non leggibile"), db.LastError());
   bool ok = false;
   if (db.SelectValue(QStringLiteral("SELECT count(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return Outcome::Failure(QStringLiteral("Il trasferimento ") + name + QStringLiteral(" non è completo"));
@@ -292,7 +292,7 @@ Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>*
                      (deletions ? QStringLiteral(" UNION ALL SELECT IDDOC, 'MOVCANC', COALESCE(FLAGTRASF, 0) FROM MOVCANC")
                                 : QString()),
                  {}, ids))
-    return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("File ") + name + QStringLiteral(" non leggibile"), db.LastError());
   return Outcome::Success();
 }
 

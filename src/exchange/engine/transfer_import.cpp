@@ -311,7 +311,7 @@ struct TransferImport::Impl {
     const QVariant vardat = version.vardat.isEmpty() ? QVariant() : QVariant(version.vardat);
     const QVariant order = awaited ? QVariant(kAwaitedOrder) : version.order > 0 ? QVariant(version.order) : QVariant();
     if (!store.Execute({sender, map, orig, dest, vardat, notImport ? -1 : 0, order}))
-      return Outcome::Failure(QStringLiteral("%1 %2 %3: %4").arg(table, map, orig.toString(), store.Error()));
+      return FailureWithReason(QStringLiteral("%1 %2 %3").arg(table, map, orig.toString()), store.Error());
     if (store.Changes() > 0) report->written[table] += 1;
     return Outcome::Success();
   }
@@ -453,7 +453,7 @@ struct TransferImport::Impl {
     }
     Prepared insert(Db(), sql);
     if (!insert.Execute(row.values))
-      return Outcome::Failure(QStringLiteral("%1 %2: %3").arg(table, RowKey(row), insert.Error()));
+      return FailureWithReason(QStringLiteral("%1 %2").arg(table, RowKey(row)), insert.Error());
     report->written[table] += 1;
     if (table.startsWith(QLatin1String("NEW"))) openItems.Note(table, [&](const QString& c) { return row.Value(c); });
     if (table == QLatin1String("MOVIVA")) {
@@ -498,7 +498,7 @@ struct TransferImport::Impl {
                      const QString& where = {}, const QVariantList& params = {}) {
     Prepared read(transfer, QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
                                 .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order));
-    if (!read.Query(params)) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+    if (!read.Query(params)) return FailureWithReason(table, read.Error());
     QStringList columns;
     for (int i = 0; i < read.ColumnCount(); ++i) columns << read.ColumnName(i).toUpper();
     for (; read.Row(); read.Next()) {
@@ -506,7 +506,7 @@ struct TransferImport::Impl {
       for (int i = 0; i < columns.size(); ++i) row.values << read.Value(i);
       if (Outcome r = fn(row); !r) return r;
     }
-    if (!read.Error().isEmpty()) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+    if (!read.Error().isEmpty()) return FailureWithReason(table, read.Error());
     return Outcome::Success();
   }
 };
@@ -726,7 +726,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
   QList<QVariantList> vatCodes;
   if (!d->Db().Select(QStringLiteral("SELECT COD, TIVA, DES, PERCIVA, VENTIVA, OKAGR, PERCCOMP FROM CODIVA ORDER BY COD"),
                       {}, &vatCodes))
-    return Outcome::Failure(QStringLiteral("CODIVA: ") + d->Db().LastError());
+    return FailureWithReason(QStringLiteral("CODIVA"), d->Db().LastError());
   // Never across kinds: a taxable code does not stand for a non-taxable
   // one of the same rate (a reverse charge's, say).
   const auto sameVatCode = [](const TransferRow& t, const QVariantList& c) {
@@ -874,7 +874,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
                                          "ON CONFLICT (DISCNAME) DO UPDATE SET VARDAT = excluded.VARDAT, "
                                          "DATAORA = excluded.DATAORA"));
   if (!stamp.Execute({discName_, company_.Now(), d->exported.isEmpty() ? QVariant() : QVariant(d->exported)}))
-    return failed(Outcome::Failure(QStringLiteral("IMP_DISCH ") + discName_ + QStringLiteral(": ") + stamp.Error()));
+    return failed(FailureWithReason(QStringLiteral("IMP_DISCH ") + discName_, stamp.Error()));
   if (Outcome r = tx.Commit(); !r) return failed(r);
   return Outcome::Success();
 }

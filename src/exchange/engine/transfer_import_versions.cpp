@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 
@@ -39,7 +40,7 @@ Outcome SenderVersions::OrderEarlierMappings(TMAdoConnection& company, const QSt
     Prepared order(company, QStringLiteral("UPDATE %1 SET NRTRASF = ? WHERE FILIALE = ? AND NRTRASF IS NULL")
                                 .arg(QLatin1String(table)));
     if (!order.Execute({earlier_, sender}))
-      return Outcome::Failure(QLatin1String(table) + QStringLiteral(": ") + order.Error());
+      return FailureWithReason(QLatin1String(table), order.Error());
   }
   return Outcome::Success();
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "books/company_context.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -26,10 +27,10 @@ struct TableShape {
   QStringList key, columns;
 };
 
-bool ReadShape(TMAdoConnection& db, const QString& table, TableShape* shape, QString* error) {
+bool ReadShape(TMAdoConnection& db, const QString& table, TableShape* shape, FailureText* error) {
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'main') ORDER BY cid"), {table}, &rows)) {
-    *error = table + QStringLiteral(": ") + db.LastError();
+    *error = ReasonWith(table, db.LastError());
     return false;
   }
   QList<std::pair<int, QString>> key;
@@ -72,7 +73,7 @@ struct Comparison {
   QStringList codes;               // run once
 };
 
-bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, QString* error) {
+bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, FailureText* error) {
   for (const QString& table : TransferWriter::SentDocumentTables(kind)) {
     TableShape shape;
     if (!ReadShape(db, table, &shape, error)) return false;
@@ -87,11 +88,11 @@ bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, QString* 
   return true;
 }
 
-bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantList& params, QString* error) {
+bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantList& params, FailureText* error) {
   for (const QString& sql : statements) {
     Prepared run(db, sql);
     if (!run.Execute(params)) {
-      *error = sql.section(QLatin1Char(' '), 0, 2) + QStringLiteral(": ") + run.Error();
+      *error = ReasonWith(sql.section(QLatin1Char(' '), 0, 2), run.Error());
       return false;
     }
   }
@@ -109,7 +110,7 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         const RunProgress& progress, const std::function<bool()>& failing, int* changed) {
   TMAdoConnection& db = company.Connection();
   if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {sentDatabase}))
-    return Outcome::Failure(QStringLiteral("trasferimento non apribile: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("trasferimento non apribile"), db.LastError());
   struct Detach {
     TMAdoConnection& db;
     ~Detach() {
@@ -119,7 +120,7 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
     }
   } detach{db};
 
-  QString error;
+  FailureText error;
   Comparison comparison;
   if (!PrepareComparison(db, kind, &comparison, &error)) return Outcome::Failure(error);
   // The documents the transfer holds (only the attached copy is read).
@@ -229,7 +230,7 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
   for (const auto& [table, which] : {std::pair{"MOVIVA", &markedVat}, {"GIOCON", &marked}})
     if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + *which,
                     {mark}))
-      return Outcome::Failure(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
+      return FailureWithReason(QStringLiteral("UPDATE main.") + QLatin1String(table), db.LastError());
   // A customer or supplier the transfer holds, whatever brought it (a
   // document, a change, an account's chain): marked when it is still as it
   // was sent; changed since, it is marked as changed after it was sent, so
@@ -245,7 +246,7 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         .arg(t)
                         .arg(int(kMarkChangedSent))
                         .arg(changedSince)))
-      return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
+      return FailureWithReason(QStringLiteral("UPDATE main.") + t, db.LastError());
   }
   // The deletions it carries, as they were copied; and those of the
   // documents it carries that are gone since (only a document found

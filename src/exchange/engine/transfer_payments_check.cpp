@@ -8,6 +8,7 @@
 
 #include "books/paracon.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/payment_agreement.h"
 
@@ -41,7 +42,9 @@ class ReceiverSide {
       Prepared read(db_, QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = "
                                         "'IDDOC' AND ORIGID = ?"));
       std::pair<qint64, bool> found{0, false};
-      if (read.Query({sender_, theirs}) && read.Row())
+      if (!read.Query({sender_, theirs}))
+        Failed(QStringLiteral("IMP_IDDOC"), read.Error());
+      else if (read.Row())
         found = {qMax<qint64>(read.Int(0), 0), !read.Value(1).isNull() && read.Int(1) == 0};
       it = mapped_.insert(theirs, found);
     }
@@ -54,7 +57,12 @@ class ReceiverSide {
   InstalmentStanding Instalment(qint64 ours, int nrrata) {
     InstalmentStanding s;
     Prepared read(db_, QStringLiteral("SELECT KEYCONTO, TOTRATA FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
-    if (ours <= 0 || !read.Query({ours, nrrata}) || !read.Row()) return s;
+    if (ours <= 0) return s;
+    if (!read.Query({ours, nrrata})) {
+      Failed(QStringLiteral("NEWSCAD"), read.Error());
+      return s;
+    }
+    if (!read.Row()) return s;
     s.found = true;
     s.KEYCONTO = read.Text(0);
     s.TOTRATA = Amount(read.Value(1));
@@ -68,7 +76,10 @@ class ReceiverSide {
     if (ours <= 0) return sum;
     Prepared read(db_, QStringLiteral("SELECT IDDOC, PAGAMENTI, STORNI, ABBUONI, INSOLUTI FROM NEWPAGRIG WHERE "
                                       "IDDOCPART = ? AND NRRATA = ?"));
-    if (!read.Query({ours, nrrata})) return sum;
+    if (!read.Query({ours, nrrata})) {
+      Failed(QStringLiteral("NEWPAGRIG"), read.Error());
+      return sum;
+    }
     for (; read.Row(); read.Next())
       if (!skipped.contains(read.Int(0)))
         sum += Amount(read.Value(1)) + Amount(read.Value(2)) + Amount(read.Value(3)) - Amount(read.Value(4));
@@ -83,21 +94,38 @@ class ReceiverSide {
     const QString map = customer ? QStringLiteral("CLIENTI") : supplier ? QStringLiteral("FORNITO") : QStringLiteral("SOTTOC");
     const QString code = customer || supplier ? k.mid(2) : k;
     Prepared read(db_, QStringLiteral("SELECT DESTCOD FROM IMP_CODICI WHERE FILIALE = ? AND TABNAME = ? AND ORIGCOD = ?"));
-    if (code.isEmpty() || !read.Query({sender_, map, code}) || !read.Row()) return {};
+    if (code.isEmpty()) return {};
+    if (!read.Query({sender_, map, code})) {
+      Failed(QStringLiteral("IMP_CODICI"), read.Error());
+      return {};
+    }
+    if (!read.Row()) return {};
     const QString dest = read.Text(0).trimmed();
     if (dest.isEmpty()) return {};
     return customer || supplier ? k.left(2) + dest : dest;
   }
 
+  // The first read of the company that failed (a busy company among
+  // them), as a fault: what was judged on it is not to be told.
+  const FailureText& Failure() const { return failure_; }
+
  private:
+  void Failed(const QString& table, const FailureText& error) {
+    if (failure_.isEmpty())
+      failure_ = ReasonWith(
+          QStringLiteral("tabella %1 della ditta non leggibile").arg(table),
+          error.isEmpty() ? FailureText(QStringLiteral("errore di lettura")) : error);
+  }
+
   TMAdoConnection& db_;
   QString sender_;
+  FailureText failure_;
   QHash<qint64, std::pair<qint64, bool>> mapped_;
 };
 
 }  // namespace
 
-QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals) {
+FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals) {
   TRecParacon paracon;
   if (ReadParacon(company, QStringLiteral("01"), &paracon) && paracon.openItemsOff) return {};
   QList<QVariantList> rows;
@@ -106,8 +134,7 @@ QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& receive
   if (!received.Select(QStringLiteral("SELECT IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, "
                                       "INSOLUTI FROM NEWPAGRIG ORDER BY IDDOC, NRRIG"),
                        {}, &rows))
-    return Fault(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"), QStringLiteral("-"),
-                 QStringLiteral("non leggibile: ") + received.LastError());
+    return ReasonWith(Fault(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
   for (const QVariantList& r : rows)
     operations[r[0].toLongLong()].push_back({r[0].toLongLong(), r[1].toInt(), r[2].toLongLong(), r[3].toInt(),
                                              r[4].toString(), Amount(r[5]), Amount(r[6]), Amount(r[7]), Amount(r[8])});
@@ -117,8 +144,7 @@ QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& receive
                                       "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) "
                                       "FROM NEWPAG AS p ORDER BY p.IDDOC"),
                        {}, &headers))
-    return Fault(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), QStringLiteral("-"),
-                 QStringLiteral("non leggibile: ") + received.LastError());
+    return ReasonWith(Fault(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
   if (operations.empty() && headers.isEmpty()) return {};
 
   // Every line on its header, every header on its document.
@@ -145,16 +171,14 @@ QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& receive
   {
     QList<QVariantList> due;
     if (!received.Select(QStringLiteral("SELECT IDDOC, NRRATA, KEYCONTO, TOTRATA FROM NEWSCAD"), {}, &due))
-      return Fault(QStringLiteral("NEWSCAD"), QStringLiteral("IDDOC"), QStringLiteral("-"),
-                   QStringLiteral("non leggibile: ") + received.LastError());
+      return ReasonWith(Fault(QStringLiteral("NEWSCAD"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
     for (const QVariantList& d : due) {
       carried.insert(d[0].toLongLong());
       packaged[{d[0].toLongLong(), d[1].toInt()}] = {true, d[2].toString(), Amount(d[3]), Currency()};
     }
     QList<QVariantList> items;
     if (!received.Select(QStringLiteral("SELECT IDDOC FROM NEWPART"), {}, &items))
-      return Fault(QStringLiteral("NEWPART"), QStringLiteral("IDDOC"), QStringLiteral("-"),
-                   QStringLiteral("non leggibile: ") + received.LastError());
+      return ReasonWith(Fault(QStringLiteral("NEWPART"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
     for (const QVariantList& i : items) carried.insert(i[0].toLongLong());
   }
   std::map<InstalmentKey, Currency> inPackage;
@@ -196,8 +220,10 @@ QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& receive
       if (!carried.contains(l.IDDOCPART) && here.Mapped(l.IDDOCPART, &awaited) > 0 && !awaited)
         l.KEYCONTO = here.Account(l.KEYCONTO);
     }
-    if (const AgreementFault f = CheckPaymentLines(judged, instalment)) return Fault(f);
+    if (const AgreementFault f = CheckPaymentLines(judged, instalment))
+      return here.Failure().isEmpty() ? FailureText(Fault(f)) : here.Failure();
   }
+  if (!here.Failure().isEmpty()) return here.Failure();
   for (const QVariantList& h : headers) {
     const qint64 id = h[0].toLongLong();
     const PaymentHeaderPart header{id,          h[1].toInt(),  h[2].toInt() != 0, Amount(h[3]), Amount(h[4]),

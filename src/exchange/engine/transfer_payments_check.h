@@ -4,6 +4,8 @@
 // payment saved here is held to (entry/engine/payment_agreement.h).
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 class TMAdoConnection;
@@ -20,6 +22,6 @@ class TMAdoConnection;
 // line on its header. amountDecimals: the company's. The first fault as
 // "tabella T, colonna C, riga K: what", empty when there is none (and
 // when the company keeps no open items: it takes none of them).
-QString CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals);
+FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals);
 
 }  // namespace crv

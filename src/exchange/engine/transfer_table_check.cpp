@@ -9,6 +9,7 @@
 #include "common/currency.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "data/sql_statement.h"
 #include "entry/engine/document_agreement.h"
@@ -229,7 +230,7 @@ QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table) {
   return keys;
 }
 
-QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
+FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
                                  bool olderRelease, bool asSaved) {
   const QList<Column> own = ColumnsOf(company, table);
   const QList<Column> theirs = ColumnsOf(received, table);
@@ -285,8 +286,8 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   QStringList read = select;
   for (const ColumnRules& c : ruled) read << Quoted(rules[c.first].column);
   SqlStatement scan(received, QStringLiteral("SELECT %1 FROM %2").arg(read.join(QLatin1Char(',')), Quoted(table)));
-  const auto unreadable = [&](const QString& error) {
-    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + error);
+  const auto unreadable = [&](const FailureText& error) {
+    return ReasonWith(Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile")), error);
   };
   if (!scan.IsValid()) return unreadable(scan.LastError());
   const int keyCount = int(keys.size());
@@ -343,7 +344,7 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   return Fault(table, broken.column, RowText(keys, brokenKey), WhatIsWrong(broken, brokenValue));
 }
 
-QString CheckTransferPeriod(TMAdoConnection& received) {
+FailureText CheckTransferPeriod(TMAdoConnection& received) {
   QList<QVariantList> info;
   if (!received.Select(QStringLiteral("SELECT MOV_DAL, MOV_AL FROM INFO WHERE COD = '01'"), {}, &info) || info.isEmpty())
     return Fault(QStringLiteral("INFO"), QStringLiteral("MOV_DAL"), QStringLiteral("COD=01"),
@@ -385,7 +386,8 @@ QString CheckTransferPeriod(TMAdoConnection& received) {
                                         "substr(DATREG, 1, 10) < ? OR substr(DATREG, 1, 10) > ? LIMIT 1")
                              .arg(select.join(QLatin1Char(',')), table),
                          {SqlDate(bounds[0]), SqlDate(bounds[1])}, &rows))
-      return Fault(table, QStringLiteral("DATREG"), QString(), QStringLiteral("non leggibile: ") + received.LastError());
+      return ReasonWith(Fault(table, QStringLiteral("DATREG"), QString(), QStringLiteral("non leggibile")),
+                        received.LastError());
     if (!rows.isEmpty() && rows[0].last().toString().trimmed().isEmpty())
       return Fault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
                    QStringLiteral("data di registrazione mancante"));

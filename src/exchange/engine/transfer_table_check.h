@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 class TMAdoConnection;
@@ -27,7 +29,7 @@ class TMAdoConnection;
 // within its column's width ("Valore troppo lungo"), and text keys unique
 // as the importers compare codes, trimmed and without case ('CB' and 'CB '
 // are one code). Still one scan per table.
-QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
+FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
                                  bool olderRelease = false, bool asSaved = false);
 
 // The largest amount a row may carry: the balances are 64-bit counts of
@@ -43,7 +45,7 @@ inline constexpr double kLargestPackageMovement = 1e14;
 // date of MOVIVA, GIOCON and MOVCON present and between them; a package
 // without documents (deletions alone) may declare none. The same answer as
 // above.
-QString CheckTransferPeriod(TMAdoConnection& received);
+FailureText CheckTransferPeriod(TMAdoConnection& received);
 
 // The primary-key columns of a table, in key order.
 QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table);

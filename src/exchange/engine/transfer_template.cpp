@@ -7,6 +7,7 @@
 
 #include "common/company_paths.h"
 #include "common/folders.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "exchange/engine/company_export_file.h"
@@ -81,7 +82,7 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
                                 .toString();
         if (!ok || sql.isEmpty())
           return Outcome::Failure(QStringLiteral("manca la tabella ") + table + QStringLiteral(" della ditta"));
-        if (!out.Execute(sql)) return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
+        if (!out.Execute(sql)) return FailureWithReason(table, out.LastError());
         // A package keeps the layout peers read: the program's own columns
         // stay out of it.
         for (const QString& own : CompanyUpkeepColumnsOf(table)) {
@@ -90,12 +91,12 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
                               {table, own})
                   .toInt() > 0;
           if (has && !out.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, own)))
-            return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
+            return FailureWithReason(table, out.LastError());
         }
       }
       const std::optional<QString> info =
           BuildCreateTableSql(QStringLiteral("INFO"), ParseFieldList(QString::fromLatin1(kInfoFields)), {"COD"});
-      if (!info || !out.Execute(*info)) return Outcome::Failure(QStringLiteral("INFO: ") + out.LastError());
+      if (!info || !out.Execute(*info)) return FailureWithReason(QStringLiteral("INFO"), out.LastError());
       return tx.Commit();
     }();
     out.Close();

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
@@ -30,15 +31,15 @@ bool IsCodeRegister(const QString& map) {
 
 // The first row of the query (its key columns then the offending value),
 // described as "tabella T, riga K=v ...: what v"; empty when none.
-QString FirstViolation(TMAdoConnection& db, const QString& table, const QString& valueColumn, const QString& where,
-                       const QString& what) {
+FailureText FirstViolation(TMAdoConnection& db, const QString& table, const QString& valueColumn, const QString& where,
+                           const QString& what) {
   const QStringList keys = PrimaryKeyColumns(db, table);
   QString select;
   for (const QString& k : keys) select += k + QStringLiteral(", ");
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 LIMIT 1").arg(select, valueColumn, table, where), {},
                  &rows))
-    return QStringLiteral("tabella ") + table + QStringLiteral(" non leggibile: ") + db.LastError();
+    return ReasonWith(QStringLiteral("tabella ") + table + QStringLiteral(" non leggibile"), db.LastError());
   if (rows.isEmpty()) return {};
   QStringList key;
   for (int i = 0; i < keys.size(); ++i) key << keys[i] + QLatin1Char('=') + rows[0][i].toString();
@@ -70,7 +71,7 @@ QString CounterpartKnown(const QString& c) {
            In(QStringLiteral("SUBSTR(%1, 3)").arg(c), QStringLiteral("FORNITO")));
 }
 
-QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
+FailureText CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
   const QString table = QString::fromLatin1(rows.table);
   const QStringList columns = TableColumns(db, table);
   const QString header = QString::fromLatin1(rows.header);
@@ -111,13 +112,13 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
                      &ok);
   if (ok && broken.isNull()) return {};
   for (const auto& [column, condition, what] : conditions)
-    if (const QString v = FirstViolation(db, table, column, condition, what); !v.isEmpty()) return v;
+    if (const FailureText v = FirstViolation(db, table, column, condition, what); !v.isEmpty()) return v;
   return {};
 }
 
 // What PRAGMA integrity_check finds wrong in the file; empty when it
 // answers "ok".
-QString IntegrityFault(TMAdoConnection& db) {
+FailureText IntegrityFault(TMAdoConnection& db) {
   bool ok = false;
   const QString answer = db.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
   if (!ok) return db.LastError();
@@ -125,33 +126,33 @@ QString IntegrityFault(TMAdoConnection& db) {
 }
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const QString&)>& refuseIn, QMap<qint64, QString>* refused);
+                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused);
 
 // The first fault of the rows: dated inside the period, every row with its
 // header and the codes it names.
-QString RowsFault(TMAdoConnection& transfer) {
-  if (QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return v;
+FailureText RowsFault(TMAdoConnection& transfer) {
+  if (FailureText v = CheckTransferPeriod(transfer); !v.isEmpty()) return v;
   for (const ImportedRows& rows : kMasterRows)
-    if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
+    if (FailureText v = CheckRows(transfer, rows); !v.isEmpty()) return v;
   for (const ImportedRows& rows : DocumentRowsImported())
-    if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
+    if (FailureText v = CheckRows(transfer, rows); !v.isEmpty()) return v;
   return CheckRows(transfer, kMovconRows);
 }
 
 // check run on a connection of its own to path; nullopt when it cannot be
 // opened (the caller then runs it on its own connection).
-std::future<std::optional<QString>> Beside(const QString& path, std::function<QString(TMAdoConnection&)> check) {
+std::future<std::optional<FailureText>> Beside(const QString& path, std::function<FailureText(TMAdoConnection&)> check) {
   return std::async(std::launch::async, [path, check = std::move(check)] {
     TMAdoConnection own;
-    return own.Open(path) ? std::optional<QString>(check(own)) : std::nullopt;
+    return own.Open(path) ? std::optional<FailureText>(check(own)) : std::nullopt;
   });
 }
 
 // What a check run Beside found, or, when it could not open its
 // connection, what it finds on db.
-QString Answer(std::future<std::optional<QString>>& beside, const std::function<QString(TMAdoConnection&)>& check,
-               TMAdoConnection& db) {
-  std::optional<QString> fault = beside.get();
+FailureText Answer(std::future<std::optional<FailureText>>& beside,
+                   const std::function<FailureText(TMAdoConnection&)>& check, TMAdoConnection& db) {
+  std::optional<FailureText> fault = beside.get();
   return fault ? *fault : check(db);
 }
 
@@ -169,9 +170,10 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
                                  QMap<qint64, QString>* refused) {
   if (refused) refused->clear();
   const QString name = QFileInfo(path).fileName();
-  const auto refuse = [&](const QString& what) { return Outcome::Failure(kRefused + what); };
+  // A refusal keeps the kind of a read that failed (a file another station holds is busy).
+  const auto refuse = [&](const FailureText& what) { return FailureWithReason(kRefused, what, QString()); };
   // What is wrong inside the database, after the file's name.
-  const auto refuseIn = [&](const QString& what) { return refuse(name + QStringLiteral(": ") + what); };
+  const auto refuseIn = [&](const FailureText& what) { return refuse(ReasonWith(name, what)); };
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("file ") + name + QStringLiteral(" non leggibile"));
   const QByteArray head = file.read(32);
@@ -180,24 +182,24 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
     return refuse(QStringLiteral("archivio in formato Access non gestito: ") + name);
   if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
     return refuse(QStringLiteral("archivio ") + name + QStringLiteral(" non riconosciuto (posizione 0)"));
-  if (!transfer.Open(path)) return refuse(name + QStringLiteral(": ") + transfer.LastError());
+  if (!transfer.Open(path)) return refuse(ReasonWith(name, transfer.LastError()));
   // A first read, so that whatever the file's journal leaves is settled
   // before a second connection reads it.
   transfer.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
   // The integrity check, the longest single read, runs on a connection of
   // its own beside the tables' checks (the file is this run's own copy and
   // nobody writes it); its fault still comes first.
-  std::future<std::optional<QString>> integrity = Beside(path, IntegrityFault);
+  std::future<std::optional<FailureText>> integrity = Beside(path, IntegrityFault);
   const Outcome rest = CheckContents(company, transfer, refuseIn, refused);
-  if (const QString fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
-    return refuse(name + QStringLiteral(": controllo di integrità non superato: ") + fault);
+  if (const FailureText fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
+    return refuse(ReasonWith(name + QStringLiteral(": controllo di integrità non superato"), fault));
   return rest;
 }
 
 namespace {
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const QString&)>& refuseIn, QMap<qint64, QString>* refused) {
+                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused) {
   bool ok = false;
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
@@ -226,17 +228,17 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
         TMAdoConnection own;
         return own.Open(path) ? std::optional<PackageDocumentsCheck>(CheckTransferDocuments(own, year)) : std::nullopt;
       });
-  std::future<std::optional<QString>> rows = Beside(transfer.FileName(), RowsFault);
+  std::future<std::optional<FailureText>> rows = Beside(transfer.FileName(), RowsFault);
   for (const QString& table : TransferMirrorTables())
-    if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
+    if (const FailureText v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
-  if (const QString v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
-  if (const QString fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
-  if (const QString fault = CheckTransferPayments(company, transfer, year.amountDecimals); !fault.isEmpty())
+  if (const FailureText v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
+  if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
+  if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals); !fault.isEmpty())
     return refuseIn(fault);
   std::optional<PackageDocumentsCheck> answered = judged.get();
   if (!answered) answered = CheckTransferDocuments(transfer, year);
-  if (const QString fault = refused ? answered->packageFault : answered->First(); !fault.isEmpty())
+  if (const FailureText fault = refused ? answered->packageFault : answered->First(); !fault.isEmpty())
     return refuseIn(fault);
   if (refused) *refused = answered->refused;
   return Outcome::Success();

@@ -65,7 +65,7 @@ Outcome TransferWriter::Fail(const QString& what, const Outcome& why) {
   return Fail(FailureWithReason(what, why).Reason());
 }
 
-bool TransferWriter::Refused(const QString& what) {
+bool TransferWriter::Refused(const FailureText& what) {
   (void)Fail(what);  // kept as the writer's failure; the caller answers false
   return false;
 }
@@ -82,9 +82,9 @@ Outcome TransferWriter::CreateTransferDatabase(const QString& templatePath, cons
 
 Outcome TransferWriter::OpenTransferTables(const QString& path) {
   progress_.Phase(QStringLiteral("Analisi dati in corso ..."), int(TransferMirrorTables().size()));
-  if (!db_.Open(path)) return Fail(QStringLiteral("Database ") + path + QStringLiteral(" non apribile: ") + db_.LastError());
+  if (!db_.Open(path)) return Fail(ReasonWith(QStringLiteral("Database ") + path + QStringLiteral(" non apribile"), db_.LastError()));
   if (!db_.Execute(QStringLiteral("ATTACH DATABASE ? AS co"), {companyDatabase_}))
-    return Fail(QStringLiteral("Archivio ditta non apribile: ") + db_.LastError());
+    return Fail(ReasonWith(QStringLiteral("Archivio ditta non apribile"), db_.LastError()));
   // The mirror must list the company's columns in the same order, or a
   // template that lags the schema would leave some out; the program's own
   // columns (upkeep_columns.h) stay out of every package.
@@ -148,8 +148,8 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   {
     Prepared present(db_, QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE ") + condition);
     if (!present.Query(key)) {
-      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
-           present.Error());
+      return Refused(ReasonWith(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key),
+                                present.Error()));
     }
     if (present.Row()) {
       handled_.insert(handled);
@@ -159,8 +159,8 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + CopiedColumns(table, QString()) +
                            QStringLiteral(" FROM co.") + table + QStringLiteral(" WHERE ") + condition);
   if (!insert.Execute(key)) {
-    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
-         insert.Error());
+    return Refused(ReasonWith(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key),
+                              insert.Error()));
   }
   *copied = insert.Changes() > 0;
   if (*copied) appended_[table] += insert.Changes();
@@ -179,8 +179,9 @@ bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, 
                       same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   Prepared insert(db_, sql);
   if (!insert.Execute({value})) {
-    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
-         QStringLiteral(": ") + insert.Error());
+    return Refused(ReasonWith(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") +
+                                  value.toString(),
+                              insert.Error()));
   }
   appended_[table] += insert.Changes();
   return true;
@@ -310,7 +311,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
                                       "LIMIT 1")
                            .arg(table));
     if (!held.Query({})) {
-      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
+      return Refused(ReasonWith(QStringLiteral("Tabella ") + table, held.Error()));
     }
     some = held.Row();
   }
@@ -356,7 +357,7 @@ bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& c
           values << v;
         }
     if (!read.Error().isEmpty()) {
-      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
+      return Refused(ReasonWith(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column, read.Error()));
     }
   }
   for (const QString& v : values)
@@ -541,7 +542,7 @@ Outcome TransferWriter::WriteInfoRow(const Info& info) {
                                   "NOMEPROC, VERSIONE, SEDE, SERIAL) VALUES ('01', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {info.MONETABASE, SqlDateTime(info.DATAORA), date(info.MOV_DAL), date(info.MOV_AL), info.NOTE,
                     info.NOMEPROC, info.VERSIONE, info.SEDE, info.SERIAL}))
-    return Fail(QStringLiteral("Tabella INFO: ") + db_.LastError());
+    return Fail(ReasonWith(QStringLiteral("Tabella INFO"), db_.LastError()));
   appended_[QStringLiteral("INFO")] = 1;
   return Outcome::Success();
 }
@@ -558,7 +559,7 @@ bool TransferWriter::NoteSelectedPeriod(bool vat) {
                                       "NULL AND d <> ''")
                            .arg(table));
     if (!read.Query({}) || !read.Row())
-      return Refused(QStringLiteral("Periodo trasferito, tabella ") + table + QStringLiteral(": ") + read.Error());
+      return Refused(ReasonWith(QStringLiteral("Periodo trasferito, tabella ") + table, read.Error()));
     if (read.Value(0).isNull()) continue;
     const QString first = read.Text(0), last = read.Text(1);
     if (firstDate_.isEmpty() || first < firstDate_) firstDate_ = first;

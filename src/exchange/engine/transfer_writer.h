@@ -105,7 +105,7 @@ class TransferWriter {
   // documents' rows (vat: their MOVIVA rows too).
   bool NoteSelectedPeriod(bool vat);
   // Fail for the routines that answer true or false: false.
-  bool Refused(const QString& what);
+  bool Refused(const FailureText& what);
   // Copies the row of table with key values unless the transfer has it;
   // copied says whether a row was appended.
   bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);

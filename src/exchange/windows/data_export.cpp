@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "data/failure_reason.h"
 #include "common/clock.h"
 #include "common/company_paths.h"
 #include "common/folders.h"
@@ -69,8 +70,7 @@ bool TDataExport::ExportDitta(const QString& companyCode) {
     written = WriteCompanyExport(source, destination, ExportInfoFor(row, OperatorCode, programKind_, Now(), source));
   ProgressClose();
   if (!written) {
-    ShowErrorBox(written.Message().isEmpty() ? QStringLiteral("Copia non riuscita")
-                                             : QStringLiteral("Copia non riuscita\n") + written.Message());
+    ShowErrorBox(FailureWithReason(QStringLiteral("Copia non riuscita"), written, QStringLiteral("\n")));
     return false;
   }
   ShowErrorBox(QStringLiteral("Copia effettuata con successo"), 1);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "common/company_paths.h"
 #include "common/run_values.h"
@@ -152,7 +153,7 @@ void TWinConsCont::OpenChosenTransfer() {
     return;
   }
   if (!DB_Trasfert.Open(path)) {
-    ShowErrorBox(QStringLiteral("File ") + path + QStringLiteral(" non leggibile: ") + DB_Trasfert.LastError());
+    ShowErrorBox(FailureWithReason(QStringLiteral("File ") + path + QStringLiteral(" non leggibile"), DB_Trasfert.LastError()));
     Shown.clear();
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/auto_entry.h"
 #include "ledger/engine/journal_rows.h"
 
 namespace crv {
@@ -17,29 +18,6 @@ struct RunProgress;
 // line in a value they own and post it whole. Nothing is shared between two
 // entries: a caller may keep several under construction at once. (The
 // automatic VAT documents are the entry engine's: auto_vat_document.h.)
-
-// An automatic journal entry under construction. Its lines stand as the
-// journal shows them: a negative amount given on one side is a positive
-// amount on the other, so an entry whose lines balance is written whatever
-// the signs its caller gave.
-struct AutoEntry {
-  qint64 IDWIZAR = 0;   // guided operation; 0 or less: none
-  int CODWIZAR = 0;     // kind of guided operation (22: payment table)
-  QDate DATREG;
-  QString DESMOV;
-  QString CODCENTRO;
-  Currency TotDare;     // the debit lines' total, as the journal shows it
-  Currency TotAvere;    // the credit lines' total
-  QString UNIPRO;
-  QString TIPOOPE;
-  bool OKINI = false;   // opening entry
-  TEntryLines lines;
-  // The accounts of lines with an amount that could not be appended (empty,
-  // or without a description in DESCONTI), as the caller gave them.
-  QStringList missingAccounts;
-  // Lines refused for a text wider than its column ("account note").
-  QStringList refusedLines;
-};
 
 // Begins an automatic journal entry; centre "*" means none.
 AutoEntry BeginAutoEntry(const QString& description, const QString& centre, qint64 idwizar, const QDate& date,

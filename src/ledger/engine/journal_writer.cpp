@@ -20,12 +20,6 @@
 namespace crv {
 namespace {
 
-// A month's two digits, written directly: every header and line carries one.
-QString TwoDigits(int n) {
-  const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
-  return QString(digits, 2);
-}
-
 // A text longer than its column is refused, never cut.
 Outcome CheckWidth(const QString& column, const QString& value, int width) {
   if (value.size() <= width) return Outcome::Success();
@@ -160,21 +154,6 @@ void ForgetDrawnIddoc(TDataSet& header) {
 }
 
 }  // namespace
-
-DatedColumns DatedColumnsOf(const QDate& date, const QDate& yearStart, const QDate& yearEnd) {
-  DatedColumns c;
-  if (!date.isValid()) return c;
-  c.ANNO = YearStr(date);
-  c.MESE = TwoDigits(date.month());
-  c.OKFISC = date >= yearStart && date <= yearEnd;
-  return c;
-}
-
-DatedColumns DatedColumnsOf(const CompanyContext& company, const QDate& date) {
-  return DatedColumnsOf(date, company.YearStart(), company.YearEnd());
-}
-
-bool InFiscalYear(const CompanyContext& company, const QDate& date) { return DatedColumnsOf(company, date).OKFISC; }
 
 qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& field, bool* stored) {
   if (stored) *stored = false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "ledger/engine/dated_columns.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/sent_deletions.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -111,21 +112,5 @@ Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* mar
 // its deletion recorded for the next one (RecordSentDeletion).
 Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr,
                      DocumentRemoval removal = DocumentRemoval::Deleted);
-
-// Whether the date lies within the context's fiscal year (both ends
-// included): the OKFISC of headers and lines.
-bool InFiscalYear(const CompanyContext& company, const QDate& date);
-
-// The columns a journal header and its lines take from their registration
-// date, as the writers store them: ANNO and MESE of the date (four and two
-// digits) and OKFISC, the date inside the fiscal year running from
-// yearStart to yearEnd (both included). A received document is held to
-// the same values in the receiver's own year.
-struct DatedColumns {
-  QString ANNO, MESE;
-  bool OKFISC = false;
-};
-DatedColumns DatedColumnsOf(const QDate& date, const QDate& yearStart, const QDate& yearEnd);
-DatedColumns DatedColumnsOf(const CompanyContext& company, const QDate& date);
 
 }  // namespace crv

@@ -11,6 +11,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
+#include "ledger/engine/dated_columns.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
 #include "data/prepared_statements.h"
@@ -84,8 +85,8 @@ Outcome RebuildLine(CompanyContext& company, WalkedLine& w) {
   {
     if (!w.hasHeader)
       return Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
-    const bool inYear =
-        row.DATREG.isValid() && row.DATREG >= company.YearStart() && row.DATREG <= company.YearEnd();
+    // OKFISC as the writers give it (and the document rule holds it).
+    const bool inYear = InFiscalYear(company, row.DATREG);
     if (w.headerOkfisc != inYear) {
       if (Outcome r = Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"),
                           {inYear ? -1 : 0, row.IDDOC});

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 
@@ -90,7 +91,7 @@ Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOn
   const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
   if (!record.Execute({iddoc, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, date,
                        doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, now, now}))
-    return Outcome::Failure(QStringLiteral("Registrazione della cancellazione da trasferire: ") + record.Error());
+    return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), record.Error());
   return tx.Commit();
 }
 

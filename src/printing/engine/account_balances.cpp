@@ -7,6 +7,7 @@
 #include "common/periods.h"
 #include "common/formats.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 const QString kDebit = QStringLiteral("AMOUNT_SUM(MOVCON.DARE)");
 const QString kCredit = QStringLiteral("AMOUNT_SUM(MOVCON.AVERE)");
 
-QString FailureOf(TMAdoConnection& db) {
-  return QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError();
+FailureText FailureOf(TMAdoConnection& db) {
+  return ReasonWith(QStringLiteral("Errore di lettura dei movimenti contabili"), db.LastError());
 }
 
 // The FROM and WHERE every balance query shares, with its values. The

@@ -6,13 +6,14 @@
 #include "common/currency.h"
 #include "common/dates.h"
 #include "common/template_line.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 
 namespace crv {
 namespace {
 
 Outcome ReadFailure(TMAdoConnection& db) {
-  return Outcome::Failure(QStringLiteral("Errore di lettura dei compensi a terzi: ") + db.LastError());
+  return FailureWithReason(QStringLiteral("Errore di lettura dei compensi a terzi"), db.LastError());
 }
 
 bool Certificate(const FeeCertificateChoice& c) { return c.SELTIPO == 1; }

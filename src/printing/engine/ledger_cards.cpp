@@ -6,6 +6,7 @@
 #include "books/company_years.h"
 #include "common/dates.h"
 #include "common/template_line.h"
+#include "data/failure_reason.h"
 #include "data/ado_connection.h"
 
 namespace crv {
@@ -15,7 +16,7 @@ const QString kDebit = QStringLiteral("AMOUNT_SUM(MOVCON.DARE)");
 const QString kCredit = QStringLiteral("AMOUNT_SUM(MOVCON.AVERE)");
 
 Outcome ReadFailure(TMAdoConnection& db) {
-  return Outcome::Failure(QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError());
+  return FailureWithReason(QStringLiteral("Errore di lettura dei movimenti contabili"), db.LastError());
 }
 
 // The centre and unit conditions of every journal query.

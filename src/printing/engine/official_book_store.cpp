@@ -95,8 +95,7 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   if (book) {
     books.emplace(db, global->FileName(), kBookSchema);
     if (!books->Ok())
-      return Outcome::Failure(QStringLiteral("Errore di aggiornamento del registro multiaziendale: ") +
-                              books->Error());
+      return FailureWithReason(QStringLiteral("Errore di aggiornamento del registro multiaziendale"), books->Error());
   }
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -124,8 +123,7 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;
   if (book && !RecordMultiCompanyPages(db, print.CODREG.trimmed(), company.CompanyCode(), progressives.TIPOREG,
                                        QString(), print.pages, lastPage + 1, print.start.FirstBookPage(), kBookSchema))
-    return Outcome::Failure(QStringLiteral("Errore di aggiornamento del registro multiaziendale: ") +
-                            db.LastError());
+    return FailureWithReason(QStringLiteral("Errore di aggiornamento del registro multiaziendale"), db.LastError());
   return tx.Commit();
 }
 

@@ -84,7 +84,7 @@ TEST_F(SettlementTest, ACreditNoteReversesAnInstalmentAndLeavesTheRestAsAdvance)
   totals = ComputeReversalTotals(rows, note.TOTDOC);
   EXPECT_EQ(totals.RESIDUO, C(200));
   const ReversalCheck check = CheckReversal(totals, true, false);
-  EXPECT_TRUE(check.valid);
+  EXPECT_TRUE(check.valid());
   EXPECT_TRUE(check.askAdvance);
   EXPECT_EQ(check.notice, "");
 
@@ -164,14 +164,16 @@ TEST_F(SettlementTest, InstalmentsAReversalRefuses) {
 TEST_F(SettlementTest, ReversalConfirmation) {
   ReversalTotals over;
   over.RESIDUO = C(-1);
-  EXPECT_EQ(CheckReversal(over, true, false).error, "Errore ripartizione totale  da stornare");
-  EXPECT_FALSE(CheckReversal(over, false, true).valid);
+  const ReversalCheck refused = CheckReversal(over, true, false);
+  EXPECT_EQ(refused.refusal.Message(), "Errore ripartizione totale  da stornare");
+  EXPECT_EQ(refused.refusal.kind(), FailureKind::Refused);
+  EXPECT_FALSE(CheckReversal(over, false, true).valid());
   ReversalTotals none;
   none.RESIDUO = C(500);
   const ReversalCheck c = CheckReversal(none, true, false);
   EXPECT_EQ(c.notice, "Non è stata scelta nessuna scadenza da stornare");
   EXPECT_TRUE(c.askAdvance);
-  EXPECT_FALSE(CheckReversal(none, false, false).valid) << "neither showing nor confirmed";
+  EXPECT_FALSE(CheckReversal(none, false, false).valid()) << "neither showing nor confirmed";
   EXPECT_FALSE(CheckReversal(none, false, true).askAdvance) << "only asked while showing";
 }
 
@@ -193,7 +195,7 @@ TEST_F(SettlementTest, ACollectionSpreadsOverTwoInstalmentsAndDeletesBack) {
   EXPECT_EQ(totals.RESIDUO, Currency());
   EXPECT_EQ(PaymentAddRefusal(kind, totals), "Residuo da pagare <=0");
   EXPECT_EQ(PaymentPickRefusal(Company(), kind, rows, Picked(200, 1)), "Scadenza già selezionata");
-  EXPECT_TRUE(CheckPaymentOperation(kind, totals, true, false, true).valid);
+  EXPECT_TRUE(CheckPaymentOperation(kind, totals, true, false, true).valid());
 
   PaymentOperation op;
   op.TIPOOPE = 1;
@@ -261,12 +263,13 @@ TEST_F(SettlementTest, TotalsAndChecksByKind) {
   const PaymentKindSetup& compensation = PaymentKind(3);
   PaymentTotals t = ComputePaymentTotals(compensation, {customer, supplier}, C(0));
   EXPECT_EQ(t.TOTDOC, Currency());
-  EXPECT_TRUE(CheckPaymentOperation(compensation, t, true, false, true).valid);
+  EXPECT_TRUE(CheckPaymentOperation(compensation, t, true, false, true).valid());
   supplier.amount = C(450);
   t = ComputePaymentTotals(compensation, {customer, supplier}, C(0));
   const PaymentCheck unequal = CheckPaymentOperation(compensation, t, true, false, true);
-  EXPECT_FALSE(unequal.valid);
-  EXPECT_EQ(unequal.error, "Gli importi compesati devono essere uguali.");
+  EXPECT_FALSE(unequal.valid());
+  EXPECT_EQ(unequal.refusal.Message(), "Gli importi compesati devono essere uguali.");
+  EXPECT_EQ(unequal.refusal.kind(), FailureKind::Refused);
 
   // Bills: the total is the rows' sum, allowances inside it.
   SettledInstalment bill = customer;
@@ -276,10 +279,10 @@ TEST_F(SettlementTest, TotalsAndChecksByKind) {
   EXPECT_EQ(t.TOTDAPAGARE, C(501.5));
   EXPECT_EQ(t.RESIDUO, Currency());
   EXPECT_EQ(CheckPaymentOperation(PaymentKind(9), ComputePaymentTotals(PaymentKind(9), {}, C(0)), true, false, true)
-                .error,
+                .refusal.Message(),
             "Non è stata scelta nessuna scadenza da incassare/pagare");
   EXPECT_EQ(CheckPaymentOperation(PaymentKind(1), ComputePaymentTotals(PaymentKind(1), {}, C(0)), true, false, true)
-                .error,
+                .refusal.Message(),
             "Indicare l'importo totale incasso/pagamento");
   const PaymentCheck nothingPicked =
       CheckPaymentOperation(PaymentKind(5), ComputePaymentTotals(PaymentKind(5), {}, C(100)), true, false, true);
@@ -317,26 +320,33 @@ TEST_F(SettlementTest, ListConditionsByKind) {
 }
 
 // A list that would come out empty says why before it opens: the
-// customer's instalments are all bank receipts (class 1), which a cash
-// collection (class 0) does not take; an account without instalments says
-// so; a list with rows opens.
+// customer's instalments still to settle are all bank receipts (class 1),
+// which a cash collection (class 0) does not take, and those settled are
+// not counted among them; a customer whose instalments are all settled,
+// and an account without instalments, say so; a list with rows opens.
 TEST_F(SettlementTest, AnEmptyInstalmentListSaysWhy) {
   Item(300, "C-00012", {100, 50}, 2);
+  Item(301, "C-00012", {70}, 2);
+  Item(302, "C-00013", {40, 40}, 2);
+  Exec("UPDATE NEWSCAD SET PAGAMENTI = TOTRATA, SALDORATA = 0 WHERE IDDOC IN (301, 302)");
   ASSERT_EQ(Picked(300, 1).CLASSE, 1);
   const struct Case {
     int kind;
     QString account, reason;
   } cases[] = {
       {1, "C-00012",
-       "Nessuna scadenza da elencare: le 2 scadenze presenti sono di un tipo di pagamento diverso da quello "
+       "Nessuna scadenza da elencare: le 2 scadenze da saldare sono di un tipo di pagamento diverso da quello "
        "dell'operazione"},
+      {1, "C-00013", "Nessuna scadenza da elencare: le 2 scadenze presenti risultano già saldate"},
       {9, "C-00012", ""},
       {1, "C-00099", "Nessuna scadenza presente per il conto indicato"},
       {9, "", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(EmptyInstalmentListReason(Company(), PaymentKind(c.kind), c.account), c.reason)
-        << c.kind << " " << c.account.toStdString();
+  for (const Case& c : cases) {
+    QString reason = "?";
+    ASSERT_TRUE(EmptyInstalmentListReason(Company(), PaymentKind(c.kind), c.account, &reason));
+    EXPECT_EQ(reason, c.reason) << c.kind << " " << c.account.toStdString();
+  }
 }
 
 TEST_F(SettlementTest, ACustomerBillOfTheInvoicingNotYetInThePortfolioIsRefused) {

@@ -17,6 +17,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "support/company_holder.h"
 
 namespace crv {
 namespace {
@@ -266,6 +267,42 @@ TEST_F(PaymentsDialog, ACompensationMustBalanceCustomerAndSupplier) {
   EXPECT_TRUE(dialog.Compensation());
   EXPECT_EQ(dialog.Record().TOTINC, Currency());
   EXPECT_EQ(dialog.Record().TOTPAG, Currency());
+}
+
+// Another workstation in the middle of its commit as the operator asks
+// for the instalments to pick: he reads that the company is busy, not
+// that there are none, and no list opens; once the other lets go, the
+// list opens.
+TEST_F(PaymentsDialog, TheInstalmentListOfABusyCompanyIsBusyNotEmpty) {
+  TWinDlgPagame dialog;
+  dialog.Clear();
+  dialog.Kind = 1;
+  dialog.ProposedDate = QDate(2011, 4, 20);
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    Settle();
+    Retype(dialog.KEYCONTO, "C-00012");
+    Retype(dialog.TOTDOC, "500");
+    FocusOn(dialog.ListaPagamenti);
+    Db().SetBusyTimeout(200);
+    {
+      test::CompanyHolder other;
+      ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
+      boxes.errors.clear();
+      Press(dialog.ListaPagamenti, Qt::Key_Insert);
+      EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead});
+      EXPECT_TRUE(conditions_.isEmpty()) << "a list opened";
+      ASSERT_TRUE(other.Release());
+    }
+    boxes.errors.clear();
+    Press(dialog.ListaPagamenti, Qt::Key_Insert);
+    EXPECT_EQ(conditions_.size(), 1);
+    EXPECT_TRUE(boxes.errors.isEmpty()) << Errors().toStdString();
+    checked = true;
+    dialog.SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(dialog.Execute(true, sfNEW));
+  ASSERT_TRUE(checked);
 }
 
 // Another workstation in the middle of its commit while the entry's

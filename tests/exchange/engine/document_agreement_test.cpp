@@ -12,6 +12,7 @@
 #include "common/formats.h"
 #include "entry/engine/agreeing_auto_entry.h"
 #include "data/mem_dataset.h"
+#include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/self_invoice_link.h"
@@ -31,6 +32,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/vat_lines.h"
+#include "ledger/engine/withholding_records.h"
 #include "yearend/engine/archive_check.h"
 
 namespace crv::test {
@@ -62,6 +64,18 @@ QStringList WholeDump(TMAdoConnection& db) {
   QStringList dump;
   for (const QVariantList& t : tables) dump << t[0].toString() << DumpTable(db, t[0].toString());
   return dump;
+}
+
+// What the archive check names, "IDDOC BUG" a row.
+QStringList ArchiveAnomalies(CompanyContext& company) {
+  TMemDataSet anomalies;
+  DefineAnomalyList(anomalies);
+  ArchiveCheckResult result;
+  EXPECT_TRUE(CheckArchives(company, anomalies, {}, &result));
+  QStringList named;
+  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
+    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
+  return named;
 }
 
 // The documents of each kind, as the windows and procedures hand them to
@@ -630,16 +644,11 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
 // Every door reaches the rule through the one place: a document whose only
 // fault is one the rule alone holds (a journal line on an account with
 // nothing in Dare or Avere) is refused by it, with nothing written, at the
-// VAT document and journal entry saves, the automatic entries, the writers
-// of a stored document's pieces (its paid mark, its withholding's payment
-// data and payment record) and the import of a package.
+// VAT document and journal entry saves, the automatic entries and the
+// import of a package. (The writers of a stored document's pieces answer
+// for what they write: AnEarlierReleasesInvoiceOutOfAgreementIsPaidAndItsWithholdingToo.)
 TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
   CompanyContext& company = company_.Context();
-  const qint64 purchase = ids_[int(Kind::Purchase)];
-  // The stored purchase as an earlier release or another program may have
-  // left it: its withholding line (IDRIG 4) at zero.
-  ASSERT_TRUE(company_.Db().Execute(
-      QStringLiteral("UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = %1 AND IDRIG = 4").arg(purchase)));
   const struct Door {
     const char* title;
     std::function<Outcome()> write;
@@ -667,28 +676,6 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
          e.TotDare = e.TotAvere = C(500);
          return PostAgreeingAutoEntry(company, e);
        }},
-      {"the paid mark of the purchase",
-       [&] {
-         Notices said;
-         return MarkInvoiceSettled(company, purchase, true, QDate(2011, 4, 1), false, &said);
-       }},
-      {"the payment data of its withholding",
-       [&] {
-         Notices said;
-         QString codvers;
-         TRecCompter shown;
-         if (Outcome read = LoadCompter(company, purchase, shown); !read) return read;
-         return SaveWithholdingPaymentData(company, purchase, {QDate(2011, 4, 1), QDate(2011, 5, 16), C(200)}, false,
-                                           &said, &codvers, WithholdingSeenIn(shown));
-       }},
-      {"the payment record of its withholding",
-       [&] { return ForgetTaxPaymentOfWithholding(company, purchase); }},
-      {"the link to its self-invoice",
-       [&] {
-         RowAsSeen seen;
-         if (Outcome read = PurchaseAsSeen(company, purchase, &seen); !read) return read;
-         return LinkSelfInvoice(company, seen, ids_[int(Kind::Sale)]);
-       }},
   };
   const QStringList before = WholeDump(company_.Db());
   for (const Door& door : doors) {
@@ -713,6 +700,86 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
                 .toInt(),
             0);
   EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'").toInt(), 4);
+}
+
+// A writer answers for what it writes. The purchase as an earlier release
+// left it, out of agreement in its journal lines (its withholding line at
+// zero) and in its withholding record (the net off by 10,00), is paid by a
+// payment document, its withholding's payment data are given and its
+// payment record forgotten: each saves, and the archive check is what
+// names the old purchase. The door of a piece still refuses a fault the
+// piece it writes would bring, and lets one the document already had pass.
+TEST_F(DocumentAgreement, AnEarlierReleasesInvoiceOutOfAgreementIsPaidAndItsWithholdingToo) {
+  CompanyContext& company = company_.Context();
+  TMAdoConnection& db = company_.Db();
+  const qint64 purchase = ids_[int(Kind::Purchase)];
+  ASSERT_TRUE(db.Execute("UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = ? AND IDRIG = 4", {purchase}));
+  ASSERT_TRUE(db.Execute("UPDATE COMPTER SET NETTO = NETTO - 10 WHERE IDDOC = ?", {purchase}));
+  ASSERT_TRUE(db.Execute("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, IVASOSP, KEYCONTO1) VALUES "
+                         "('PG', 'PAGAMENTO FATTURA', 'Pagamento', '1', 2, 3, 1, '01-02-01')"));
+
+  VatDocument payment = Typed().purchase;
+  payment.CODCAU = "PG";
+  payment.NRPROT = 50;
+  payment.NRDOC = "P50";
+  payment.DATREG = QDate(2011, 4, 5);
+  payment.vatLines.clear();
+  payment.flags = {};
+  payment.flags.OKPAGAME = true;
+  payment.sides = {};
+  payment.IDDOCFATPAG = purchase;
+  payment.createWithholdingPayment = true;
+  payment.entryLines = {Line("F-00001", 1020, 0), Line("01-01-01", 0, 1020)};
+  const Outcome paid = SaveVatDocument(company, payment);
+  ASSERT_TRUE(paid) << paid.Message().toStdString();
+  EXPECT_EQ(db.SelectValue("SELECT PAGATA FROM MOVIVA WHERE IDDOC = ?", {purchase}).toInt(), -1);
+  EXPECT_EQ(db.SelectValue("SELECT DATPAG FROM COMPTER WHERE IDDOC = ?", {purchase}).toString(), "2011-04-05");
+
+  Notices said;
+  QString codvers;
+  TRecCompter shown;
+  ASSERT_TRUE(LoadCompter(company, purchase, shown));
+  const Outcome given = SaveWithholdingPaymentData(company, purchase, {QDate(2011, 4, 5), QDate(2011, 5, 16), C(200)},
+                                                   false, &said, &codvers, WithholdingSeenIn(shown));
+  ASSERT_TRUE(given) << given.Message().toStdString();
+  EXPECT_EQ(db.SelectValue("SELECT DATVERS || ' ' || printf('%.2f', TOTRITVER) FROM COMPTER WHERE IDDOC = ?", {purchase}).toString(),
+            "2011-05-16 200.00");
+  const Outcome forgotten = ForgetTaxPaymentOfWithholding(company, purchase);
+  ASSERT_TRUE(forgotten) << forgotten.Message().toStdString();
+
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList{QString::number(purchase) + " la scrittura non quadra"});
+
+  TRecCompter held;
+  ASSERT_TRUE(LoadCompter(company, purchase, held));
+  const struct Piece {
+    const char* title;
+    PartsChange change;
+    const char* refusal;  // empty: the write goes through
+  } pieces[] = {
+      {"its withholding written again as it stands", WithholdingWritten(held), ""},
+      {"its withholding's net written further off",
+       [&] {
+         TRecCompter w = held;
+         w.NETTO = w.NETTO - C(5);
+         return WithholdingWritten(w);
+       }(),
+       "La scheda ritenuta porta il netto 1.005,00 invece di 1.020,00"},
+      {"its self-invoice registered, its item holding the whole net", SelfInvoiceLinkWritten(true),
+       "Totale partita 1.020,00 invece di 800,00"},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.title);
+    NestedTransaction tx(db);
+    ASSERT_TRUE(tx.Began());
+    const Outcome r = AgreeStoredAtWrite(company, purchase, p.change);
+    if (QString(p.refusal).isEmpty()) {
+      EXPECT_TRUE(r) << r.Message().toStdString();
+    } else {
+      EXPECT_EQ(r.kind(), FailureKind::Refused);
+      EXPECT_TRUE(r.Message().contains(QString::fromUtf8(p.refusal))) << r.Message().toStdString();
+      EXPECT_TRUE(r.Message().startsWith("Documento di acquisto prot. 1 del 10/03/2011")) << r.Message().toStdString();
+    }
+  }
 }
 
 // What an accountant may rightly write and the rule once refused: each
@@ -1109,14 +1176,7 @@ TEST_F(DocumentAgreement, ASelfInvoiceWithANonDeductibleShareIsPostedBalanced) {
                          "WHERE IDDOC = ? AND IDRIG = 1",
                          {self.IDDOC}));
   ASSERT_TRUE(RebuildBalances(company));
-  TMemDataSet anomalies;
-  DefineAnomalyList(anomalies);
-  ArchiveCheckResult result;
-  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
-  QStringList named;
-  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
-    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
-  EXPECT_EQ(named, QStringList{QString::number(self.IDDOC) + " la scrittura non quadra"});
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList{QString::number(self.IDDOC) + " la scrittura non quadra"});
 
   VatDocument again = ReadBack(company, self.IDDOC);
   EXPECT_FALSE(SaveVatDocument(company, again));
@@ -1124,8 +1184,7 @@ TEST_F(DocumentAgreement, ASelfInvoiceWithANonDeductibleShareIsPostedBalanced) {
   const Outcome balanced = SaveVatDocument(company, again);
   ASSERT_TRUE(balanced) << balanced.Message().toStdString();
   EXPECT_EQ(db.SelectValue(supplierOwed, {p.IDDOC, self.IDDOC}).toDouble(), 800.0);
-  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
-  EXPECT_EQ(anomalies.RecordCount(), 0);
+  EXPECT_EQ(ArchiveAnomalies(company), QStringList());
   EXPECT_TRUE(CompareBalancesWithJournal(db, company.YearStart()).isEmpty());
 }
 

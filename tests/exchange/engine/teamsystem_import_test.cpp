@@ -291,7 +291,7 @@ TEST_F(TeamSystemImportTest, DamagedCopiesOfTheDatabaseEndInAMessageOrARun) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(mutator.Next(intact));
     out.close();
-    QString error;
+    FailureText error;
     std::unique_ptr<ForeignDatabase> foreign = OpenForeignDatabase(damaged, &error);
     if (!foreign) {
       EXPECT_FALSE(error.isEmpty());

@@ -5,8 +5,10 @@
 #include <QTableWidget>
 
 #include "books/company_context.h"
+#include "data/busy_wait.h"
 #include "exchange/windows/kept_deletions_window.h"
 #include "ledger/windows/register_window_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv {
 namespace {
@@ -50,6 +52,28 @@ TEST_F(KeptDeletionsWindow, RemovesWhatNothingKeepsNamesWhatStillDoesAndKeepsOnR
   EXPECT_EQ(Count("GIOCON", "IDDOC = 103"), 1);
   ASSERT_EQ(window.Lista->rowCount(), 1);
   EXPECT_EQ(Count("MOVCANCRIC", "ORIGID = 502"), 1);
+}
+
+// Another workstation in the middle of its commit while the window opens:
+// the window says the company is busy, never an empty list; once the
+// other lets go the list is read whole.
+TEST_F(KeptDeletionsWindow, ABusyCompanyIsToldBusyNotAnEmptyList) {
+  Exec("INSERT INTO MOVCANCRIC (FILIALE, ORIGID, IDDOC, TABNAME, DATREG, DES, MOTIVO, DISCNAME) VALUES ('00', 501, 101, "
+       "'GIOCON', '2011-03-10', 'GIROCONTO', 'già stampato in definitivo sul libro giornale', 'T-SEDE-00002.mdb')");
+  CompanyContext company = CurrentCompanyContext();
+  Db().SetBusyTimeout(200);
+  test::CompanyHolder other;
+  ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
+  boxes.errors.clear();
+  TWinCancSosp window(company);
+  EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead});
+  EXPECT_EQ(window.Lista->rowCount(), 0);
+  EXPECT_FALSE(window.BELIMINA->isEnabled());
+  ASSERT_TRUE(other.Release());
+  boxes.errors.clear();
+  EXPECT_TRUE(window.FillList());
+  EXPECT_EQ(window.Lista->rowCount(), 1);
+  EXPECT_TRUE(boxes.errors.isEmpty()) << Errors().toStdString();
 }
 
 }  // namespace
