@@ -39,7 +39,7 @@ Outcome StillAtStart(const TBookStart& start, const TRecSezionali& now) {
       start.progressives.SEZ != now.SEZ || start.progressives.ANNO != now.ANNO)
     return Outcome::Failure(QStringLiteral("Progressivi di inizio stampa di un altro registro"));
   if (!SamePrintProgressives(start.progressives, now))
-    return Outcome::Failure(QString::fromUtf8(kBookPrintedMeanwhile));
+    return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
   return Outcome::Success();
 }
 
@@ -113,7 +113,7 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
       return Outcome::Failure(QStringLiteral("Pagine del registro multiaziendale di inizio stampa non lette"));
     int used = 0;
     if (Outcome read = ReadUsedPages(db, kBookSchema, print.CODREG.trimmed(), &used); !read) return read;
-    if (used != print.start.usedPages) return Outcome::Failure(QString::fromUtf8(kBookPrintedMeanwhile));
+    if (used != print.start.usedPages) return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
   }
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;

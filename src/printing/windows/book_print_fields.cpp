@@ -108,7 +108,7 @@ Outcome TShownBookNumbering::Refresh(CompanyContext& company, TMAdoConnection* g
       start->typed.firstBookPage = firstPage;
     }
   }
-  if (edited) return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
+  if (edited) return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedElsewhere));
   return Outcome::Success();
 }
 

@@ -696,7 +696,8 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
   EXPECT_TRUE(report.Text().contains(WithIds("non importato: tabella MOVCON, colonna DARE, riga IDDOC=%P IDRIG=4: riga "
                                              "con dare e avere a zero")))
       << report.Text().toStdString();
-  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC' AND ORIGID = ?", {purchase})
+  EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC' AND ORIGID = ?",
+                                      {ids_[int(Kind::Purchase)]})
                 .toInt(),
             0);
   EXPECT_EQ(receiver.Db().SelectValue("SELECT count(*) FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'").toInt(), 4);

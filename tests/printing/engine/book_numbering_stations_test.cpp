@@ -140,6 +140,7 @@ TEST_F(BookNumberingStations, TheJournalOrTheRegisterPrintedMeanwhileIsNotStored
     InstallPageStreamObserver({});
     ASSERT_GT(stationPages, 0);
     EXPECT_EQ(refused.Message(), QString::fromUtf8(kBookPrintedMeanwhile));
+    EXPECT_EQ(refused.kind(), FailureKind::Changed);
     EXPECT_EQ(Count(marked.arg(firstHalf)), 0) << "nothing of mine is marked";
     EXPECT_EQ(Count(marked.arg(secondHalf)), Count("SELECT count(*) FROM " + b.table + secondHalf));
     const TRecSezionali theirs = Progressives(b.activity, b.reg, b.section);

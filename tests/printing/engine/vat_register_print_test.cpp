@@ -279,6 +279,7 @@ TEST_F(VatRegisterTest, ADefinitivePrintMarksOnlyDocumentsStillAsItPrintedThem) 
     const Outcome stored = StoreVatRegisterPrint(Ctx(), nullptr, run, laid.Count());
     EXPECT_EQ(stored.Message(), c.message) << c.name;
     if (!c.message.isEmpty()) {
+      EXPECT_EQ(stored.kind(), FailureKind::Changed) << c.name;
       EXPECT_EQ(Dump(Db()), before) << c.name;
     }
     if (!c.undo.isEmpty()) Exec(c.undo);
