@@ -147,11 +147,12 @@ Outcome SettleOldestFirst(CompanyContext& company, qint64 item, Currency amount,
   return Outcome::Success();
 }
 
-// The reversals dialog on a credit note.
-Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 reversed,
+// The reversals dialog on a credit note; selfInvoiceNeeded: a purchase
+// that owes its supplier the total less the VAT, as the window tells it.
+Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 reversed, bool selfInvoiceNeeded,
                          VatDocumentSides::Reversal* side) {
   ReversalDocument& doc = side->document;
-  doc = ReversalDocumentOf(SideDialogDocumentOf(d, TRecCauiva(), false), doc);
+  doc = ReversalDocumentOf(SideDialogDocumentOf(d, TRecCauiva(), selfInvoiceNeeded), doc);
   return SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows);
 }
 
@@ -326,7 +327,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   }
   if (d.flags.OKSTORNI && demo.reversed > 0) {
     VatDocumentSides::Reversal reversal;
-    if (Outcome r = DocumentReversal(company, d, demo.reversed, &reversal); !r) return r;
+    if (Outcome r = DocumentReversal(company, d, demo.reversed, state.selfInvoiceNeeded, &reversal); !r) return r;
     d.sides.reversal = std::move(reversal);
   }
   TMemDataSet intrastatLines;
