@@ -24,6 +24,10 @@ QString Fault(const QString& table, const QString& column, const QString& row, c
   return QStringLiteral("tabella %1, colonna %2, riga %3: %4").arg(table, column, row, what);
 }
 QString Fault(const AgreementFault& f) { return Fault(f.table, f.column, f.row, f.what); }
+// A table of the package that cannot be read, with the kind of the read's failure.
+FailureText Unreadable(const QString& table, const FailureText& why) {
+  return ReasonWith(Fault(table, QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), why);
+}
 
 Currency Settled(const PaymentLinePart& l) { return l.PAGAMENTI + l.STORNI + l.ABBUONI - l.INSOLUTI; }
 
@@ -134,7 +138,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   if (!received.Select(QStringLiteral("SELECT IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, "
                                       "INSOLUTI FROM NEWPAGRIG ORDER BY IDDOC, NRRIG"),
                        {}, &rows))
-    return ReasonWith(Fault(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
+    return Unreadable(QStringLiteral("NEWPAGRIG"), received.LastError());
   for (const QVariantList& r : rows)
     operations[r[0].toLongLong()].push_back({r[0].toLongLong(), r[1].toInt(), r[2].toLongLong(), r[3].toInt(),
                                              r[4].toString(), Amount(r[5]), Amount(r[6]), Amount(r[7]), Amount(r[8])});
@@ -144,7 +148,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
                                       "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) "
                                       "FROM NEWPAG AS p ORDER BY p.IDDOC"),
                        {}, &headers))
-    return ReasonWith(Fault(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
+    return Unreadable(QStringLiteral("NEWPAG"), received.LastError());
   if (operations.empty() && headers.isEmpty()) return {};
 
   // Every line on its header, every header on its document.
@@ -171,14 +175,14 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   {
     QList<QVariantList> due;
     if (!received.Select(QStringLiteral("SELECT IDDOC, NRRATA, KEYCONTO, TOTRATA FROM NEWSCAD"), {}, &due))
-      return ReasonWith(Fault(QStringLiteral("NEWSCAD"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
+      return Unreadable(QStringLiteral("NEWSCAD"), received.LastError());
     for (const QVariantList& d : due) {
       carried.insert(d[0].toLongLong());
       packaged[{d[0].toLongLong(), d[1].toInt()}] = {true, d[2].toString(), Amount(d[3]), Currency()};
     }
     QList<QVariantList> items;
     if (!received.Select(QStringLiteral("SELECT IDDOC FROM NEWPART"), {}, &items))
-      return ReasonWith(Fault(QStringLiteral("NEWPART"), QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), received.LastError());
+      return Unreadable(QStringLiteral("NEWPART"), received.LastError());
     for (const QVariantList& i : items) carried.insert(i[0].toLongLong());
   }
   std::map<InstalmentKey, Currency> inPackage;

@@ -113,7 +113,8 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
       return Outcome::Failure(QStringLiteral("Pagine del registro multiaziendale di inizio stampa non lette"));
     int used = 0;
     if (Outcome read = ReadUsedPages(db, kBookSchema, print.CODREG.trimmed(), &used); !read) return read;
-    if (used != print.start.usedPages) return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
+    if (used != print.start.usedPages)
+      return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
   }
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;

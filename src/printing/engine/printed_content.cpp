@@ -18,7 +18,8 @@ PrintedContent& PrintedContent::operator<<(double number) { return *this << QStr
 QByteArray PrintedContent::Take() { return std::exchange(text_, {}); }
 
 Outcome SameAsPrinted(const QByteArray& printed, const QByteArray& now) {
-  return printed == now ? Outcome::Success() : Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kPrintChangedMeanwhile));
+  return printed == now ? Outcome::Success()
+                        : Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kPrintChangedMeanwhile));
 }
 
 }  // namespace crv

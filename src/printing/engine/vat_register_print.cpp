@@ -1148,7 +1148,8 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
                                                "coalesce(OKBOLL, 0) = 0"));
       const bool done = art39 ? mark.Execute({m.NRPAGUNI, m.NRRIGUNI, m.IDDOC}) : mark.Execute({m.IDDOC});
       if (!done) return Outcome::Failure(mark.Error());
-      if (mark.Changes() != 1) return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kRegisterMarkedMeanwhile));
+      if (mark.Changes() != 1)
+        return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kRegisterMarkedMeanwhile));
     }
     return Outcome::Success();
   });

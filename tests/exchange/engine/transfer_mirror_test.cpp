@@ -11,7 +11,9 @@
 #include "entry/engine/reversals.h"
 #include "entry/engine/save_vat_document.h"
 #include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_payments_check.h"
 #include "exchange/transfer_import_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv::test {
 namespace {
@@ -268,6 +270,35 @@ TEST_F(TransferMirrorTest, DamagedPaymentRowsAreRefusedNamingTableColumnAndRowWi
   }
   ASSERT_TRUE(Import(package));
   EXPECT_EQ(OpenItemDifferences().toStdString(), "");
+}
+
+// A collection paying ten times an instalment the receiver already holds,
+// checked while another station holds the receiver's company: the check
+// cannot read the instalment, and says the company is busy instead of
+// letting the package through as one that settles nothing it knows.
+TEST_F(TransferMirrorTest, APaymentCheckedOnABusyReceiverIsToldBusy) {
+  const qint64 sale = SaveSale(1);
+  const QString first = Send();
+  SaveCollection(sale, 1, 600, QDate(2011, 4, 20));
+  const QString second = Send();
+  if (HasFailure()) return;
+  NewReceiver();
+  ASSERT_TRUE(Import(first));
+  QString database;
+  QDir().mkpath(Outside("busy"));
+  ASSERT_TRUE(UnzipTransferFile(second, Outside("busy"), &database));
+  TMAdoConnection package;
+  ASSERT_TRUE(package.Open(database));
+  ASSERT_TRUE(package.Execute("UPDATE NEWPAGRIG SET PAGAMENTI = 6000"));
+  ASSERT_TRUE(package.Execute("UPDATE NEWPAG SET TOTDOC = 6000, TOTINC = 6000"));
+  ASSERT_TRUE(CheckTransferPayments(receiver_->Db(), package, 2).contains("sarebbe saldata per 6.000,00"));
+
+  receiver_->Db().SetBusyTimeout(200);
+  CompanyHolder other;
+  ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, receiver_->Db().FileName(), "write"));
+  const FailureText busy = CheckTransferPayments(receiver_->Db(), package, 2);
+  EXPECT_EQ(busy.kind(), FailureKind::Busy) << busy.toStdString();
+  ASSERT_TRUE(other.Release());
 }
 
 }  // namespace
