@@ -3,10 +3,9 @@
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "taxforms/engine/file_wait.h"
@@ -70,30 +69,21 @@ inline constexpr int kQuietWaitMs = 100;
 
 // The work done on a thread of its own, the run waiting for it, through
 // wait once kQuietWaitMs have passed: false when the operator gave up (the
-// thread then finishes alone and drops what it got).
+// thread then finishes alone and drops what it got). The answer comes
+// back through a future, whose ready state is an atomic the thread
+// sanitizer follows (a timed wait on a condition variable goes through a
+// call it does not see).
 template <typename Result, typename Work>
 bool OffThread(const QString& path, const FileWait& wait, Work work, Result* out) {
-  struct Shared {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    Result result;
-  };
-  auto shared = std::make_shared<Shared>();
-  std::thread([shared, work = std::move(work)]() mutable {
-    Result result = work();
-    const std::lock_guard<std::mutex> lock(shared->m);
-    shared->result = std::move(result);
-    shared->done = true;
-    shared->cv.notify_all();
-  }).detach();
-  const std::function<bool(int)> finished = [shared](int ms) {
-    std::unique_lock<std::mutex> lock(shared->m);
-    return shared->cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared->done; });
+  std::promise<Result> promise;
+  auto answer = std::make_shared<std::future<Result>>(promise.get_future());
+  std::thread([promise = std::move(promise), work = std::move(work)]() mutable { promise.set_value(work()); })
+      .detach();
+  const std::function<bool(int)> finished = [answer](int ms) {
+    return answer->wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
   };
   if (!finished(kQuietWaitMs) && !wait(path, finished)) return false;
-  const std::lock_guard<std::mutex> lock(shared->m);
-  *out = std::move(shared->result);
+  *out = answer->get();
   return true;
 }
 
