@@ -463,6 +463,9 @@ TEST_F(HeavyWork, AHundredThousandPrintLines) {
 // A chain through twenty quadri of 15,000 records each, every record read
 // and summed, each quadro's total saved in its first record.
 TEST_F(HeavyWork, TwentyQuadriOfFifteenThousandRecordsReadWhole) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "the bound is the run's processor time, which the thread sanitizer multiplies";
+#endif
   constexpr int kQuadri = 20, kRecords = 15000;
   for (int q = 1; q <= kQuadri; ++q) {
     const QString name = QStringLiteral("K%1").arg(q);
