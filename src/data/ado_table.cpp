@@ -220,12 +220,11 @@ void TMAdoTable::CheckRowAsSeen() {
     row.values << seen[i];
     now << (stored && i < cursor_->ColumnCount() ? cursor_->Row()[i] : QVariant());
   }
-  QStringList key;
+  // Named by its key: "il record <key> di <table>".
   std::vector<int> keyColumns;
   if (ReadIndexColumns(*connection_, info_, QStringLiteral("PrimaryKey"), &keyColumns))
     for (int c : keyColumns)
-      if (c < int(seen.size())) key << seen[c].toString().trimmed();
-  row.name = QStringLiteral("il record %1 di %2").arg(key.join(QLatin1Char(' ')), info_.name);
+      if (c < int(seen.size())) row.keyValues << seen[c];
   if (const Outcome same = CompareRowAsSeen(row, stored, now); !same) DatabaseError(same.Reason());
 }
 

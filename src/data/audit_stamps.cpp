@@ -46,8 +46,7 @@ bool StampNewRecord(TDataSet& ds) {
 bool StampChangedRecord(TDataSet& ds) {
   return Guarded([&] {
     ds.FieldByName("VAROP")->SetAsString(OperatorCode);
-    TField* stamp = ds.FieldByName("VARDAT");
-    stamp->SetAsDateTime(NextChangeStamp(stamp->IsNull() ? QDateTime() : stamp->AsDateTime(), Now()));
+    SetNextChangeStamp(ds);
     ds.FieldByName("VARWEB")->SetAsDateTime(Now());
     TField* transfer = ds.FieldByName("FLAGTRASF");
     if (!transfer->IsNull() && transfer->AsInteger() == kTransferred) transfer->SetAsInteger(kChangedAfterTransfer);
@@ -67,6 +66,11 @@ QDateTime NextChangeStamp(const QDateTime& stored, const QDateTime& now) {
   const QDateTime last = stored.addMSecs(-stored.time().msec());
   const QDateTime next = now.addMSecs(-now.time().msec());
   return next > last ? now : last.addSecs(1);
+}
+
+void SetNextChangeStamp(TDataSet& ds) {
+  TField* stamp = ds.FieldByName("VARDAT");
+  stamp->SetAsDateTime(NextChangeStamp(stamp->IsNull() ? QDateTime() : stamp->AsDateTime(), Now()));
 }
 
 QString NextChangeStampSql(const QString& stored, const QString& now) {

@@ -29,5 +29,8 @@ QDateTime NextChangeStamp(const QDateTime& stored, const QDateTime& now);
 // The same as an SQL expression: stored names the column, now the new
 // stamp's expression (a bound "?" is then bound twice).
 QString NextChangeStampSql(const QString& stored, const QString& now);
+// VARDAT of a row of dataSet being changed now := NextChangeStamp of its
+// value (throws as the dataset does when the column is missing).
+void SetNextChangeStamp(TDataSet& dataSet);
 
 }  // namespace crv

@@ -286,8 +286,7 @@ bool TWinTabelle::StampAfterChange() {
   try {
     TableEdit();
     table->FieldByName("VAROP")->SetAsString(OperatorCode);
-    TField* stamp = table->FieldByName("VARDAT");
-    stamp->SetAsDateTime(NextChangeStamp(stamp->IsNull() ? QDateTime() : stamp->AsDateTime(), Now()));
+    SetNextChangeStamp(*table);
     if (Config->NrChangeNormal() > 0) {
       table->FieldByName("VARWEB")->SetAsDateTime(Now());
       TField* transfer = table->FieldByName("FLAGTRASF");

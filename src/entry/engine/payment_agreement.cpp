@@ -22,8 +22,7 @@ QString LineRow(const PaymentLinePart& l) { return QStringLiteral("IDDOC=%1 NRRI
 // refusal says ("rata N del documento D" and the reason), and the reason
 // alone for a writer that names the instalment its own way.
 AgreementFault LineFault(const PaymentLinePart& l, int index, const char* column, const QString& reason) {
-  return AgreementFault{QStringLiteral("NEWPAGRIG"), QLatin1String(column),
-                        QStringLiteral("IDDOC=%1 NRRIG=%2").arg(l.IDDOC).arg(l.NRRIG),
+  return AgreementFault{QStringLiteral("NEWPAGRIG"), QLatin1String(column), LineRow(l),
                         QStringLiteral("rata %1 del documento %2 ").arg(l.NRRATA).arg(l.IDDOCPART) + reason, reason,
                         index};
 }
@@ -33,9 +32,6 @@ bool OnSideOf(Currency amount, Currency total) {
   return total < Currency() ? amount <= Currency() : amount >= Currency();
 }
 
-// What a line settles on its instalment.
-Currency Settled(const PaymentLinePart& l) { return l.PAGAMENTI + l.STORNI + l.ABBUONI - l.INSOLUTI; }
-
 }  // namespace
 
 AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, const InstalmentOf& instalment) {
@@ -44,8 +40,7 @@ AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, cons
     const PaymentLinePart& l = lines[size_t(i)];
     if (l.IDDOCPART <= 0) {
       const QString what = QStringLiteral("riga di pagamento senza documento");
-      return AgreementFault{QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOCPART"),
-                            QStringLiteral("IDDOC=%1 NRRIG=%2").arg(l.IDDOC).arg(l.NRRIG), what, what, i};
+      return AgreementFault{QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOCPART"), LineRow(l), what, what, i};
     }
     if (seen.contains({l.IDDOCPART, l.NRRATA}))
       return LineFault(l, i, "NRRATA", QStringLiteral("è già saldata da un'altra riga della stessa operazione"));
@@ -68,7 +63,7 @@ AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, cons
     const PaymentLinePart& l = lines[size_t(i)];
     const std::optional<InstalmentStanding> standing = instalment(l.IDDOCPART, l.NRRATA);
     if (!standing) continue;
-    const Currency settled = standing->settledByOthers + Settled(l);
+    const Currency settled = standing->settledByOthers + l.Settled();
     const Currency total = standing->TOTRATA;
     const bool beyond = total < Currency() ? settled < total : settled > total;
     if (beyond || !OnSideOf(settled, total))

@@ -38,6 +38,8 @@ struct PaymentLinePart {
   int NRRATA = 0;
   QString KEYCONTO;
   Currency PAGAMENTI, STORNI, ABBUONI, INSOLUTI;
+  // What the line settles on its instalment.
+  Currency Settled() const { return PAGAMENTI + STORNI + ABBUONI - INSOLUTI; }
 };
 
 // An instalment as the operation judged finds it.

@@ -29,11 +29,7 @@ Outcome UpdateReason(CompanyContext& company, const QString& sender, qint64 thei
 
 // The number of the package that brought a deletion: a copy of the
 // document received in a later package is not the one it deleted.
-qint64 PackageOrder(const QString& package) {
-  QString serial;
-  int number = 0;
-  return ParseTransferName(package, &serial, &number) ? number : 0;
-}
+qint64 PackageOrder(const QString& package) { return TransferNumberOf(package); }
 
 }  // namespace
 

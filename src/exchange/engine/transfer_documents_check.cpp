@@ -19,11 +19,6 @@ namespace crv {
 
 namespace {
 
-QString Fault(const QString& table, const QString& column, const QString& row, const QString& what) {
-  return QStringLiteral("tabella %1, colonna %2, riga %3: %4")
-      .arg(table, column, row.isEmpty() ? QStringLiteral("-") : row, what);
-}
-
 QString Key(const QString& code) { return code.trimmed().toUpper(); }
 
 // The package's causals, withholding codes and suppliers, by code as the
@@ -50,8 +45,7 @@ FailureText ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   if (!db.Select(QStringLiteral("SELECT COD, SEGNO, TIPOOPE, IVASOSP, OKAUTOFT, SOLOALL, MODAGGPART, TIPODOC, "
                                 "AUTOFTCOD FROM CAUIVA"),
                  {}, &rows))
-    return ReasonWith(Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
-                      db.LastError());
+    return PackageUnreadable(QStringLiteral("CAUIVA"), QStringLiteral("COD"), db.LastError());
   for (const QVariantList& r : rows) {
     CausalTerms c;
     c.found = true;
@@ -68,13 +62,11 @@ FailureText ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   }
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, STATO, NOAUTOFT FROM FORNITO"), {}, &rows))
-    return ReasonWith(Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
-                      db.LastError());
+    return PackageUnreadable(QStringLiteral("FORNITO"), QStringLiteral("COD"), db.LastError());
   for (const QVariantList& r : rows) codes->suppliers.insert(Key(r[0].toString()), {r[1].toString(), r[2].toString()});
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, RITVERS, RITSUB FROM CODRIT"), {}, &rows))
-    return ReasonWith(Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile")),
-                      db.LastError());
+    return PackageUnreadable(QStringLiteral("CODRIT"), QStringLiteral("COD"), db.LastError());
   for (const QVariantList& r : rows)
     codes->withholdingAccounts.insert(Key(r[0].toString()), {r[1].toString().trimmed(), r[2].toString().trimmed()});
   return {};
@@ -118,9 +110,10 @@ PackageDocumentsCheck CheckDocuments(TMAdoConnection& received, PackageCodes& co
     reader.lineSeen = [&](qint64 id, int idrig, double dare, double avere) {
       moved += std::fabs(dare) + std::fabs(avere);
       if (moved < kLargestPackageMovement) return true;
-      tooMuch = Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(idrig),
-                      QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
-                          .arg(QString::number(kLargestPackageMovement, 'g', 3)));
+      tooMuch = PackageFault(QStringLiteral("MOVCON"), QStringLiteral("DARE"),
+                             QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(idrig),
+                             QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
+                                 .arg(QString::number(kLargestPackageMovement, 'g', 3)));
       return false;
     };
   DocumentParts parts;
@@ -136,13 +129,13 @@ PackageDocumentsCheck CheckDocuments(TMAdoConnection& received, PackageCodes& co
       judged.end = holding.last;
     }
     if (const AgreementFault f = CheckDocumentAgreement(parts, judged))
-      check.refused.insert(parts.vat ? parts.vat->IDDOC : parts.entry->IDDOC, Fault(f.table, f.column, f.row, f.what));
+      check.refused.insert(parts.vat ? parts.vat->IDDOC : parts.entry->IDDOC,
+                           PackageFault(f.table, f.column, f.row, f.what));
   }
   if (!tooMuch.isEmpty())
     check.packageFault = tooMuch;
   else if (const FailureText f = reader.Failure(); !f.isEmpty())
-    check.packageFault =
-        ReasonWith(Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile")), f);
+    check.packageFault = PackageUnreadable(reader.FailedTable(), QStringLiteral("IDDOC"), f);
   return check;
 }
 

@@ -28,10 +28,14 @@ bool ParseTransferName(const QString& name, QString* serial, int* number) {
   return true;
 }
 
-QString TransferNameFault(const QString& name) {
+int TransferNumberOf(const QString& name) {
   QString serial;
   int number = 0;
-  if (ParseTransferName(name, &serial, &number)) return {};
+  return ParseTransferName(name, &serial, &number) ? number : 0;
+}
+
+QString TransferNameFault(const QString& name) {
+  if (TransferNumberOf(name) > 0) return {};
   return QStringLiteral("il nome %1 non porta il numero del trasferimento del trasmittente (T-<matricola>-<numero da "
                         "1 a %2>.mdb): ciò che porta non può essere ordinato rispetto agli altri trasferimenti")
       .arg(name.trimmed())
@@ -43,9 +47,7 @@ int LastSentTransferNumber(TMAdoConnection& company) {
                            .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
                                         {QString::fromLatin1(kLastSentTransferFlag)})
                            .toString();
-  QString serial;
-  int number = 0;
-  return ParseTransferName(sent, &serial, &number) ? number : 0;
+  return TransferNumberOf(sent);
 }
 
 QString TransferProgRefusal(TMAdoConnection& company, const QString& prog) {

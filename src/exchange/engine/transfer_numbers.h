@@ -25,6 +25,8 @@ inline constexpr int kLargestTransferNumber = 99999;
 // for the serial, 1 to 5 digits of a number from 1 for the number, either
 // case); false for any other name.
 bool ParseTransferName(const QString& name, QString* serial, int* number);
+// The number of such a name; 0 for any other name.
+int TransferNumberOf(const QString& name);
 
 // Why a received package's name cannot order what it brings (empty when
 // it can): it must read "T-<serial>-<number>.mdb".

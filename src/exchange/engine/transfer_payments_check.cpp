@@ -11,6 +11,7 @@
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/payment_agreement.h"
+#include "exchange/engine/transfer_table_check.h"
 
 namespace crv {
 
@@ -20,16 +21,7 @@ using InstalmentKey = std::pair<qint64, int>;  // IDDOC, NRRATA
 
 Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
 
-QString Fault(const QString& table, const QString& column, const QString& row, const QString& what) {
-  return QStringLiteral("tabella %1, colonna %2, riga %3: %4").arg(table, column, row, what);
-}
-QString Fault(const AgreementFault& f) { return Fault(f.table, f.column, f.row, f.what); }
-// A table of the package that cannot be read, with the kind of the read's failure.
-FailureText Unreadable(const QString& table, const FailureText& why) {
-  return ReasonWith(Fault(table, QStringLiteral("IDDOC"), QStringLiteral("-"), QStringLiteral("non leggibile")), why);
-}
-
-Currency Settled(const PaymentLinePart& l) { return l.PAGAMENTI + l.STORNI + l.ABBUONI - l.INSOLUTI; }
+QString Fault(const AgreementFault& f) { return PackageFault(f.table, f.column, f.row, f.what); }
 
 // What this company holds of the sender's documents: the id each maps to
 // (a document not received has none), and its lines and instalments.
@@ -138,7 +130,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   if (!received.Select(QStringLiteral("SELECT IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, "
                                       "INSOLUTI FROM NEWPAGRIG ORDER BY IDDOC, NRRIG"),
                        {}, &rows))
-    return Unreadable(QStringLiteral("NEWPAGRIG"), received.LastError());
+    return PackageUnreadable(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"), received.LastError());
   for (const QVariantList& r : rows)
     operations[r[0].toLongLong()].push_back({r[0].toLongLong(), r[1].toInt(), r[2].toLongLong(), r[3].toInt(),
                                              r[4].toString(), Amount(r[5]), Amount(r[6]), Amount(r[7]), Amount(r[8])});
@@ -148,7 +140,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
                                       "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) "
                                       "FROM NEWPAG AS p ORDER BY p.IDDOC"),
                        {}, &headers))
-    return Unreadable(QStringLiteral("NEWPAG"), received.LastError());
+    return PackageUnreadable(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), received.LastError());
   if (operations.empty() && headers.isEmpty()) return {};
 
   // Every line on its header, every header on its document.
@@ -158,16 +150,16 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
     headed.insert(id);
     const bool reversal = h[2].toInt() != 0;
     if (!(reversal ? h[9] : h[10]).toBool())
-      return Fault(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), QStringLiteral("IDDOC=%1").arg(id),
-                   QStringLiteral("manca la testata %1 di %2")
-                       .arg(reversal ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
-                       .arg(id));
+      return PackageFault(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), QStringLiteral("IDDOC=%1").arg(id),
+                          QStringLiteral("manca la testata %1 di %2")
+                              .arg(reversal ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
+                              .arg(id));
   }
   for (const auto& [id, lines] : operations)
     if (!headed.contains(id))
-      return Fault(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"),
-                   QStringLiteral("IDDOC=%1 NRRIG=%2").arg(id).arg(lines.front().NRRIG),
-                   QStringLiteral("manca la testata NEWPAG di %1").arg(id));
+      return PackageFault(QStringLiteral("NEWPAGRIG"), QStringLiteral("IDDOC"),
+                          QStringLiteral("IDDOC=%1 NRRIG=%2").arg(id).arg(lines.front().NRRIG),
+                          QStringLiteral("manca la testata NEWPAG di %1").arg(id));
 
   // The instalments the package carries, and what all its lines settle.
   QSet<qint64> carried;
@@ -175,19 +167,19 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   {
     QList<QVariantList> due;
     if (!received.Select(QStringLiteral("SELECT IDDOC, NRRATA, KEYCONTO, TOTRATA FROM NEWSCAD"), {}, &due))
-      return Unreadable(QStringLiteral("NEWSCAD"), received.LastError());
+      return PackageUnreadable(QStringLiteral("NEWSCAD"), QStringLiteral("IDDOC"), received.LastError());
     for (const QVariantList& d : due) {
       carried.insert(d[0].toLongLong());
       packaged[{d[0].toLongLong(), d[1].toInt()}] = {true, d[2].toString(), Amount(d[3]), Currency()};
     }
     QList<QVariantList> items;
     if (!received.Select(QStringLiteral("SELECT IDDOC FROM NEWPART"), {}, &items))
-      return Unreadable(QStringLiteral("NEWPART"), received.LastError());
+      return PackageUnreadable(QStringLiteral("NEWPART"), QStringLiteral("IDDOC"), received.LastError());
     for (const QVariantList& i : items) carried.insert(i[0].toLongLong());
   }
   std::map<InstalmentKey, Currency> inPackage;
   for (const auto& [id, lines] : operations)
-    for (const PaymentLinePart& l : lines) inPackage[{l.IDDOCPART, l.NRRATA}] += Settled(l);
+    for (const PaymentLinePart& l : lines) inPackage[{l.IDDOCPART, l.NRRATA}] += l.Settled();
 
   QList<QVariantList> site;
   received.Select(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'"), {}, &site);
@@ -199,7 +191,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
 
   for (const auto& [id, lines] : operations) {
     std::map<InstalmentKey, Currency> own;
-    for (const PaymentLinePart& l : lines) own[{l.IDDOCPART, l.NRRATA}] += Settled(l);
+    for (const PaymentLinePart& l : lines) own[{l.IDDOCPART, l.NRRATA}] += l.Settled();
     const InstalmentOf instalment = [&](qint64 theirs, int nrrata) -> std::optional<InstalmentStanding> {
       bool awaited = false;
       const qint64 ours = here.Mapped(theirs, &awaited);

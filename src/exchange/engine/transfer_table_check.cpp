@@ -18,6 +18,15 @@
 
 namespace crv {
 
+QString PackageFault(const QString& table, const QString& column, const QString& row, const QString& what) {
+  return QStringLiteral("tabella %1, colonna %2, riga %3: %4")
+      .arg(table, column, row.isEmpty() ? QStringLiteral("-") : row, what);
+}
+
+FailureText PackageUnreadable(const QString& table, const QString& column, const FailureText& why) {
+  return ReasonWith(PackageFault(table, column, QString(), QStringLiteral("non leggibile")), why);
+}
+
 namespace {
 
 // What SQLite makes of a declared type (its affinity rules), reduced to
@@ -58,10 +67,6 @@ QString RowText(const QStringList& keys, const QVariantList& row) {
   QStringList parts;
   for (int i = 0; i < keys.size(); ++i) parts << keys[i] + QLatin1Char('=') + row.value(i).toString().trimmed();
   return parts.join(QLatin1Char(' '));
-}
-
-QString Fault(const QString& table, const QString& column, const QString& row, const QString& what) {
-  return QStringLiteral("tabella %1, colonna %2, riga %3: %4").arg(table, column, row.isEmpty() ? QStringLiteral("-") : row, what);
 }
 
 // The key of the first row of the table, to name one where the fault is
@@ -249,11 +254,11 @@ FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& 
     if (sameNature) checked << c;
     if (olderRelease && !keys.contains(c.name)) continue;
     if (it == byName.constEnd())
-      return Fault(table, c.name, FirstRow(received, table, keys), QStringLiteral("colonna mancante"));
+      return PackageFault(table, c.name, FirstRow(received, table, keys), QStringLiteral("colonna mancante"));
     if (!sameNature)
-      return Fault(table, c.name, FirstRow(received, table, keys),
-                   QStringLiteral("tipo %1 invece di %2").arg(it->type.isEmpty() ? QStringLiteral("indefinito") : it->type,
-                                                           c.type));
+      return PackageFault(table, c.name, FirstRow(received, table, keys),
+                          QStringLiteral("tipo %1 invece di %2")
+                              .arg(it->type.isEmpty() ? QStringLiteral("indefinito") : it->type, c.type));
   }
   if (keys.isEmpty()) return {};
   QStringList select, grouped;
@@ -287,7 +292,7 @@ FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& 
   for (const ColumnRules& c : ruled) read << Quoted(rules[c.first].column);
   SqlStatement scan(received, QStringLiteral("SELECT %1 FROM %2").arg(read.join(QLatin1Char(',')), Quoted(table)));
   const auto unreadable = [&](const FailureText& error) {
-    return ReasonWith(Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile")), error);
+    return PackageUnreadable(table, keys.join(QLatin1Char('+')), error);
   };
   if (!scan.IsValid()) return unreadable(scan.LastError());
   const int keyCount = int(keys.size());
@@ -302,7 +307,8 @@ FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& 
   while (scan.Step()) {
     for (int i = 0; i < keyCount; ++i)
       if (scan.StoredAs(i) == SqlStatement::Stored::Null)
-        return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, keyValues()), QStringLiteral("chiave mancante"));
+        return PackageFault(table, keys.join(QLatin1Char('+')), RowText(keys, keyValues()),
+                            QStringLiteral("chiave mancante"));
     if (brokenRule >= 0) continue;  // a row without its key still comes first
     for (int c = 0; c < ruled.size() && brokenRule < 0; ++c) {
       const int column = keyCount + c;
@@ -332,23 +338,23 @@ FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& 
                          {}, &rows))
       return unreadable(received.LastError());
     if (!rows.isEmpty())
-      return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, rows[0]),
-                   QStringLiteral("chiave ripetuta in %1 righe").arg(rows[0].last().toInt()));
+      return PackageFault(table, keys.join(QLatin1Char('+')), RowText(keys, rows[0]),
+                          QStringLiteral("chiave ripetuta in %1 righe").arg(rows[0].last().toInt()));
   }
   if (theirKeys != keys)
-    return Fault(table, keys.join(QLatin1Char('+')), FirstRow(received, table, keys),
-                 QStringLiteral("chiave primaria (%1) diversa da quella della ditta")
-                     .arg(theirKeys.isEmpty() ? QStringLiteral("assente") : theirKeys.join(QLatin1Char('+'))));
+    return PackageFault(table, keys.join(QLatin1Char('+')), FirstRow(received, table, keys),
+                        QStringLiteral("chiave primaria (%1) diversa da quella della ditta")
+                            .arg(theirKeys.isEmpty() ? QStringLiteral("assente") : theirKeys.join(QLatin1Char('+'))));
   if (brokenRule < 0) return {};
   const ValueRule& broken = rules[brokenRule];
-  return Fault(table, broken.column, RowText(keys, brokenKey), WhatIsWrong(broken, brokenValue));
+  return PackageFault(table, broken.column, RowText(keys, brokenKey), WhatIsWrong(broken, brokenValue));
 }
 
 FailureText CheckTransferPeriod(TMAdoConnection& received) {
   QList<QVariantList> info;
   if (!received.Select(QStringLiteral("SELECT MOV_DAL, MOV_AL FROM INFO WHERE COD = '01'"), {}, &info) || info.isEmpty())
-    return Fault(QStringLiteral("INFO"), QStringLiteral("MOV_DAL"), QStringLiteral("COD=01"),
-                 QStringLiteral("periodo trasferito non leggibile"));
+    return PackageFault(QStringLiteral("INFO"), QStringLiteral("MOV_DAL"), QStringLiteral("COD=01"),
+                        QStringLiteral("periodo trasferito non leggibile"));
   // A package of deletions alone sends no document, and no period.
   if (info[0][0].toString().trimmed().isEmpty() && info[0][1].toString().trimmed().isEmpty()) {
     bool ok = false;
@@ -362,17 +368,17 @@ FailureText CheckTransferPeriod(TMAdoConnection& received) {
   for (int i = 0; i < 2; ++i) {
     const QString text = info[0][i].toString().trimmed();
     if (text.isEmpty())
-      return Fault(QStringLiteral("INFO"), QLatin1String(names[i]), QStringLiteral("COD=01"),
-                   QStringLiteral("periodo trasferito mancante"));
+      return PackageFault(QStringLiteral("INFO"), QLatin1String(names[i]), QStringLiteral("COD=01"),
+                          QStringLiteral("periodo trasferito mancante"));
     bounds[i] = DateFromSql(info[0][i]);
     if (!bounds[i].isValid() || bounds[i].year() < 1900 || bounds[i].year() > 2999)
-      return Fault(QStringLiteral("INFO"), QLatin1String(names[i]), QStringLiteral("COD=01"),
-                   QStringLiteral("data non valida \"") + text + QLatin1Char('"'));
+      return PackageFault(QStringLiteral("INFO"), QLatin1String(names[i]), QStringLiteral("COD=01"),
+                          QStringLiteral("data non valida \"") + text + QLatin1Char('"'));
   }
   if (bounds[0] > bounds[1])
-    return Fault(QStringLiteral("INFO"), QStringLiteral("MOV_AL"), QStringLiteral("COD=01"),
-                 QStringLiteral("fine del periodo trasferito %1 prima dell'inizio %2")
-                     .arg(DateToDMYText(bounds[1]), DateToDMYText(bounds[0])));
+    return PackageFault(QStringLiteral("INFO"), QStringLiteral("MOV_AL"), QStringLiteral("COD=01"),
+                        QStringLiteral("fine del periodo trasferito %1 prima dell'inizio %2")
+                            .arg(DateToDMYText(bounds[1]), DateToDMYText(bounds[0])));
   // Registration dates are ISO text: compared as text against the period.
   for (const char* t : {"MOVIVA", "GIOCON", "MOVCON"}) {
     const QString table = QLatin1String(t);
@@ -386,15 +392,14 @@ FailureText CheckTransferPeriod(TMAdoConnection& received) {
                                         "substr(DATREG, 1, 10) < ? OR substr(DATREG, 1, 10) > ? LIMIT 1")
                              .arg(select.join(QLatin1Char(',')), table),
                          {SqlDate(bounds[0]), SqlDate(bounds[1])}, &rows))
-      return ReasonWith(Fault(table, QStringLiteral("DATREG"), QString(), QStringLiteral("non leggibile")),
-                        received.LastError());
+      return PackageUnreadable(table, QStringLiteral("DATREG"), received.LastError());
     if (!rows.isEmpty() && rows[0].last().toString().trimmed().isEmpty())
-      return Fault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
-                   QStringLiteral("data di registrazione mancante"));
+      return PackageFault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
+                          QStringLiteral("data di registrazione mancante"));
     if (!rows.isEmpty())
-      return Fault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
-                   QStringLiteral("data %1 fuori dal periodo trasferito %2 - %3")
-                       .arg(rows[0].last().toString(), DateToDMYText(bounds[0]), DateToDMYText(bounds[1])));
+      return PackageFault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
+                          QStringLiteral("data %1 fuori dal periodo trasferito %2 - %3")
+                              .arg(rows[0].last().toString(), DateToDMYText(bounds[0]), DateToDMYText(bounds[1])));
   }
   return {};
 }

@@ -8,6 +8,14 @@ namespace crv {
 
 class TMAdoConnection;
 
+// A fault of a received package as its checks answer it: "tabella T,
+// colonna C, riga K: what", the row "-" when none is named.
+QString PackageFault(const QString& table, const QString& column, const QString& row, const QString& what);
+// The fault of a table of the package that cannot be read ("tabella T,
+// colonna C, riga -: non leggibile" and why), of the kind of the read's
+// failure.
+FailureText PackageUnreadable(const QString& table, const QString& column, const FailureText& why);
+
 // Every table of a received database measured against the receiving
 // company's table of the same name, before anything is written: each
 // column the company keeps is there with a type of the same nature
