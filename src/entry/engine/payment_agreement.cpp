@@ -36,6 +36,8 @@ bool OnSideOf(Currency amount, Currency total) {
 
 AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, const InstalmentOf& instalment) {
   QSet<QPair<qint64, int>> seen;
+  // Each line's instalment, asked for once.
+  std::vector<std::optional<InstalmentStanding>> standings(lines.size());
   for (int i = 0; i < int(lines.size()); ++i) {
     const PaymentLinePart& l = lines[size_t(i)];
     if (l.IDDOCPART <= 0) {
@@ -45,7 +47,7 @@ AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, cons
     if (seen.contains({l.IDDOCPART, l.NRRATA}))
       return LineFault(l, i, "NRRATA", QStringLiteral("è già saldata da un'altra riga della stessa operazione"));
     seen.insert({l.IDDOCPART, l.NRRATA});
-    const std::optional<InstalmentStanding> standing = instalment(l.IDDOCPART, l.NRRATA);
+    const std::optional<InstalmentStanding>& standing = standings[size_t(i)] = instalment(l.IDDOCPART, l.NRRATA);
     if (!standing) continue;
     if (!standing->found) return LineFault(l, i, "NRRATA", QStringLiteral("non esiste"));
     const QString account = l.KEYCONTO.trimmed(), theirs = standing->KEYCONTO.trimmed();
@@ -61,7 +63,7 @@ AgreementFault CheckPaymentLines(const std::vector<PaymentLinePart>& lines, cons
   // Every line of the operation on an instalment counts with the others'.
   for (int i = 0; i < int(lines.size()); ++i) {
     const PaymentLinePart& l = lines[size_t(i)];
-    const std::optional<InstalmentStanding> standing = instalment(l.IDDOCPART, l.NRRATA);
+    const std::optional<InstalmentStanding>& standing = standings[size_t(i)];
     if (!standing) continue;
     const Currency settled = standing->settledByOthers + l.Settled();
     const Currency total = standing->TOTRATA;
