@@ -242,17 +242,8 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   d.DESIVA = causal.DESIVA;
   d.DATREG = demo.date;
   d.DATDOC = purchase ? demo.date.addDays(-2) : demo.date;
-  PurchaseFlagInputs inputs;
+  PurchaseFlagInputs inputs = FlagInputsOfCausal(causal);
   inputs.TIPOREG = d.TIPOREG;
-  inputs.TIPOOPE = causal.TIPOOPE;
-  inputs.OKRIT = causal.OKRIT;
-  inputs.signFactor = int(causal.signFactor);
-  inputs.OKCESP = causal.OKCESP;
-  inputs.OKBENI = causal.OKBENI;
-  inputs.MODAGGPART = causal.MODAGGPART;
-  inputs.IVASOSP = causal.IVASOSP;
-  inputs.OKAUTOFT = causal.OKAUTOFT;
-  inputs.AUTOFTCOD = causal.AUTOFTCOD;
   inputs.keepsOpenItems = !company.Paracon().openItemsOff;
   QString withholdingCode, country;
   if (purchase) {
