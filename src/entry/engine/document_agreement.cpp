@@ -159,6 +159,18 @@ AgreementFault EntryFault(const EntryPart& e, const PostingYear& year, bool vatD
   return {};
 }
 
+// What a VAT document's entry moves: its total, but a self-invoice's VAT
+// alone (none for a non-taxable or exempt purchase integrated) and the
+// release of suspended VAT its deductible VAT alone.
+Currency AmountMoved(const VatDocumentPart& v, const CausalTerms& c) {
+  const bool selfInvoice = v.TIPOREG == QLatin1String("2") && c.OKAUTOFT;
+  const bool release = v.TIPOREG != QLatin1String("3") && c.IVASOSP == 3;
+  if (!selfInvoice && !release) return v.TOTFATT;
+  Currency vat;
+  for (const VatRowPart& r : v.rows) vat += release ? r.IVA * (r.DET.ToDouble() / 100.0) : r.IVA;
+  return vat;
+}
+
 // Whether the causal puts the net on the counterpart's account (the first
 // line of the document's entry).
 bool PostsNetToCounterpart(const VatDocumentPart& v, const CausalTerms& c) {
@@ -400,7 +412,7 @@ void VisitFaults(const DocumentParts& parts, const PostingYear& year, Found&& fo
     return;
   if (parts.entry) {
     const EntryPart& e = *parts.entry;
-    const bool bothSides = !vat || takings || (!vat->TOTFATT.IsZero() && !listsOnly);
+    const bool bothSides = !vat || takings || (!listsOnly && !RoundAmount(decimals, AmountMoved(*vat, causal)).IsZero());
     if (stop(EntryFault(e, year, bool(vat), bothSides, drawn))) return;
     if (vat) {
       // The entry is the document's, else its lines say nothing of it.

@@ -19,7 +19,9 @@
 //   receiver's writers give the date in the receiver's fiscal year, OKINI
 //   and OKIVA -1 or 0, the lines' OKINI the header's, no line without an
 //   account or with 0.00 on both sides, balanced, moving both sides (a VAT
-//   document's entry when the document has a total, or takings), opening
+//   document's entry when the document has a total, a self-invoice's when
+//   its rows carry VAT, the release of suspended VAT's when it has
+//   deductible VAT, or takings), opening
 //   balances (OKINI) only on a journal entry, on any day of its year (the
 //   balances read the mark);
 // - a VAT document and its entry together: the entry of the document's id

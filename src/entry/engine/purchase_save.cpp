@@ -24,6 +24,8 @@
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
+#include "entry/engine/self_invoice_in_step.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -89,16 +91,11 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int
   return Outcome::Failure(fault.shown);
 }
 
-Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            Notices* messages) {
-  SavedVatDocumentLinks saved;
-  if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
-  if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));
-  return DeleteVatDocument(company, iddoc, messages, QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode());
-}
+namespace {
 
-Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
-                                 QString* informational) {
+// The guards of one document, whatever it is linked to.
+Outcome CheckDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
+                            QString* informational) {
   if (informational) informational->clear();
   bool printed = false, importedPaid = false;
   QDate registered;
@@ -138,6 +135,45 @@ Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registe
   if (registerType == QLatin1String("1") && !CanDeleteAssetsOfPurchase(company, iddoc))
     return Outcome::Failure(
         QStringLiteral("Non è possibile %1 il documento poiché i cespiti risultano movimentati").arg(action));
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
+                                 QString* informational) {
+  if (Outcome r = CheckDocumentGuards(company, registerType, iddoc, deleting, informational); !r) return r;
+  // A self-invoice linked to its purchase goes only with it.
+  qint64 none = 0;
+  if (deleting && registerType == QLatin1String("2"))
+    if (Outcome r = CheckSelfInvoicePairDeletion(company, registerType, iddoc, &none); !r) return r;
+  return Outcome::Success();
+}
+
+Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
+                            Notices* messages) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  SavedVatDocumentLinks saved;
+  if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
+  if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));
+  // A purchase and its self-invoice go together; a self-invoice alone not.
+  qint64 selfInvoice = 0;
+  if (Outcome r = CheckSelfInvoicePairDeletion(company, registerType, iddoc, &selfInvoice); !r) return r;
+  const QString flag = QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();
+  Notices said;
+  if (selfInvoice > 0) {
+    QString name;
+    if (Outcome r = SelfInvoiceLinkedTo(company, iddoc, &selfInvoice, &name); !r) return r;
+    const QString who = QStringLiteral("Autofattura collegata (") + name + QLatin1Char(')');
+    if (Outcome r = CheckDocumentGuards(company, QStringLiteral("2"), selfInvoice, true, nullptr); !r)
+      return FailureWithReason(who, r);
+    if (Outcome r = DeleteVatDocument(company, selfInvoice, &said, flag); !r) return FailureWithReason(who, r);
+    said << Notice(Notice::Done, QStringLiteral("Eliminata anche ") + name);
+  }
+  if (Outcome r = DeleteVatDocument(company, iddoc, &said, flag); !r) return r;
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (messages) *messages << said;
   return Outcome::Success();
 }
 

@@ -33,6 +33,10 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& docume
 // invoice it settled, its goods header and rows (a goods movement never
 // outlives its invoice), the MOVIVA row, and marks the operator's flag row
 // "DELETE". "Documento non trovato" for another register's document.
+// A purchase linked to its self-invoice takes the self-invoice with it, in
+// the same transaction, held to the self-invoice's own guards and told in
+// messages; a self-invoice linked to its purchase is refused, naming the
+// purchase (self_invoice_in_step.h).
 // messages gets what the operator is told once the transaction is over.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
                             Notices* messages = nullptr);
@@ -40,7 +44,7 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal
 // year, consolidated VAT month, open item paid or moved, assets bought
-// and moved). A row of another
+// and moved; deleting: a self-invoice linked to its purchase). A row of another
 // register is refused with an empty message. informational gets the
 // imported-and-paid notice of a purchase, which does not refuse.
 Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,

@@ -13,7 +13,7 @@
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
-#include "entry/engine/self_invoice_link.h"
+#include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -114,6 +114,13 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
   return Outcome::Success();
 }
 
+Outcome KeepSelfInvoiceLink(CompanyContext& company, VatDocument& d) {
+  Prepared read(company.Connection(), QStringLiteral("SELECT OKLINKAUTOFT FROM MOVIVA WHERE IDDOC = ?"));
+  if (!read.Query({d.IDDOC})) return Outcome::Failure(read.Error());
+  if (read.Row()) d.flags.OKLINKAUTOFT = read.Int(0) != 0;
+  return Outcome::Success();
+}
+
 // The document that holds a protocol of the section, for the refusal.
 QString ProtocolHolder(CompanyContext& company, const VatDocument& d) {
   Prepared find(company.Connection(),
@@ -195,6 +202,11 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // A purchase's link to its self-invoice is the link writer's: a save
+  // keeps it as the company holds it, whatever the caller read.
+  if (purchase && d.IDDOC > 0)
+    if (Outcome r = KeepSelfInvoiceLink(company, d); !r)
+      return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
   // The document's parts, with the records it keeps as the company holds
   // them now, must agree before anything is written.
   VatDocumentRecords records;
@@ -218,7 +230,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (modifying)
     if (Outcome r = CheckSettledOpenItem(company, d, saved, records); !r) return fail(QString(), r);
   if (modifying)
-    if (Outcome r = CheckSelfInvoiceInStep(company, d, !purchase && causal.OKAUTOFT, &out.messages); !r)
+    if (Outcome r = CheckSelfInvoiceInStep(company, d, causal, &out.messages); !r)
       return fail(QString(), r);
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());

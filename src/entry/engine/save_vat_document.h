@@ -45,9 +45,11 @@ struct VatDocumentSaveResult {
 // take away or alter instalments of its open item already settled
 // (CheckSettledItemChange, settled_item_change.h), read inside the
 // transaction so that a payment another station made meanwhile counts;
-// a purchase whose VAT rows would leave its linked self-invoice behind
-// (CheckSelfInvoiceInStep, self_invoice_link.h: a self-invoice that leaves
-// its purchase behind is saved with a warning).
+// a purchase whose VAT rows, supplier or VAT period would leave its linked
+// self-invoice behind (CheckSelfInvoiceInStep, self_invoice_in_step.h: a
+// self-invoice that leaves its purchase behind is saved with a warning).
+// A purchase keeps its link to its self-invoice as stored (the link is
+// LinkSelfInvoice's to write).
 // An open item paid at once leaves out the withholding the document holds.
 // The periods the document touches are applied before the commit, or
 // added to marks when given (the caller applies them).

@@ -1,120 +1,77 @@
 #include "entry/engine/self_invoice_link.h"
 
-#include <map>
-
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "common/formats.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_parts.h"
+#include "entry/engine/save_vat_document.h"
+#include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/vat_document.h"
-#include "ledger/engine/entry_lines.h"
-#include "ledger/engine/vat_lines.h"
 
 namespace crv {
 
 namespace {
 
-// The taxable and the VAT of VAT rows, code by code, at the company's
-// decimals.
-struct CodeAmounts {
-  Currency IMP, IVA;
-  friend bool operator==(const CodeAmounts&, const CodeAmounts&) = default;
-};
-using RowsByCode = std::map<QString, CodeAmounts>;
-
-RowsByCode ByCode(const CompanyContext& company, const TVatLines& lines) {
-  RowsByCode rows;
-  for (const TVatLine& l : lines) {
-    CodeAmounts& a = rows[l.CODIVA.trimmed()];
-    a.IMP += l.IMP;
-    a.IVA += l.IVA;
-  }
-  for (auto& [code, a] : rows) {
-    a.IMP = RoundCompanyAmount(company, a.IMP);
-    a.IVA = RoundCompanyAmount(company, a.IVA);
-  }
-  return rows;
-}
-
-Outcome StoredRows(CompanyContext& company, qint64 iddoc, RowsByCode* rows) {
-  std::vector<TRigivaRow> stored;
-  if (Outcome r = LoadRigivaRows(company, iddoc, stored); !r) return r;
-  TVatLines lines;
-  for (const TRigivaRow& row : stored) lines.push_back(row.line);
-  *rows = ByCode(company, lines);
-  return Outcome::Success();
-}
-
-QString Amount(Currency c) { return FormatAmountText(c, 2, true); }
-
-// "imponibile 1.000,00, iva 220,00"
-QString Totals(const RowsByCode& rows) {
-  Currency imp, iva;
-  for (const auto& [code, a] : rows) {
-    imp += a.IMP;
-    iva += a.IVA;
-  }
-  return QStringLiteral("imponibile %1, iva %2").arg(Amount(imp), Amount(iva));
-}
-
-// The other document of a link, as the operator finds it.
-struct LinkedDocument {
-  qint64 IDDOC = 0;
-  QString number, section;
-  QDate date;
-};
-
-// The self-invoice a purchase is linked to, when it still exists.
-Outcome ReadLinkedSelfInvoice(CompanyContext& company, qint64 purchase, LinkedDocument* linked) {
-  *linked = LinkedDocument();
+// The purchase may take this self-invoice: a self-invoice of its supplier
+// that no other purchase is linked to.
+Outcome CheckSelfInvoiceFits(CompanyContext& company, qint64 purchase, qint64 selfInvoice) {
   Prepared read(company.Connection(),
-                QStringLiteral("SELECT S.IDDOC, S.NRDOC, S.SERIE, S.NRSEZ, S.DATDOC FROM MOVIVA AS P JOIN MOVIVA AS S "
-                               "ON S.IDDOC = P.IDDOCAUTOFT WHERE P.IDDOC = ? AND P.OKLINKAUTOFT <> 0 AND "
-                               "S.TIPOREG = '2'"));
-  if (!read.Query({purchase})) return Outcome::Failure(read.Error());
-  if (!read.Row()) return Outcome::Success();
-  *linked = {read.Int(0), read.Text(1).trimmed() + read.Text(2).trimmed(), read.Text(3).trimmed(),
-             DateFromSql(read.Value(4))};
+                QStringLiteral("SELECT S.TIPOREG, S.OKAUTOFT, S.CODFOR, P.CODFOR FROM MOVIVA AS S, MOVIVA AS P "
+                               "WHERE S.IDDOC = ? AND P.IDDOC = ?"));
+  if (!read.Query({selfInvoice, purchase})) return Outcome::Failure(read.Error());
+  if (!read.Row() || read.Text(0).trimmed() != QLatin1String("2") || read.Int(1) == 0)
+    return Outcome::Failure(FailureKind::Refused,
+                            QStringLiteral("Il documento rif. %1 non è un'autofattura").arg(selfInvoice));
+  if (read.Text(2).trimmed() != read.Text(3).trimmed())
+    return Outcome::Failure(FailureKind::Refused,
+                            QStringLiteral("L'autofattura è intestata al fornitore %1, l'acquisto al fornitore %2")
+                                .arg(read.Text(2).trimmed(), read.Text(3).trimmed()));
+  qint64 other = 0;
+  QString name;
+  if (Outcome r = PurchaseLinkedTo(company, selfInvoice, &other, &name); !r) return r;
+  if (other > 0 && other != purchase)
+    return Outcome::Failure(FailureKind::Refused, QStringLiteral("L'autofattura è già collegata al") + name);
   return Outcome::Success();
-}
-
-// The purchase linked to a self-invoice.
-Outcome ReadLinkedPurchase(CompanyContext& company, qint64 selfInvoice, LinkedDocument* linked) {
-  *linked = LinkedDocument();
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT IDDOC, NRPROT, NRSEZ, DATREG FROM MOVIVA WHERE IDDOCAUTOFT = ? AND "
-                               "OKLINKAUTOFT <> 0 AND TIPOREG = '1' ORDER BY IDDOC LIMIT 1"));
-  if (!read.Query({selfInvoice})) return Outcome::Failure(read.Error());
-  if (!read.Row()) return Outcome::Success();
-  *linked = {read.Int(0), QString::number(read.Int(1)), read.Text(2).trimmed(), DateFromSql(read.Value(3))};
-  return Outcome::Success();
-}
-
-QString SelfInvoiceName(const LinkedDocument& s) {
-  return QStringLiteral("l'autofattura nr. %1 sez. %2 del %3").arg(s.number, s.section, DateToDMYText(s.date));
-}
-
-QString PurchaseName(const LinkedDocument& p) {
-  return QStringLiteral("l'acquisto prot. %1 sez. %2 del %3").arg(p.number, p.section, DateToDMYText(p.date));
-}
-
-Notice ApartWarning(const LinkedDocument& purchase, const RowsByCode& purchaseRows) {
-  return Notice(Notice::Warning, QStringLiteral("L'autofattura non corrisponde al%1 (%2): modificare anche l'acquisto")
-                                     .arg(PurchaseName(purchase), Totals(purchaseRows)));
 }
 
 }  // namespace
 
 Outcome PurchaseAsSeen(CompanyContext& company, qint64 purchase, RowAsSeen* seen) {
-  *seen = RowAsSeen{QStringLiteral("MOVIVA"),
-                    {QStringLiteral("IDDOC")},
-                    {purchase},
-                    {QStringLiteral("TIPOREG"), QStringLiteral("CODCAU"), QStringLiteral("CODFOR"),
-                     QStringLiteral("TOTFATT"), QStringLiteral("OKLINKAUTOFT"), QStringLiteral("IDDOCAUTOFT")}};
+  *seen = RowAsSeen();
+  seen->table = QStringLiteral("MOVIVA");
+  seen->keyColumns = {QStringLiteral("IDDOC")};
+  seen->keyValues = {purchase};
+  seen->columns = {QStringLiteral("TIPOREG"),  QStringLiteral("CODCAU"),  QStringLiteral("CODFOR"),
+                   QStringLiteral("CODATT"),   QStringLiteral("DATREG"),  QStringLiteral("TOTFATT"),
+                   QStringLiteral("OKLINKAUTOFT"), QStringLiteral("IDDOCAUTOFT")};
   seen->name = QStringLiteral("l'acquisto da collegare all'autofattura");
   return ReadRowAsSeen(company.Connection(), *seen);
+}
+
+Outcome SaveSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, VatDocument& d,
+                        VatDocumentSaveResult* result) {
+  VatDocumentSaveResult local;
+  VatDocumentSaveResult& out = result ? *result : local;
+  out = VatDocumentSaveResult();
+  const qint64 given = d.IDDOC;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  // The save's proposal of a free number stays: the number is the one
+  // thing the operator can mend.
+  auto fail = [&](const Outcome& r) {
+    d.IDDOC = given;
+    out.IDDOC = 0;
+    out.messages.clear();
+    return r;
+  };
+  // Nothing is written over a purchase another station has meanwhile
+  // changed or linked.
+  if (Outcome r = CheckRowAsSeen(company.Connection(), purchase); !r) return fail(r);
+  if (Outcome r = SaveVatDocument(company, d, &out); !r) return fail(r);
+  if (Outcome r = LinkSelfInvoice(company, purchase, out.IDDOC, &out.messages); !r) return fail(r);
+  if (Outcome r = tx.Commit(); !r) return fail(r);
+  return Outcome::Success();
 }
 
 Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 selfInvoice, Notices* said) {
@@ -123,11 +80,20 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = CheckRowAsSeen(company.Connection(), seen); !r) return r;
   // Another station changing the purchase holds it: the link waits for it.
-  Prepared held(company.Connection(), QStringLiteral("SELECT STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?"));
+  Prepared held(company.Connection(),
+                QStringLiteral("SELECT STATMODE, STATOP, OKLINKAUTOFT, IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND "
+                               "TIPOREG = '1'"));
   if (!held.Query({purchase})) return Outcome::Failure(held.Error());
   if (!held.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
   if (const QString holder = held.Text(1).trimmed(); held.Int(0) != 0 && holder != company.OperatorCode())
     return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
+  if (held.Int(2) != 0 && held.Int(3) != selfInvoice) {
+    qint64 linked = 0;
+    QString name;
+    if (Outcome r = SelfInvoiceLinkedTo(company, purchase, &linked, &name); !r) return r;
+    if (linked > 0) return Outcome::Failure(FailureKind::Refused, QStringLiteral("L'acquisto è già collegato al") + name);
+  }
+  if (Outcome r = CheckSelfInvoiceFits(company, purchase, selfInvoice); !r) return r;
   // The purchase as it stands linked: its item, its lines and its VAT
   // must be those of a purchase whose self-invoice is registered.
   if (Outcome r = AgreeStoredAtWrite(company, purchase, SelfInvoiceLinkWritten(true)); !r) return r;
@@ -135,13 +101,10 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
-  RowsByCode bought, issued;
-  LinkedDocument linked;
-  if (Outcome r = StoredRows(company, purchase, &bought); !r) return r;
-  if (Outcome r = StoredRows(company, selfInvoice, &issued); !r) return r;
-  if (Outcome r = ReadLinkedPurchase(company, selfInvoice, &linked); !r) return r;
+  Notices apart;
+  if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
-  if (said && bought != issued && linked.IDDOC == purchase) *said << ApartWarning(linked, bought);
+  if (said) *said << apart;
   return Outcome::Success();
 }
 
@@ -152,28 +115,40 @@ qint64 LinkedSelfInvoice(CompanyContext& company, qint64 purchase) {
   return read.Int(0);
 }
 
-Outcome CheckSelfInvoiceInStep(CompanyContext& company, const VatDocument& d, bool selfInvoice, Notices* said) {
-  const bool purchase = d.TIPOREG == QLatin1String("1");
-  if (d.IDDOC <= 0 || !(purchase || (d.TIPOREG == QLatin1String("2") && selfInvoice))) return Outcome::Success();
-  RowsByCode before;
-  if (Outcome r = StoredRows(company, d.IDDOC, &before); !r) return r;
-  const RowsByCode now = ByCode(company, d.vatLines);
-  if (now == before) return Outcome::Success();
-  LinkedDocument other;
-  if (Outcome r = purchase ? ReadLinkedSelfInvoice(company, d.IDDOC, &other) : ReadLinkedPurchase(company, d.IDDOC, &other);
-      !r)
-    return r;
-  if (other.IDDOC <= 0) return Outcome::Success();
-  RowsByCode theirs;
-  if (Outcome r = StoredRows(company, other.IDDOC, &theirs); !r) return r;
-  if (now == theirs) return Outcome::Success();
-  if (!purchase) {
-    if (said) *said << ApartWarning(other, theirs);
-    return Outcome::Success();
+Outcome UnlinkedSelfInvoices(CompanyContext& company, qint64 purchase, std::vector<qint64>* ids, QStringList* names) {
+  ids->clear();
+  names->clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT S.IDDOC, S.NRDOC, S.SERIE, S.NRSEZ, S.DATDOC FROM MOVIVA AS P JOIN MOVIVA AS S "
+                               "ON S.CODFOR = P.CODFOR AND S.TIPOREG = '2' AND S.OKAUTOFT <> 0 WHERE P.IDDOC = ? AND "
+                               "NOT EXISTS (SELECT 1 FROM MOVIVA AS L WHERE L.TIPOREG = '1' AND L.OKLINKAUTOFT <> 0 "
+                               "AND L.IDDOCAUTOFT = S.IDDOC) ORDER BY S.DATREG, S.IDDOC"));
+  if (!read.Query({purchase})) return Outcome::Failure(read.Error());
+  std::vector<std::pair<qint64, QString>> found;
+  while (read.Row()) {
+    found.push_back({read.Int(0), QStringLiteral("nr. %1 sez. %2 del %3")
+                                      .arg(read.Text(1).trimmed() + read.Text(2).trimmed(), read.Text(3).trimmed(),
+                                           DateToDMYText(DateFromSql(read.Value(4))))});
+    if (!read.Next()) break;
   }
-  return Outcome::Failure(FailureKind::Refused,
-                          QStringLiteral("L'acquisto è collegato al%1 (%2): modificare prima l'autofattura")
-                              .arg(SelfInvoiceName(other), Totals(theirs)));
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  // Those in step with the purchase first.
+  std::vector<std::pair<qint64, QString>> apart;
+  for (const auto& candidate : found) {
+    bool inStep = false;
+    if (Outcome r = PairInStep(company, purchase, candidate.first, &inStep); !r) return r;
+    if (inStep) {
+      ids->push_back(candidate.first);
+      *names << candidate.second;
+    } else {
+      apart.push_back(candidate);
+    }
+  }
+  for (const auto& [id, name] : apart) {
+    ids->push_back(id);
+    *names << name;
+  }
+  return Outcome::Success();
 }
 
 }  // namespace crv

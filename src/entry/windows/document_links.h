@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "data/row_as_seen.h"
 #include "entry/engine/goods_document.h"
 
 namespace crv {
@@ -15,12 +16,14 @@ class TBaseform;
 // and no later document sees it.
 
 // The self-invoice a purchase asks of the issued-invoices window: the
-// self-invoice causal and section and the purchase just saved; the answer
-// is the saved self-invoice.
+// self-invoice causal and section and the purchase, as its window saw it
+// when it asked (the self-invoice is saved and linked to it together,
+// SaveSelfInvoice); the answer is the saved self-invoice.
 struct SelfInvoiceLink {
   QString CODCAU;
   QString NRSEZ;
   qint64 purchaseIddoc = 0;
+  RowAsSeen purchaseSeen;
   qint64 IDDOC = 0;  // the self-invoice saved, 0 while none is
 };
 

@@ -12,6 +12,7 @@
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/saved_purchase_kind.h"
+#include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "entry/windows/sales_invoices_window.h"
@@ -115,7 +116,8 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
             {"LAB_CESP", "OKCESP", "Beni strum.", "Dettaglio beni strumentali",
              [](const PurchaseLinkFlags& f) { return f.OKCESP; }, [this] { OpenAssets(); }},
             {"LAB_OKLINKAUTOFT", "OKLINKAUTOFT", "Link autoFatt", "Dettaglio operazione leasing",
-             [](const PurchaseLinkFlags& f) { return f.OKLINKAUTOFT; }, [this] { ShowLinkedSelfInvoice(); }},
+             [](const PurchaseLinkFlags& f) { return f.OKLINKAUTOFT; }, [this] { SelfInvoiceLabelClicked(); },
+             nullptr, true},
             {"LAB_INTRA", "OKINTRA", "Intrastat", "Dettagli intrastat",
              [](const PurchaseLinkFlags& f) { return f.OKINTRA; }, [this] { OpenIntrastat(); }},
             {"LAB_BENIUSATI", "OKBENIUSATI", "Beni usati", "Dettaglio beni usati",
@@ -357,37 +359,103 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
     if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
   if (!OpenArchiveHandingOver) return;
-  // What the link rests on is the purchase as saved before the self-invoice.
-  RowAsSeen purchaseSeen;
-  {
-    CompanyContext company = CurrentCompanyContext();
-    if (Outcome r = PurchaseAsSeen(company, purchase, &purchaseSeen); !r) {
-      ShowErrorBox(r.Message());
-      return;
-    }
-  }
   SelfInvoiceLink link;
   link.CODCAU = selfCode;
   link.NRSEZ = causal.AUTOFTSEZ.trimmed();
   link.purchaseIddoc = purchase;
+  // The self-invoice is saved and linked resting on the purchase as it is
+  // now: a purchase changed or linked meanwhile refuses both.
+  {
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome r = PurchaseAsSeen(company, purchase, &link.purchaseSeen); !r) {
+      ShowErrorBox(r.Message());
+      return;
+    }
+  }
   {
     // The window stays open for other documents: the link ends here.
     HandedLink<TWinDOCVEN, SelfInvoiceLink> handed(&TWinDOCVEN::SelfInvoice);
     OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) { handed.HandTo(opened, &link); });
   }
-  // A failed link leaves both documents as saved, and says why.
-  if (link.IDDOC > 0) {
-    CompanyContext company = CurrentCompanyContext();
-    Notices said;
-    if (Outcome r = LinkSelfInvoice(company, purchaseSeen, link.IDDOC, &said); !r) {
-      ShowErrorBox(r.Message());
-      return;
-    }
-    SetCurrentLookupKey(QString::number(purchase));
-    TableRefresh();
-    GotoSelectedKey();
-    ShowNotices(said);
+  if (link.IDDOC > 0) ShowPurchase(purchase);
+}
+
+void TWinDOCACQ::ShowPurchase(qint64 purchase) {
+  SetCurrentLookupKey(QString::number(purchase));
+  TableRefresh();
+  GotoSelectedKey();
+}
+
+void TWinDOCACQ::SelfInvoiceLabelClicked() {
+  if (Flags.OKLINKAUTOFT) {
+    ShowLinkedSelfInvoice();
+    return;
   }
+  const qint64 purchase = IDDOC->Value().toLongLong();
+  if (Config->EditMode() || purchase <= 0) return;
+  TMAdoConnection& db = CurrentCompanyContext().Connection();
+  TRecCauiva causal;
+  LoadVatCausalOn(db, CODCAU->Value(), causal);
+  TRecCodFor supplier;
+  LoadSupplierOn(db, CODFOR->Value(), supplier);
+  if (!CallsForSelfInvoice(PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, supplier.STATO, supplier.NOAUTOFT))) return;
+  CompanyContext company = CurrentCompanyContext();
+  std::vector<qint64> ids;
+  QStringList names;
+  if (Outcome r = UnlinkedSelfInvoices(company, purchase, &ids, &names); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  int chosen = int(ids.size());
+  if (!ids.empty()) {
+    // One of them, or a new one.
+    if (!ListServices().ChooseItem) return;
+    chosen = ListServices().ChooseItem(QStringLiteral("Autofattura da collegare all'acquisto"),
+                                       (names << QStringLiteral("Registra una nuova autofattura")).join(QLatin1Char(',')));
+    if (chosen < 0) return;
+  } else if (!AskConfirmation(QStringLiteral("Acquisto senza autofattura collegata: registrarla ora?"))) {
+    return;
+  }
+  if (chosen == int(ids.size())) {
+    RegisterSelfInvoice(purchase);
+    return;
+  }
+  RowAsSeen seen;
+  Notices said;
+  Outcome r = PurchaseAsSeen(company, purchase, &seen);
+  if (r) r = LinkSelfInvoice(company, seen, ids[size_t(chosen)], &said);
+  if (!r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  ShowPurchase(purchase);
+  ShowNotices(said);
+}
+
+bool TWinDOCACQ::CanModify() {
+  if (!TWinVatDocument::CanModify()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  QString notice;
+  if (Outcome r = SelfInvoiceToChangeFirst(company, IDDOC->Value().toLongLong(), &notice); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (!notice.isEmpty()) ShowNotice(Notice(Notice::Warning, notice));
+  return true;
+}
+
+bool TWinDOCACQ::CanDelete() {
+  if (!TWinVatDocument::CanDelete()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  qint64 linked = 0;
+  QString name;
+  if (Outcome r = SelfInvoiceLinkedTo(company, IDDOC->Value().toLongLong(), &linked, &name); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (linked <= 0 || AskConfirmation(QStringLiteral("Eliminare anche l'autofattura collegata?"))) return true;
+  ShowErrorBox(QStringLiteral("L'acquisto si elimina solo insieme al") + name);
+  return false;
 }
 
 void TWinDOCACQ::ShowLinkedSelfInvoice() {
@@ -428,18 +496,6 @@ void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
   }
   // The invoice of a goods document takes its data, new or changed.
   if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && GoodsLink) FillFromGoodsDocument();
-  if (event == MC_StartDEL) {
-    CompanyContext company = CurrentCompanyContext();
-    linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
-  }
-  if (event == MC_EndDEL && linkedSelfInvoice_ > 0 && OpenArchive) {
-    const qint64 linked = linkedSelfInvoice_;
-    linkedSelfInvoice_ = 0;
-    if (AskConfirmation(QStringLiteral("Eliminare anche l'autofattura collegata?"))) {
-      SetCurrentLookupKey(QString::number(linked));
-      OpenArchive(kSalesInvoicesProcedure, 3);
-    }
-  }
 }
 
 bool TWinDOCACQ::HeaderValid() {

@@ -23,6 +23,15 @@ class TWinDOCACQ : public TWinVatDocument {
   VatDocument CurrentDocument() override;
   // Consults the self-invoice linked to the purchase on screen.
   void ShowLinkedSelfInvoice();
+  // "Link autoFatt": the linked self-invoice consulted; on a stored purchase
+  // that calls for one and has none, one of its supplier's unlinked
+  // self-invoices linked (an earlier release saved them apart) or a new one
+  // registered.
+  void SelfInvoiceLabelClicked();
+  // Varia says at once when the purchase's self-invoice must change first.
+  bool CanModify() override;
+  // A linked purchase goes only with its self-invoice, on the operator's word.
+  bool CanDelete() override;
 
  protected:
   VatRowContext VatContext() override;
@@ -52,11 +61,12 @@ class TWinDOCACQ : public TWinVatDocument {
   // The self-invoice of the purchase just saved, recorded in the issued
   // invoices window and linked to the purchase.
   void RegisterSelfInvoice(qint64 purchase);
+  // The purchase shown again as stored (its link included).
+  void ShowPurchase(qint64 purchase);
   bool selfInvoiceNeeded_ = false;
   // Whether the document on screen calls for a self-invoice, given what
   // today's causal and supplier say: a stored one as it was saved.
   bool CallsForSelfInvoice(bool byTodaysTerms);
-  qint64 linkedSelfInvoice_ = 0;
 };
 
 inline constexpr int kPurchaseInvoicesProcedure = 302;

@@ -15,6 +15,7 @@
 #include "entry/engine/purchase_entry_lines.h"
 #include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/engine/self_invoice_link.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -516,6 +517,12 @@ void TWinDOCVEN::FillFromPurchase() {
   RebuildEntryLines();
   ComputeVatPeriod();
   SelfInvoiceState = true;
+}
+
+Outcome TWinDOCVEN::WriteDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result) {
+  if (SelfInvoice && Config->StatusForm() == sfNEW)
+    return SaveSelfInvoice(company, SelfInvoice->purchaseSeen, document, result);
+  return TWinVatDocument::WriteDocument(company, document, result);
 }
 
 void TWinDOCVEN::NewDocumentConfirmed() {

@@ -39,6 +39,8 @@ class TWinDOCVEN : public TWinVatDocument {
 
  protected:
   void RebuildEntryLines() override;
+  // The self-invoice of a purchase is saved linked to it, both in one go.
+  Outcome WriteDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result) override;
   QString DefaultVatCode() override;
   void TakeGoodsHeader(const TGoodsDocument& goods) override;
   void TakeSettledInvoice(const SettledInvoice& invoice) override;

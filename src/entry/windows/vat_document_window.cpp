@@ -127,7 +127,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     SideDialogs.HandTo(document.sides, has);
     CompanyContext company = CurrentCompanyContext();
     VatDocumentSaveResult result;
-    const Outcome r = SaveVatDocument(company, document, &result);
+    const Outcome r = WriteDocument(company, document, &result);
     if (!r) {
       saveFailure_ = r.Reason();
       if (result.proposedProtocol > 0) NumberTaken(result.proposedProtocol);
@@ -157,6 +157,10 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     ControlEvent(event);
     if (event == MC_OnNewEditMode) TakeRepeatedHeader();
   };
+}
+
+Outcome TWinVatDocument::WriteDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result) {
+  return SaveVatDocument(company, document, result);
 }
 
 std::vector<TMEdit*> TWinVatDocument::RepeatedFields() { return {CODATT, DATREG, CODCAU}; }
@@ -311,8 +315,8 @@ QWidget* TWinVatDocument::AddInformationPanel(RegisterFormRows& r, const std::ve
     auto linked = l.linked;
     auto open = l.open;
     // A label opens its dialog only when the document has that link.
-    label->onClick = [this, linked, open] {
-      if (linked(Flags) && open) open();
+    label->onClick = [this, linked, open, always = l.opensUnlinked] {
+      if ((always || linked(Flags)) && open) open();
     };
     row->addWidget(box);
     row->addWidget(label);

@@ -171,6 +171,8 @@ class TWinVatDocument : public TWinTabelle {
     std::function<void()> open;
     // A caption that follows the flags (empty: the fixed caption).
     std::function<QString(const PurchaseLinkFlags&)> captionFor = nullptr;
+    // Its click reaches open whatever the flag (open decides).
+    bool opensUnlinked = false;
   };
   // The information panel (a row of r) with its labels.
   QWidget* AddInformationPanel(RegisterFormRows& r, const std::vector<InformationLabel>& labels);
@@ -270,6 +272,9 @@ class TWinVatDocument : public TWinTabelle {
   void SetVatRows(const TVatLines& lines);
   // The save found the number taken: the next free one proposed.
   virtual void NumberTaken(int next) { (void)next; }
+  // Writes the document the save gathered, inside the window's
+  // transaction: by default SaveVatDocument.
+  virtual Outcome WriteDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result);
   // A new document was confirmed and committed: by default the next one
   // starts at once (StartNextDocument).
   virtual void NewDocumentConfirmed() { StartNextDocument(); }

@@ -151,7 +151,9 @@ void PurchaseLines(EntryBuild& b, const VatPosting& posting) {
   PaymentLines(b, posting.openItem, paidAtOnce, counterpart, owed, "pagamento contanti");
   if (ivasosp == 3) b.MainParameter("IVASOSP", t.TOTIVADET);
   VatLine(b, "IVAACQ", t.TOTIVADET);
-  if (!p.OKIVAINDCOSTI) b.OtherParameter("IVAIND", t.TOTIVAIND);
+  // The release of suspended VAT moves only the deductible share: the
+  // suspended invoice posted the rest when it was registered.
+  if (!p.OKIVAINDCOSTI && ivasosp != 3) b.OtherParameter("IVAIND", t.TOTIVAIND);
   if (posting.options.skipTaxableLines) return;
   if (!t.TOTIMP.IsZero() && causal.TIPOOPE != 2 && ivasosp != 3) {
     if (causal.TIPOOPE == 3) b.MainParameter("COSTISOSP", t.TOTIMP, note);

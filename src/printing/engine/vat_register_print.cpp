@@ -875,11 +875,11 @@ void TVatRegisterPrint::BuildDocumentLines() {
         TRecTotali t;
         t.CODIVA = v.code;
         t.description = *desc;
+        // A self-invoice's taxable counts as the page totals count it:
+        // the summary's columns add up to its gross.
         t.d[0] = taxable + vat;
-        if (r.OKAUTOFT != -1) {
-          t.d[1] = dedTaxable;
-          t.d[3] = taxable - dedTaxable;
-        }
+        t.d[1] = dedTaxable;
+        t.d[3] = taxable - dedTaxable;
         if (v.tiporeg != QLatin1String("4")) {
           t.d[2] = dedVat;
           t.d[4] = vat - dedVat;

@@ -1,5 +1,8 @@
 // A purchase from an EU supplier records its self-invoice through the
 // issued-invoices window and keeps the link to it.
+#include <QCheckBox>
+#include <QLabel>
+
 #include <memory>
 
 #include "entry/windows/sales_invoices_window.h"
@@ -79,11 +82,119 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
   EXPECT_EQ(Value("SELECT count(*) FROM MOVCON WHERE IDDOC = ?", {selfInvoice}).toInt(), 2);
   EXPECT_EQ(sale->SelfInvoice, nullptr) << "the window goes on without the purchase's link";
 
-  // Deleting the purchase asks about its self-invoice and deletes it on "Si".
+  // Deleting the purchase asks about its self-invoice first: "No" deletes
+  // nothing, "Si" deletes both together.
+  boxes.answers = {false};
   Press(&purchase, Qt::Key_Delete);
-  EXPECT_TRUE(boxes.questions.join("|").contains("Eliminare anche l'autofattura collegata?"));
-  ASSERT_EQ(opened.size(), 2);
-  EXPECT_EQ(opened[1], std::pair(303, 3));
+  EXPECT_EQ(boxes.questions.last(), "Eliminare anche l'autofattura collegata?");
+  EXPECT_EQ(boxes.errors.last(), "L'acquisto si elimina solo insieme all'autofattura nr. 1 sez. B del 08/03/2011");
+  EXPECT_EQ(Count("MOVIVA"), 2);
+  boxes.questions.clear();
+  Press(&purchase, Qt::Key_Delete);
+  EXPECT_EQ(boxes.questions, (QStringList{"Eliminare anche l'autofattura collegata?", "Conferma cancellazione ?"}));
+  EXPECT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
+  EXPECT_EQ(Count("MOVCON"), 0);
+  EXPECT_EQ(boxes.informations.last(), "Eliminata anche l'autofattura nr. 1 sez. B del 08/03/2011");
+  EXPECT_EQ(opened.size(), 1) << "no window opened to delete it";
+}
+
+// The purchase window has the issued-invoices window record the
+// self-invoice of the purchase it shows (the window saves it linked).
+void RegisterBy(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale) {
+  purchase.OpenArchiveHandingOver = [&](int, int mode, const std::function<void(TBaseform&)>& handOver) {
+    if (mode != 1) return;
+    sale = std::make_unique<TWinDOCVEN>();
+    ASSERT_TRUE(OpenWindow(*sale));
+    handOver(*sale);
+    Press(sale.get(), Qt::Key_Insert);
+    FocusOn(sale->TOTFATT);
+    Press(sale.get(), Qt::Key_F2);
+  };
+}
+
+void ClickLabel(TWinDOCACQ& w, const char* name) {
+  auto* label = w.findChild<QLabel*>(name);
+  ASSERT_TRUE(label);
+  QTest::mouseClick(label, Qt::LeftButton);
+  Settle();
+}
+
+// Varia on a purchase whose self-invoice stands in step with it says at
+// once that the self-invoice changes first; what the pair does not share
+// the operator may still change.
+TEST_F(SelfInvoiceWindows, VariaOnALinkedPurchaseSaysAtOnceThatTheSelfInvoiceChangesFirst) {
+  TWinDOCACQ purchase;
+  ASSERT_TRUE(OpenWindow(purchase));
+  std::unique_ptr<TWinDOCVEN> sale;
+  RegisterBy(purchase, sale);
+  EnterInvoice(purchase);
+  Press(&purchase, Qt::Key_F2);
+  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+  boxes.errors.clear();
+  Press(&purchase, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(purchase.Config->StatusForm(), sfVAR);
+  EXPECT_EQ(Errors(), "L'acquisto è collegato all'autofattura nr. 1 sez. B del 08/03/2011: per cambiarne fornitore, "
+                      "periodo iva o righi iva modificare prima l'autofattura");
+  Press(&purchase, Qt::Key_Escape);
+}
+
+// A purchase whose self-invoice an earlier release saved apart: "Link
+// autoFatt" offers its supplier's unlinked self-invoices, and a new one.
+TEST_F(SelfInvoiceWindows, ASelfInvoiceSavedApartIsLinkedFromThePurchaseWindow) {
+  WindowListServices saved = ListServices();
+  TWinDOCACQ purchase;
+  ASSERT_TRUE(OpenWindow(purchase));
+  // Saved as an earlier release did, without asking for its self-invoice.
+  EnterInvoice(purchase);
+  Press(&purchase, Qt::Key_F2);
+  const qint64 bought = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '1'").toLongLong();
+  ASSERT_GT(bought, 0) << Errors().toStdString();
+  ASSERT_EQ(purchase.IDDOC->Value().toLongLong(), bought);
+  EXPECT_EQ(Count("MOVIVA", "TIPOREG = '2'"), 0);
+
+  // None saved yet: the operator is asked to register one now.
+  std::unique_ptr<TWinDOCVEN> sale;
+  RegisterBy(purchase, sale);
+  boxes.answers = {false};
+  ClickLabel(purchase, "LAB_OKLINKAUTOFT");
+  EXPECT_EQ(boxes.questions.last(), "Acquisto senza autofattura collegata: registrarla ora?");
+  EXPECT_FALSE(sale);
+
+  // One saved apart: offered, and linked when chosen.
+  TWinDOCVEN apart;
+  ASSERT_TRUE(OpenWindow(apart));
+  Press(&apart, Qt::Key_Insert);
+  for (const char* typed : {"00001", "B", "2011", "AU", "", "00001", "10032011", "7", "", "08032011", "1220"})
+    Enter(typed);
+  TypeVatCode(apart.ListaIva, "22");
+  FocusOn(apart.TOTFATT);
+  Press(&apart, Qt::Key_F2);
+  const qint64 issued = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  ASSERT_GT(issued, 0) << Errors().toStdString();
+  QStringList offered;
+  ListServices().ChooseItem = [&](const QString& title, const QString& items) {
+    offered << title << items;
+    return 0;
+  };
+  ClickLabel(purchase, "LAB_OKLINKAUTOFT");
+  EXPECT_EQ(offered, (QStringList{"Autofattura da collegare all'acquisto",
+                                  "nr. 7 sez. B del 08/03/2011,Registra una nuova autofattura"}));
+  EXPECT_EQ(Value("SELECT OKLINKAUTOFT || ' ' || IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {bought}).toString(),
+            QString("-1 %1").arg(issued))
+      << Errors().toStdString();
+  EXPECT_TRUE(purchase.findChild<QCheckBox*>("OKLINKAUTOFT")->isChecked());
+  EXPECT_FALSE(sale);
+
+  // The linked self-invoice goes only with the purchase.
+  boxes.errors.clear();
+  Press(&apart, Qt::Key_Escape);  // the next invoice it started
+  SetCurrentLookupKey(QString::number(issued));
+  ASSERT_EQ(apart.GotoSelectedKey(), 1);
+  Press(&apart, Qt::Key_Delete);
+  EXPECT_EQ(Errors(), "L'autofattura è collegata all'acquisto prot. 1 sez. A del 10/03/2011: si elimina insieme "
+                      "all'acquisto");
+  EXPECT_EQ(Count("MOVIVA"), 2);
+  ListServices() = saved;
 }
 
 // A purchase causal that names no self-invoice causal has the operator

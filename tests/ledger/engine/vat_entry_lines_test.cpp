@@ -166,6 +166,14 @@ TEST_F(VatEntryLinesTest, PurchaseLines) {
           {"F-00001 0.00 1220.00", "18-01-03 220.00 0.00", "60-01-01 1000.00 0.00 merce"}},
          {"suspended VAT paid", [](VatPosting& v, TRecParacon&) { v.causal.IVASOSP = 3; },
           {"18-01-03 0.00 220.00", "18-01-01 220.00 0.00"}},
+         // The invoice posted the part not deductible when it was registered.
+         {"suspended VAT paid, 40 % deductible",
+          [](VatPosting& v, TRecParacon&) {
+            v.causal.IVASOSP = 3;
+            v.totals.TOTIVADET = C(88);
+            v.totals.TOTIVAIND = C(132);
+          },
+          {"18-01-03 0.00 88.00", "18-01-01 88.00 0.00"}},
          {"professional's books", [](VatPosting&, TRecParacon& p) { p.accountingType = 2; },
           {"F-00001 0.00 1220.00", "18-01-01 220.00 0.00", "60-01-03 1000.00 0.00 merce"}},
          {"operation without VAT",

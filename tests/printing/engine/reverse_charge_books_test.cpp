@@ -8,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "books/company_context.h"
@@ -107,6 +108,33 @@ class StandardBooks {
   CompanyContext& Company() { return *company_; }
   TMAdoConnection& Db() { return db_; }
 
+  // An invoice of taxable at 22 % to a customer of its own, kept out of the
+  // open items.
+  Outcome Sale(const QDate& date, double taxable, qint64* iddoc) {
+    const QString key = "C-000001";
+    EXPECT_TRUE(db_.Execute("INSERT OR IGNORE INTO CLIENTI (COD, DES, STATO, KEYCONTO, CONTORIEP) VALUES "
+                            "('000001', 'CLIENTE 1', 'IT', 'C-000001', '04-01-01')"));
+    EXPECT_TRUE(db_.Execute("INSERT OR IGNORE INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+                            "('C-000001', 'CLIENTE 1', 4, '04-01-01')"));
+    EXPECT_TRUE(db_.Execute("UPDATE CAUIVA SET MODAGGPART = 0 WHERE COD = 'FV'"));
+    TRecCauiva causal;
+    EXPECT_TRUE(LoadVatCausalOn(db_, "FV", causal));
+    VatDocument d = Header("2", "FV", causal, QString(), date);
+    d.CODFOR.clear();
+    d.CODCLI = "000001";
+    d.CODANA = key;
+    d.vatLines = {Line(taxable, 100)};
+    d.TOTFATT = d.vatLines[0].IMP + d.vatLines[0].IVA;
+    Outcome built = Outcome::Success();
+    d.entryLines = ProposeEntryLines(*company_, d, {}, &built);
+    if (!built) return built;
+    if (Outcome r = ValidateEntryDocument(*company_, d); !r) return r;
+    VatDocumentSaveResult saved;
+    if (Outcome r = SaveVatDocument(*company_, d, &saved); !r) return r;
+    *iddoc = saved.IDDOC;
+    return Outcome::Success();
+  }
+
   // A supplier of its own for each case, so that his ledger is the case's.
   QString AddSupplier(int n, const QString& country) {
     const QString code = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -145,7 +173,7 @@ class StandardBooks {
 
   // The self-invoice the purchase window has the issued-invoices window
   // register for a purchase, its rows copied from the purchase's (their
-  // deductibility too, as the window did), then linked to it.
+  // deductibility too, as the window did), saved linked to it.
   Outcome SelfInvoice(qint64 purchase, const QString& causalCode, qint64* iddoc, VatDocument* kept = nullptr) {
     QList<QVariantList> h;
     EXPECT_TRUE(db_.Select("SELECT CODFOR, DATREG FROM MOVIVA WHERE IDDOC = ?", {purchase}, &h));
@@ -158,15 +186,15 @@ class StandardBooks {
     d.flags = DeriveDocumentFlags(FlagInputs(causal, 0), PurchaseLinkFlags()).flags;
     RowAsSeen purchaseSeen;
     if (Outcome read = PurchaseAsSeen(*company_, purchase, &purchaseSeen); !read) return read;
-    Outcome r = Save(d, iddoc);
+    Outcome r = Save(d, iddoc, &purchaseSeen);
     if (kept) *kept = d;
-    if (!r) return r;
-    return LinkSelfInvoice(*company_, purchaseSeen, *iddoc, &said_);
+    return r;
   }
 
   // A document saved again as its window saves a change: the total of its
-  // rows, its item proposed again, its lines rebuilt.
-  Outcome Save(VatDocument& d, qint64* iddoc = nullptr) {
+  // rows, its item proposed again, its lines rebuilt. With pairOf: a
+  // self-invoice registered for that purchase.
+  Outcome Save(VatDocument& d, qint64* iddoc = nullptr, const RowAsSeen* pairOf = nullptr) {
     TRecCauiva causal;
     EXPECT_TRUE(LoadVatCausalOn(db_, d.CODCAU, causal));
     d.TOTFATT = Currency();
@@ -196,13 +224,17 @@ class StandardBooks {
     if (Outcome r = ValidateEntryDocument(*company_, d); !r) return r;
     VatDocumentSaveResult saved;
     said_.clear();
-    if (Outcome r = SaveVatDocument(*company_, d, &saved); !r) return r;
+    if (Outcome r = pairOf ? SaveSelfInvoice(*company_, *pairOf, d, &saved) : SaveVatDocument(*company_, d, &saved); !r)
+      return r;
     said_ = saved.messages;
     if (iddoc) *iddoc = saved.IDDOC;
     return Outcome::Success();
   }
   // What the last save or link told the operator.
   const Notices& Said() const { return said_; }
+  // The VAT code of the rows of the purchases to come: "22", or "N3" (not
+  // taxable, no VAT).
+  QString vatCode = "22";
 
   // Debit less credit of the account over the documents.
   Currency Balance(const QString& account, const QList<qint64>& documents) {
@@ -236,14 +268,15 @@ class StandardBooks {
     d.NRDOC = QString::number(d.NRPROT);
     return d;
   }
-  static TVatLine Line(double taxable, int deductible) {
+  TVatLine Line(double taxable, int deductible) const {
+    const bool taxed = vatCode == "22";
     TVatLine l;
-    l.CODIVA = "22";
-    l.DESIVA = "Iva 22%";
-    l.TIVA = 1;
-    l.PERCIVA = Currency::FromUnits(22);
+    l.CODIVA = vatCode;
+    l.DESIVA = taxed ? "Iva 22%" : "N.I. art.8";
+    l.TIVA = taxed ? 1 : 2;
+    l.PERCIVA = Currency::FromUnits(taxed ? 22 : 0);
     l.IMP = C(taxable);
-    l.IVA = Vat(taxable);
+    l.IVA = taxed ? Vat(taxable) : Currency();
     l.DET = Currency::FromUnits(deductible);
     l.TVENT = "N";
     return l;
@@ -279,8 +312,8 @@ class StandardBooks {
   Notices said_;
 };
 
-// The register's VAT summary of the month: the row of code 22.
-TRecTotali RegisterSummary(CompanyContext& company, int kind, int month) {
+// The register's VAT summary of the month: the row of the code.
+TRecTotali RegisterSummary(CompanyContext& company, int kind, int month, const QString& code = "22") {
   VatRegisterChoice c;
   c.kind = kind;
   c.CODATT = "00001";
@@ -294,8 +327,8 @@ TRecTotali RegisterSummary(CompanyContext& company, int kind, int month) {
   bool any = false;
   EXPECT_TRUE(BuildVatRegister(run, VatRegisterOutput{}, &pages, &any));
   for (const TRecTotali& t : run.VatSummary())
-    if (t.CODIVA.trimmed() == "22") return t;
-  ADD_FAILURE() << "no row of code 22 in the summary of register " << kind;
+    if (t.CODIVA.trimmed() == code) return t;
+  ADD_FAILURE() << "no row of code " << code.toStdString() << " in the summary of register " << kind;
   return {};
 }
 
@@ -524,6 +557,192 @@ TEST(ReverseChargeBooks, ALinkOverAPurchaseLinkedMeanwhileIsRefused) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.kind(), FailureKind::Changed) << r.Message().toStdString();
   EXPECT_EQ(books.Db().SelectValue("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {purchase}).toLongLong(), first);
+}
+
+// A purchase of goods not taxable (code N3, no VAT) from an EU supplier is
+// integrated all the same: its self-invoice, with no VAT to post, stands in
+// the sales register as the purchase stands in the purchase register, and
+// nothing is settled.
+TEST(ReverseChargeBooks, ANonTaxablePurchaseIsIntegratedInBothRegisters) {
+  StandardBooks books;
+  ASSERT_TRUE(books.Ok()) << books.Error().toStdString();
+  CompanyContext& company = books.Company();
+  books.vatCode = "N3";
+  const QString supplier = books.AddSupplier(1, "DE");
+  qint64 purchase = 0, self = 0;
+  Outcome r = books.Purchase("AU", supplier, QDate(2026, 3, 10), 1000, 0, false, 0, &purchase);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  r = books.SelfInvoice(purchase, "AI", &self);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(books.Db().SelectValue("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {purchase}).toLongLong(), self);
+
+  const TRecTotali sales = RegisterSummary(company, 2, 3, "N3");
+  EXPECT_EQ(sales.d[0], C(1000));
+  EXPECT_EQ(sales.d[1], C(1000)) << "the sales register's taxable";
+  EXPECT_EQ(sales.d[2], Currency());
+  const TRecTotali purchases = RegisterSummary(company, 1, 3, "N3");
+  EXPECT_EQ(purchases.d[0], C(1000));
+  EXPECT_EQ(purchases.d[1], C(1000));
+  EXPECT_EQ(-books.Balance("F-" + supplier, {purchase, self}), C(1000)) << "the supplier is owed his invoice";
+  EXPECT_EQ(C(books.Db().SelectValue("SELECT SALDO FROM NEWPART WHERE IDDOC = ?", {purchase}).toDouble()), C(1000));
+  SettlementRun run(company);
+  ASSERT_TRUE(run.LoadActivities());
+  r = run.RunSettlement("2026", "00001", false, 3);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(run.Sheet.Value("L3"), Currency());
+  EXPECT_EQ(run.Sheet.Value("L4"), Currency());
+}
+
+// The issued invoices' register sums in its summary every VAT row its page
+// totals sum, self-invoices included: the summary's total is the print's
+// progressive totals, and each code's gross is its taxable and VAT.
+TEST(ReverseChargeBooks, TheSalesRegisterSummaryAddsUpToItsPageTotals) {
+  StandardBooks books;
+  ASSERT_TRUE(books.Ok()) << books.Error().toStdString();
+  CompanyContext& company = books.Company();
+  const QString supplier = books.AddSupplier(1, "DE");
+  for (const auto& [taxable, nonDeductible] : {std::pair{1000.0, 0}, {4000.0, 40}}) {
+    qint64 purchase = 0, self = 0;
+    Outcome r = books.Purchase("AU", supplier, QDate(2026, 3, 10), taxable, nonDeductible, false, 0, &purchase);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    r = books.SelfInvoice(purchase, "AI", &self);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  }
+  qint64 sale = 0;
+  Outcome r = books.Sale(QDate(2026, 3, 20), 14772.5, &sale);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+
+  VatRegisterChoice c;
+  c.kind = 2;
+  c.CODATT = "00001";
+  c.NRSEZ = "A";
+  c.ANNO = "2026";
+  c.DAT1 = QDate(2026, 3, 1);
+  c.DAT2 = QDate(2026, 3, 31);
+  c.company.name = "NUOVA SRL";
+  TVatRegisterPrint run(company, c);
+  VatRegisterPages pages;
+  bool any = false;
+  ASSERT_TRUE(BuildVatRegister(run, VatRegisterOutput{}, &pages, &any));
+  std::array<Currency, 6> summed{};
+  for (const TRecTotali& t : run.VatSummary()) {
+    EXPECT_EQ(t.d[0], t.d[1] + t.d[2] + t.d[5]) << t.CODIVA.toStdString();
+    for (int k = 0; k < 6; ++k) summed[k] += t.d[k];
+  }
+  const std::array<Currency, 5>& progressive = run.ProgressiveTotals();
+  EXPECT_EQ(progressive[1], C(1000 + 4000 + 14772.5));
+  EXPECT_EQ(summed[0], progressive[0]);
+  EXPECT_EQ(summed[1], progressive[1]);
+  EXPECT_EQ(summed[2] + summed[5], progressive[2]);
+
+  // As printed: the summary's total line against the last progressive
+  // totals before it.
+  QStringList progressiveCells, summaryTotal;
+  bool inSummary = false;
+  for (const TRegisterPage& page : pages.pages)
+    for (const TRegisterLine& line : page.lines) {
+      if (!inSummary && line.cells.join(' ').contains("Tot.progr.")) {
+        progressiveCells.clear();
+        for (const QString& cell : line.cells) progressiveCells << cell.trimmed();
+      }
+      if (line.whole && line.text.contains("* RIEPILOGO TOTALI IVA *")) inSummary = true;
+      if (inSummary && summaryTotal.isEmpty() && line.whole && line.text.size() > 36 &&
+          line.text.mid(25, 11).trimmed().isEmpty() && line.text.contains(','))
+        summaryTotal = line.text.split(' ', Qt::SkipEmptyParts);
+    }
+  ASSERT_EQ(summaryTotal.size(), 4) << "gross, taxable, VAT, suspended VAT";
+  for (int k : {0, 1, 2}) {
+    const QString shown = summaryTotal[k];
+    EXPECT_TRUE(progressiveCells.contains(shown))
+        << shown.toStdString() << " not among " << progressiveCells.join('|').toStdString();
+  }
+}
+
+// VAT on a cash basis: a purchase registered with its VAT suspended, 40 %
+// of it deductible, is paid the next month; the release moves only the
+// deductible VAT from the suspended account to the purchase VAT (the rest
+// was the cost's when the invoice was registered), and the month of the
+// payment recovers it.
+TEST(ReverseChargeBooks, APerCassaReleaseMovesOnlyTheSuspendedDeductibleVat) {
+  StandardBooks books;
+  ASSERT_TRUE(books.Ok()) << books.Error().toStdString();
+  CompanyContext& company = books.Company();
+  ASSERT_TRUE(books.Db().Execute(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPODOC, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+      "MODAGGPART, OKAUTOFT, TIPOAUTOFT, KEYCONTO1) "
+      "SELECT 'CS', 'Fattura iva per cassa', 'Fatt. cassa', '1', 2, 1, 1, 0, 100, 40, 2, 0, 0, 0, KEYCONTO1 "
+      "FROM CAUIVA WHERE COD = 'FA' UNION ALL "
+      "SELECT 'CP', 'Pagamento iva per cassa', 'Pag. cassa', '1', 2, 1, 1, 0, 100, 40, 3, 0, 0, 0, KEYCONTO1 "
+      "FROM CAUIVA WHERE COD = 'FA'"));
+  const QString supplier = books.AddSupplier(1, "IT");
+  qint64 invoice = 0, release = 0;
+  Outcome r = books.Purchase("CS", supplier, QDate(2026, 3, 10), 1000, 60, false, 0, &invoice);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  r = books.Purchase("CP", supplier, QDate(2026, 4, 10), 1000, 60, false, 0, &release);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+
+  const Currency deductible = Deductible(Vat(1000), 60);
+  EXPECT_EQ(books.Balance(books.Parameter("IVASOSP"), {invoice, release}), Currency()) << "nothing left suspended";
+  EXPECT_EQ(books.Balance(books.Parameter("IVAACQ"), {invoice, release}), deductible);
+  EXPECT_EQ(books.Balance(books.Parameter("IVAIND"), {invoice, release}), Vat(1000) - deductible) << "once";
+  EXPECT_EQ(-books.Balance("F-" + supplier, {invoice, release}), C(1000) + Vat(1000));
+  for (const auto& [month, credit] : {std::pair{3, Currency()}, {4, deductible}}) {
+    SettlementRun run(company);
+    ASSERT_TRUE(run.LoadActivities());
+    r = run.RunSettlement("2026", "00001", false, month);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_EQ(run.Sheet.Value("L4"), credit) << "credit of month " << month;
+  }
+}
+
+// A purchase registered under the wrong supplier: its self-invoice is moved
+// first, then the purchase; the old supplier is left with nothing, the new
+// one owes what the open item says, and the month's VAT stays whole.
+TEST(ReverseChargeBooks, APairMovedToAnotherSupplierLeavesEveryFigureInAgreement) {
+  StandardBooks books;
+  ASSERT_TRUE(books.Ok()) << books.Error().toStdString();
+  CompanyContext& company = books.Company();
+  const QString wrong = books.AddSupplier(1, "DE"), right = books.AddSupplier(2, "DE");
+  qint64 purchase = 0, self = 0;
+  VatDocument bought, issued;
+  Outcome r = books.Purchase("AU", wrong, QDate(2026, 3, 10), 1000, 0, false, 0, &purchase, &bought);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  r = books.SelfInvoice(purchase, "AI", &self, &issued);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  const auto moved = [&](VatDocument d) {
+    d.CODFOR = right;
+    d.CODANA = "F-" + right;
+    return d;
+  };
+  VatDocument changed = moved(bought);
+  r = books.Save(changed);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.Message().contains("(fornitore " + wrong + "): modificare prima l'autofattura")) << r.Message().toStdString();
+  VatDocument selfMoved = moved(issued);
+  r = books.Save(selfMoved);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_EQ(books.Said().size(), 1);
+  changed = moved(bought);
+  r = books.Save(changed);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_TRUE(books.Said().isEmpty());
+
+  EXPECT_EQ(books.Balance("F-" + wrong, {purchase, self}), Currency());
+  EXPECT_EQ(-books.Balance("F-" + right, {purchase, self}), C(1000));
+  QList<QVariantList> item;
+  ASSERT_TRUE(books.Db().Select("SELECT KEYCONTO, SALDO FROM NEWPART WHERE IDDOC = ?", {purchase}, &item));
+  ASSERT_EQ(item.size(), 1);
+  EXPECT_EQ(item[0][0].toString().trimmed(), "F-" + right);
+  EXPECT_EQ(C(item[0][1].toDouble()), C(1000));
+  EXPECT_EQ(books.Db().SelectValue("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND OKLINKAUTOFT <> 0", {purchase})
+                .toLongLong(),
+            self);
+  SettlementRun run(company);
+  ASSERT_TRUE(run.LoadActivities());
+  r = run.RunSettlement("2026", "00001", false, 3);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(run.Sheet.Value("L3"), Vat(1000));
+  EXPECT_EQ(run.Sheet.Value("L4"), Vat(1000));
 }
 
 }  // namespace
