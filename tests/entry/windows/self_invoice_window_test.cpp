@@ -99,14 +99,17 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
 }
 
 // The purchase window has the issued-invoices window record the
-// self-invoice of the purchase it shows (the window saves it linked).
-void RegisterBy(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale) {
-  purchase.OpenArchiveHandingOver = [&](int, int mode, const std::function<void(TBaseform&)>& handOver) {
+// self-invoice of the purchase it shows (the window saves it linked);
+// filled sees the self-invoice as the window filled it.
+void RegisterBy(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale,
+                std::function<void(TWinDOCVEN&)> filled = {}) {
+  purchase.OpenArchiveHandingOver = [&sale, filled](int, int mode, const std::function<void(TBaseform&)>& handOver) {
     if (mode != 1) return;
     sale = std::make_unique<TWinDOCVEN>();
     ASSERT_TRUE(OpenWindow(*sale));
     handOver(*sale);
     Press(sale.get(), Qt::Key_Insert);
+    if (filled) filled(*sale);
     FocusOn(sale->TOTFATT);
     Press(sale.get(), Qt::Key_F2);
   };
@@ -215,16 +218,7 @@ TEST_F(SelfInvoiceWindows, WithoutACausalNamedTheOperatorPicksOneFromItsList) {
     ASSERT_TRUE(OpenWindow(purchase));
     std::unique_ptr<TWinDOCVEN> sale;
     QString causal;
-    purchase.OpenArchiveHandingOver = [&](int, int mode, const std::function<void(TBaseform&)>& handOver) {
-      if (mode != 1) return;
-      sale = std::make_unique<TWinDOCVEN>();
-      ASSERT_TRUE(OpenWindow(*sale));
-      handOver(*sale);
-      Press(sale.get(), Qt::Key_Insert);
-      causal = sale->CODCAU->Value();
-      FocusOn(sale->TOTFATT);
-      Press(sale.get(), Qt::Key_F2);
-    };
+    RegisterBy(purchase, sale, [&](TWinDOCVEN& filled) { causal = filled.CODCAU->Value(); });
     EnterInvoice(purchase);
     Press(&purchase, Qt::Key_F2);
     EXPECT_EQ(lists, QStringList{"CAUIVA/AUTOFT"});

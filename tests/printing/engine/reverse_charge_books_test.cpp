@@ -312,8 +312,20 @@ class StandardBooks {
   Notices said_;
 };
 
-// The register's VAT summary of the month: the row of the code.
-TRecTotali RegisterSummary(CompanyContext& company, int kind, int month, const QString& code = "22") {
+// The settlement of a month of 2026: its debit and credit.
+struct MonthSettled {
+  Currency debit, credit;
+};
+MonthSettled Settle(CompanyContext& company, int month) {
+  SettlementRun run(company);
+  EXPECT_TRUE(run.LoadActivities());
+  const Outcome r = run.RunSettlement("2026", "00001", false, month);
+  EXPECT_TRUE(r) << r.Message().toStdString();
+  return {run.Sheet.Value("L3"), run.Sheet.Value("L4")};
+}
+
+// The register of a month of 2026, section A, as a trial print.
+VatRegisterChoice MonthOfRegister(int kind, int month) {
   VatRegisterChoice c;
   c.kind = kind;
   c.CODATT = "00001";
@@ -322,7 +334,12 @@ TRecTotali RegisterSummary(CompanyContext& company, int kind, int month, const Q
   c.DAT1 = QDate(2026, month, 1);
   c.DAT2 = c.DAT1.addMonths(1).addDays(-1);
   c.company.name = "NUOVA SRL";
-  TVatRegisterPrint run(company, c);
+  return c;
+}
+
+// The register's VAT summary of the month: the row of the code.
+TRecTotali RegisterSummary(CompanyContext& company, int kind, int month, const QString& code = "22") {
+  TVatRegisterPrint run(company, MonthOfRegister(kind, month));
   VatRegisterPages pages;
   bool any = false;
   EXPECT_TRUE(BuildVatRegister(run, VatRegisterOutput{}, &pages, &any));
@@ -585,12 +602,9 @@ TEST(ReverseChargeBooks, ANonTaxablePurchaseIsIntegratedInBothRegisters) {
   EXPECT_EQ(purchases.d[1], C(1000));
   EXPECT_EQ(-books.Balance("F-" + supplier, {purchase, self}), C(1000)) << "the supplier is owed his invoice";
   EXPECT_EQ(C(books.Db().SelectValue("SELECT SALDO FROM NEWPART WHERE IDDOC = ?", {purchase}).toDouble()), C(1000));
-  SettlementRun run(company);
-  ASSERT_TRUE(run.LoadActivities());
-  r = run.RunSettlement("2026", "00001", false, 3);
-  ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(run.Sheet.Value("L3"), Currency());
-  EXPECT_EQ(run.Sheet.Value("L4"), Currency());
+  const MonthSettled march = Settle(company, 3);
+  EXPECT_EQ(march.debit, Currency());
+  EXPECT_EQ(march.credit, Currency());
 }
 
 // The issued invoices' register sums in its summary every VAT row its page
@@ -612,15 +626,7 @@ TEST(ReverseChargeBooks, TheSalesRegisterSummaryAddsUpToItsPageTotals) {
   Outcome r = books.Sale(QDate(2026, 3, 20), 14772.5, &sale);
   ASSERT_TRUE(r) << r.Message().toStdString();
 
-  VatRegisterChoice c;
-  c.kind = 2;
-  c.CODATT = "00001";
-  c.NRSEZ = "A";
-  c.ANNO = "2026";
-  c.DAT1 = QDate(2026, 3, 1);
-  c.DAT2 = QDate(2026, 3, 31);
-  c.company.name = "NUOVA SRL";
-  TVatRegisterPrint run(company, c);
+  TVatRegisterPrint run(company, MonthOfRegister(2, 3));
   VatRegisterPages pages;
   bool any = false;
   ASSERT_TRUE(BuildVatRegister(run, VatRegisterOutput{}, &pages, &any));
@@ -686,13 +692,8 @@ TEST(ReverseChargeBooks, APerCassaReleaseMovesOnlyTheSuspendedDeductibleVat) {
   EXPECT_EQ(books.Balance(books.Parameter("IVAACQ"), {invoice, release}), deductible);
   EXPECT_EQ(books.Balance(books.Parameter("IVAIND"), {invoice, release}), Vat(1000) - deductible) << "once";
   EXPECT_EQ(-books.Balance("F-" + supplier, {invoice, release}), C(1000) + Vat(1000));
-  for (const auto& [month, credit] : {std::pair{3, Currency()}, {4, deductible}}) {
-    SettlementRun run(company);
-    ASSERT_TRUE(run.LoadActivities());
-    r = run.RunSettlement("2026", "00001", false, month);
-    ASSERT_TRUE(r) << r.Message().toStdString();
-    EXPECT_EQ(run.Sheet.Value("L4"), credit) << "credit of month " << month;
-  }
+  for (const auto& [month, credit] : {std::pair{3, Currency()}, {4, deductible}})
+    EXPECT_EQ(Settle(company, month).credit, credit) << "credit of month " << month;
 }
 
 // A purchase registered under the wrong supplier: its self-invoice is moved
@@ -737,12 +738,9 @@ TEST(ReverseChargeBooks, APairMovedToAnotherSupplierLeavesEveryFigureInAgreement
   EXPECT_EQ(books.Db().SelectValue("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND OKLINKAUTOFT <> 0", {purchase})
                 .toLongLong(),
             self);
-  SettlementRun run(company);
-  ASSERT_TRUE(run.LoadActivities());
-  r = run.RunSettlement("2026", "00001", false, 3);
-  ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(run.Sheet.Value("L3"), Vat(1000));
-  EXPECT_EQ(run.Sheet.Value("L4"), Vat(1000));
+  const MonthSettled march = Settle(company, 3);
+  EXPECT_EQ(march.debit, Vat(1000));
+  EXPECT_EQ(march.credit, Vat(1000));
 }
 
 }  // namespace
