@@ -108,13 +108,6 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
   return Outcome::Success();
 }
 
-qint64 LinkedSelfInvoice(CompanyContext& company, qint64 purchase) {
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND OKLINKAUTOFT <> 0"));
-  if (!read.Query({purchase}) || !read.Row()) return 0;
-  return read.Int(0);
-}
-
 Outcome UnlinkedSelfInvoices(CompanyContext& company, qint64 purchase, std::vector<qint64>* ids, QStringList* names) {
   ids->clear();
   names->clear();

@@ -45,9 +45,6 @@ Outcome SaveSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, VatD
 Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, qint64 selfInvoice,
                         Notices* said = nullptr);
 
-// The self-invoice a purchase is linked to, 0 when none.
-qint64 LinkedSelfInvoice(CompanyContext& company, qint64 purchase);
-
 // The self-invoices of the purchase's supplier no purchase is linked to,
 // those in step with the purchase first, each with its name ("nr. 5 sez. A
 // del 10/03/2026"): what the purchase window offers to link.

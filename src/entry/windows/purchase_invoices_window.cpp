@@ -460,7 +460,11 @@ bool TWinDOCACQ::CanDelete() {
 
 void TWinDOCACQ::ShowLinkedSelfInvoice() {
   CompanyContext company = CurrentCompanyContext();
-  const qint64 linked = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
+  qint64 linked = 0;
+  if (Outcome r = SelfInvoiceLinkedTo(company, IDDOC->Value().toLongLong(), &linked); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
   if (linked <= 0 || !OpenArchive) return;
   SetCurrentLookupKey(QString::number(linked));
   OpenArchive(kSalesInvoicesProcedure, 6);
