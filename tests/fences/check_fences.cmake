@@ -14,8 +14,9 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_ROOT=<src> -DQT_INCLUDE_ROOT=<qt6 include dir>
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
 # It names every include over a fence, every mutable global of those
-# engines and every side record a window writes itself (see "Side
-# records" below), and fails when there is one.
+# engines, every side record a window writes itself (see "Side records"
+# below) and every writer the document rule's files reach (see "The rule
+# below its writers"), and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -325,14 +326,16 @@ endforeach()
 # ---- The rule below its writers
 # The rule of a document whose parts agree, the parts it judges, their
 # readers and the values they take sit below every writer: none of their
-# files includes a writer's header (nor sends a statement that writes a
-# table the rule reads), so the rule is built and tested without them and
-# every write of its columns goes through the writers' door. A rule file
-# is a stem (its header and its source) or one file. The writers' headers
-# are those listed (each must be in the program's tree: a renamed writer
-# is not dropped unseen) and those whose source writes a table the rule
-# reads, found in the program's tree (read from it even when a planted
-# tree is checked).
+# files reaches a writer's header, at any depth of includes (nor sends a
+# statement that writes a table the rule reads), so the rule is built and
+# tested without them and every write of its columns goes through the
+# writers' door. A writer's header includes the header of its values,
+# never the other way round. A rule file is a stem (its header and its
+# source) or one file. The writers' headers are those listed (each must be
+# in the program's tree: a renamed writer is not dropped unseen) and those
+# whose source writes a table the rule reads, found in the program's tree
+# (read from it even when a planted tree is checked); the includes are
+# followed through the tree checked.
 set(program_root "${CMAKE_CURRENT_LIST_DIR}/../../src")
 set(rule_files "entry/engine/document_agreement" "entry/engine/document_parts" "entry/engine/stored_document_parts"
     "entry/engine/side_record_document" "entry/engine/saved_purchase_kind" "entry/engine/document_item"
@@ -369,19 +372,61 @@ foreach(rel IN LISTS program_engine_sources)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES rule_writers)
+# The project headers a file includes: those of the tree checked, and the
+# writers' headers by name (a planted tree need not hold them), read once
+# per file.
+function(project_includes rel out)
+  string(MAKE_C_IDENTIFIER "${rel}" key)
+  get_property(known GLOBAL PROPERTY project_includes_${key} SET)
+  if(NOT known)
+    set(found "")
+    if(EXISTS "${SOURCE_ROOT}/${rel}")
+      file(STRINGS "${SOURCE_ROOT}/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
+        if(EXISTS "${SOURCE_ROOT}/${target}" OR target IN_LIST rule_writers)
+          list(APPEND found "${target}")
+        endif()
+      endforeach()
+    endif()
+    set_property(GLOBAL PROPERTY project_includes_${key} "${found}")
+  endif()
+  get_property(found GLOBAL PROPERTY project_includes_${key})
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(rule_climbs "")
 foreach(rel IN LISTS sources)
   string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${rel}")
   if(NOT stem IN_LIST rule_files AND NOT rel IN_LIST rule_files)
     continue()
   endif()
-  file(STRINGS "${SOURCE_ROOT}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
-    if(target IN_LIST rule_writers)
-      list(APPEND rule_climbs "  src/${rel}: #include ${target} (a writer above the rule)")
-    endif()
+  # Breadth first, so each writer is named by the shortest chain of
+  # includes that reaches it (via_<header>: the chain up to it).
+  project_includes("${rel}" queue)
+  set(seen ${queue})
+  foreach(target IN LISTS queue)
+    string(MAKE_C_IDENTIFIER "${target}" key)
+    set(via_${key} "${target}")
   endforeach()
+  while(queue)
+    list(POP_FRONT queue target)
+    string(MAKE_C_IDENTIFIER "${target}" key)
+    if(target IN_LIST rule_writers)
+      string(REPLACE ";" " -> " chain "${via_${key}}")
+      list(APPEND rule_climbs "  src/${rel}: #include ${chain} (a writer above the rule)")
+      continue()
+    endif()
+    project_includes("${target}" next)
+    foreach(further IN LISTS next)
+      if(NOT further IN_LIST seen)
+        list(APPEND seen "${further}")
+        list(APPEND queue "${further}")
+        string(MAKE_C_IDENTIFIER "${further}" further_key)
+        set(via_${further_key} ${via_${key}} "${further}")
+      endif()
+    endforeach()
+  endwhile()
   file(STRINGS "${SOURCE_ROOT}/${rel}" writes REGEX "${rule_table_write}")
   foreach(line IN LISTS writes)
     string(STRIP "${line}" shown)
