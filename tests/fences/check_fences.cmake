@@ -15,8 +15,9 @@ cmake_minimum_required(VERSION 3.25)
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
 # It names every include over a fence, every mutable global of those
 # engines, every side record a window writes itself (see "Side records"
-# below) and every writer the document rule's files reach (see "The rule
-# below its writers"), and fails when there is one.
+# below), every writer the document rule's files reach (see "The rule
+# below its writers") and every joiner that drops a failure's kind (see
+# "Joiners that drop a failure's kind"), and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -434,6 +435,55 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# ---- Joiners that drop a failure's kind
+# A failure's kind travels with its text only as a failure value (an
+# Outcome, a FailureText): an Outcome::Failure or Outcome::FailureOr given
+# one text that joins words with "+" to a lower failure's text (its
+# Message(), Reason(), Error() or LastError()) makes a failure of kind
+# Other, so a busy company no longer reads as busy. Words go with a lower
+# failure through FailureWithReason, ReasonWith or FailureThen
+# (data/failure_reason.h). The call is read whole up to its statement's
+# end, over as many lines as it spans; a call that names its kind first
+# (FailureKind::..., kind, x.kind()) passes.
+set(lower_text "(Message|Reason|Error|LastError)\\(\\)")
+set(joined_lower "(\\+[ \t\n]*[A-Za-z_][A-Za-z0-9_.>()-]*${lower_text}|${lower_text}[ \t\n]*\\+)")
+set(kind_first
+    "^Outcome::Failure[ \t\n]*\\([ \t\n]*(FailureKind::|Kind::|kind[ \t\n]*,|[A-Za-z_][A-Za-z0-9_.>()-]*kind\\(\\)[ \t\n]*,)")
+set(joiners "")
+foreach(rel IN LISTS sources)
+  file(READ "${SOURCE_ROOT}/${rel}" text)
+  string(FIND "${text}" "Outcome::Failure" any)
+  if(any EQUAL -1)
+    continue()
+  endif()
+  # Comments say nothing about the code; "[" and "]" would split a list.
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REPLACE "[" "@L@" text "${text}")
+  string(REPLACE "]" "@R@" text "${text}")
+  string(REGEX MATCHALL "Outcome::Failure(Or)?[ \t\n]*\\([^;]*" calls "${text}")
+  # The calls in the order they stand: each is looked for after the last
+  # one named, its line counted from there.
+  set(number 1)
+  foreach(call IN LISTS calls)
+    if(NOT call MATCHES "${joined_lower}" OR call MATCHES "${kind_first}")
+      continue()
+    endif()
+    string(FIND "${text}" "${call}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks lines)
+    math(EXPR number "${number} + ${lines}")
+    string(REGEX REPLACE "[ \t\n]+" " " shown "${call}")
+    list(APPEND joiners "  src/${rel}:${number}: ${shown}")
+    string(LENGTH "${call}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" ${after} -1 text)
+    string(REGEX MATCHALL "\n" breaks "${call}")
+    list(LENGTH breaks lines)
+    math(EXPR number "${number} + ${lines}")
+  endforeach()
+endforeach()
+
 # Adds a section of what a check found to the failure, the code's ";",
 # "[" and "]" read back.
 set(failure "")
@@ -452,6 +502,7 @@ add_failure("Includes over the layer fences" "${found}")
 add_failure("Mutable globals in engines that keep none" "${globals}")
 add_failure("Side records written by a window, not by their owner's writer" "${side_writes}")
 add_failure("The rule's files over its writers" "${rule_climbs}")
+add_failure("Joiners that drop the lower failure's kind" "${joiners}")
 if(failure)
   message(FATAL_ERROR "${failure}")
 endif()
