@@ -20,6 +20,16 @@ Outcome FailureWithReason(const QString& what, const QString& reason, const QStr
   return FailureWithReason(what, FailureText(reason), joiner, closer);
 }
 
+Outcome FailureThen(const Outcome& lower, const QString& after, FailureKind afterKind) {
+  const FailureText reason = lower.Ok() ? FailureText() : lower.Reason();
+  const QString plain = reason.trimmed();
+  FailureKind kind = afterKind;
+  if (kind == FailureKind::None) kind = reason.isEmpty() ? FailureKind::Other : reason.kind();
+  if (plain.isEmpty()) return Outcome::Failure(kind, after);
+  if (after.isEmpty()) return Outcome::Failure(kind, plain);
+  return Outcome::Failure(kind, plain + QStringLiteral("\r") + after);
+}
+
 FailureText ReasonWith(const QString& what, const FailureText& reason, const QString& joiner, const QString& closer) {
   return FailureWithReason(what, reason, joiner, closer).Reason();
 }

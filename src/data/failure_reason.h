@@ -26,6 +26,14 @@ Outcome FailureWithReason(const QString& what, const Outcome& lower, const QStri
 Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner = QStringLiteral(": "),
                           const QString& closer = QString());
 
+// A lower failure told first, then what was done after it on a line of its
+// own ("<reason>\r<after>": a run that put the company back says so under
+// the reason it stopped for), of the reason's kind, a busy text kept with
+// what followed; of afterKind instead when what was done after it failed
+// too (the putting back itself). The reason's text alone when after is
+// empty; after alone when there is no reason.
+Outcome FailureThen(const Outcome& lower, const QString& after, FailureKind afterKind = FailureKind::None);
+
 // The same failure as a text of its kind, for a routine that answers with
 // a reason rather than an Outcome (a check's first fault, an error out).
 FailureText ReasonWith(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "),

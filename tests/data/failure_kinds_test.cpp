@@ -147,6 +147,26 @@ TEST(FailureKinds, TheKindOfTheLowerFailureTravelsUpThroughEveryJoiner) {
   }
 }
 
+// What was done after a failure is told under it, the failure's kind kept
+// (a busy company's text too), unless what was done failed itself.
+TEST(FailureKinds, WhatFollowedAFailureIsToldUnderItsReasonOfItsKind) {
+  for (FailureKind kind : {FailureKind::Busy, FailureKind::Stopped, FailureKind::Refused, FailureKind::Other}) {
+    const QString reason = kind == FailureKind::Busy ? kCompanyBusyWrite : QStringLiteral("motivo");
+    const Outcome lower = Outcome::Failure(kind, reason);
+    const Outcome restored = FailureThen(lower, "Ripristino copia di sicurezza ..");
+    EXPECT_EQ(restored.kind(), kind);
+    EXPECT_EQ(restored.Message().kind(), kind);
+    EXPECT_EQ(restored.Message(), reason + "\rRipristino copia di sicurezza ..");
+    const Outcome notRestored =
+        FailureThen(lower, "Errore durante il ripristino della copia di sicurezza", FailureKind::InputOutput);
+    EXPECT_EQ(notRestored.kind(), FailureKind::InputOutput);
+    EXPECT_EQ(notRestored.Message(), reason + "\rErrore durante il ripristino della copia di sicurezza");
+  }
+  EXPECT_EQ(FailureThen(Outcome::Success(), "dopo").Message(), "dopo");
+  EXPECT_EQ(FailureThen(Outcome::Success(), "dopo").kind(), FailureKind::Other);
+  EXPECT_EQ(FailureThen(Outcome::Failure(FailureKind::Stopped, "fermato"), QString()).Message(), "fermato");
+}
+
 TEST(FailureKinds, ACallerWithoutALowerReasonFailsWithItsOwnWordsAndNoKind) {
   const Outcome joined[] = {
       FailureWithReason("Registrazione non eseguita", Outcome::Success()),

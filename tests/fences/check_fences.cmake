@@ -14,8 +14,10 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_ROOT=<src> -DQT_INCLUDE_ROOT=<qt6 include dir>
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
 # It names every include over a fence, every mutable global of those
-# engines and every side record a window writes itself (see "Side
-# records" below), and fails when there is one.
+# engines, every side record a window writes itself (see "Side records"
+# below), every writer the document rule's files reach (see "The rule
+# below its writers") and every joiner that drops a failure's kind (see
+# "Joiners that drop a failure's kind"), and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -325,14 +327,16 @@ endforeach()
 # ---- The rule below its writers
 # The rule of a document whose parts agree, the parts it judges, their
 # readers and the values they take sit below every writer: none of their
-# files includes a writer's header (nor sends a statement that writes a
-# table the rule reads), so the rule is built and tested without them and
-# every write of its columns goes through the writers' door. A rule file
-# is a stem (its header and its source) or one file. The writers' headers
-# are those listed (each must be in the program's tree: a renamed writer
-# is not dropped unseen) and those whose source writes a table the rule
-# reads, found in the program's tree (read from it even when a planted
-# tree is checked).
+# files reaches a writer's header, at any depth of includes (nor sends a
+# statement that writes a table the rule reads), so the rule is built and
+# tested without them and every write of its columns goes through the
+# writers' door. A writer's header includes the header of its values,
+# never the other way round. A rule file is a stem (its header and its
+# source) or one file. The writers' headers are those listed (each must be
+# in the program's tree: a renamed writer is not dropped unseen) and those
+# whose source writes a table the rule reads, found in the program's tree
+# (read from it even when a planted tree is checked); the includes are
+# followed through the tree checked.
 set(program_root "${CMAKE_CURRENT_LIST_DIR}/../../src")
 set(rule_files "entry/engine/document_agreement" "entry/engine/document_parts" "entry/engine/stored_document_parts"
     "entry/engine/side_record_document" "entry/engine/saved_purchase_kind" "entry/engine/document_item"
@@ -369,23 +373,114 @@ foreach(rel IN LISTS program_engine_sources)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES rule_writers)
+# The project headers a file includes: those of the tree checked, and the
+# writers' headers by name (a planted tree need not hold them), read once
+# per file.
+function(project_includes rel out)
+  string(MAKE_C_IDENTIFIER "${rel}" key)
+  get_property(known GLOBAL PROPERTY project_includes_${key} SET)
+  if(NOT known)
+    set(found "")
+    if(EXISTS "${SOURCE_ROOT}/${rel}")
+      file(STRINGS "${SOURCE_ROOT}/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
+        if(EXISTS "${SOURCE_ROOT}/${target}" OR target IN_LIST rule_writers)
+          list(APPEND found "${target}")
+        endif()
+      endforeach()
+    endif()
+    set_property(GLOBAL PROPERTY project_includes_${key} "${found}")
+  endif()
+  get_property(found GLOBAL PROPERTY project_includes_${key})
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(rule_climbs "")
 foreach(rel IN LISTS sources)
   string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${rel}")
   if(NOT stem IN_LIST rule_files AND NOT rel IN_LIST rule_files)
     continue()
   endif()
-  file(STRINGS "${SOURCE_ROOT}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
-    if(target IN_LIST rule_writers)
-      list(APPEND rule_climbs "  src/${rel}: #include ${target} (a writer above the rule)")
-    endif()
+  # Breadth first, so each writer is named by the shortest chain of
+  # includes that reaches it (via_<header>: the chain up to it).
+  project_includes("${rel}" queue)
+  set(seen ${queue})
+  foreach(target IN LISTS queue)
+    string(MAKE_C_IDENTIFIER "${target}" key)
+    set(via_${key} "${target}")
   endforeach()
+  while(queue)
+    list(POP_FRONT queue target)
+    string(MAKE_C_IDENTIFIER "${target}" key)
+    if(target IN_LIST rule_writers)
+      string(REPLACE ";" " -> " chain "${via_${key}}")
+      list(APPEND rule_climbs "  src/${rel}: #include ${chain} (a writer above the rule)")
+      continue()
+    endif()
+    project_includes("${target}" next)
+    foreach(further IN LISTS next)
+      if(NOT further IN_LIST seen)
+        list(APPEND seen "${further}")
+        list(APPEND queue "${further}")
+        string(MAKE_C_IDENTIFIER "${further}" further_key)
+        set(via_${further_key} ${via_${key}} "${further}")
+      endif()
+    endforeach()
+  endwhile()
   file(STRINGS "${SOURCE_ROOT}/${rel}" writes REGEX "${rule_table_write}")
   foreach(line IN LISTS writes)
     string(STRIP "${line}" shown)
     list(APPEND rule_climbs "  src/${rel}: writes a table the rule reads: ${shown}")
+  endforeach()
+endforeach()
+
+# ---- Joiners that drop a failure's kind
+# A failure's kind travels with its text only as a failure value (an
+# Outcome, a FailureText): an Outcome::Failure or Outcome::FailureOr given
+# one text that joins words with "+" to a lower failure's text (its
+# Message(), Reason(), Error() or LastError()) makes a failure of kind
+# Other, so a busy company no longer reads as busy. Words go with a lower
+# failure through FailureWithReason, ReasonWith or FailureThen
+# (data/failure_reason.h). The call is read whole up to its statement's
+# end, over as many lines as it spans; a call that names its kind first
+# (FailureKind::..., kind, x.kind()) passes.
+set(lower_text "(Message|Reason|Error|LastError)\\(\\)")
+set(joined_lower "(\\+[ \t\n]*[A-Za-z_][A-Za-z0-9_.>()-]*${lower_text}|${lower_text}[ \t\n]*\\+)")
+set(kind_first
+    "^Outcome::Failure[ \t\n]*\\([ \t\n]*(FailureKind::|Kind::|kind[ \t\n]*,|[A-Za-z_][A-Za-z0-9_.>()-]*kind\\(\\)[ \t\n]*,)")
+set(joiners "")
+foreach(rel IN LISTS sources)
+  file(READ "${SOURCE_ROOT}/${rel}" text)
+  string(FIND "${text}" "Outcome::Failure" any)
+  if(any EQUAL -1)
+    continue()
+  endif()
+  # Comments say nothing about the code; "[" and "]" would split a list.
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REPLACE "[" "@L@" text "${text}")
+  string(REPLACE "]" "@R@" text "${text}")
+  string(REGEX MATCHALL "Outcome::Failure(Or)?[ \t\n]*\\([^;]*" calls "${text}")
+  # The calls in the order they stand: each is looked for after the last
+  # one named, its line counted from there.
+  set(number 1)
+  foreach(call IN LISTS calls)
+    if(NOT call MATCHES "${joined_lower}" OR call MATCHES "${kind_first}")
+      continue()
+    endif()
+    string(FIND "${text}" "${call}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks lines)
+    math(EXPR number "${number} + ${lines}")
+    string(REGEX REPLACE "[ \t\n]+" " " shown "${call}")
+    list(APPEND joiners "  src/${rel}:${number}: ${shown}")
+    string(LENGTH "${call}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" ${after} -1 text)
+    string(REGEX MATCHALL "\n" breaks "${call}")
+    list(LENGTH breaks lines)
+    math(EXPR number "${number} + ${lines}")
   endforeach()
 endforeach()
 
@@ -407,6 +502,7 @@ add_failure("Includes over the layer fences" "${found}")
 add_failure("Mutable globals in engines that keep none" "${globals}")
 add_failure("Side records written by a window, not by their owner's writer" "${side_writes}")
 add_failure("The rule's files over its writers" "${rule_climbs}")
+add_failure("Joiners that drop the lower failure's kind" "${joiners}")
 if(failure)
   message(FATAL_ERROR "${failure}")
 endif()

@@ -48,6 +48,7 @@
 #include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
+#include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"

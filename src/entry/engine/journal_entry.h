@@ -2,8 +2,9 @@
 #include <QDate>
 #include <QString>
 
-#include "entry/engine/side_records.h"
+#include "entry/engine/side_record_values.h"
 #include "ledger/engine/journal_rows.h"
+#include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
 
@@ -14,7 +15,7 @@ using JournalLinkFlags = SideRecordLinks;
 
 // A general journal entry whole, as the journal window confirms it and
 // the demo installer posts it: header, lines and the side records its
-// flags link (side_records.h, the same values a VAT document hands its
+// flags link (side_record_values.h, the same values a VAT document hands its
 // writer). The F24 payment (OKPAGF24) is a mark in the tax package, not a
 // record of the company.
 struct JournalEntry {

@@ -7,6 +7,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "entry/engine/payment_operation_values.h"
 #include "entry/engine/settled_instalments.h"
 #include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
@@ -101,16 +102,6 @@ QString PaymentPickRefusal(CompanyContext& company, const PaymentKindSetup& setu
 // else the smaller of its residual and what is left.
 Currency ProposedPayment(const PaymentKindSetup& setup, const SettledInstalment& picked, Currency residual);
 
-// The operation as the dialog holds it.
-struct PaymentOperation {
-  int TIPOOPE = 0;
-  bool OKMOVIVA = false, OKGIOCON = true;
-  QDate DATPAG;
-  QString CODCENTRO, KEYCONTO, CONTOPAG, CODRIF, NOTERIF;
-  QDate DATVERS;
-  bool CHECKRIF = false;
-  Currency TOTDOC;
-};
 // Fills the header: the totals by kind (14: TOTINC := -TOTDOC, 15:
 // TOTPAG := -TOTDOC), the residual as an advance.
 void FillPaymentRecNewPag(TRecNewPag& record, const PaymentOperation& operation, Currency residual);

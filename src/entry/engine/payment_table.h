@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "entry/engine/payment_table_values.h"
 
 namespace crv {
 
@@ -16,26 +17,6 @@ class CompanyContext;
 // entry of guided-operation kind 22, all sharing the invoice's IDTABPAG.
 
 inline constexpr int kPaymentTableWizard = 22;
-
-struct PaymentInstalment {
-  QDate DATREG;   // due date
-  QString NOTE;
-  Currency IMPORTO;
-  friend bool operator==(const PaymentInstalment&, const PaymentInstalment&) = default;
-};
-
-// The header the instalments are built from and posted with.
-struct PaymentTableHeader {
-  QString KEYCONTO;      // "F-..." supplier or "C-..." customer
-  QString KEYCONTO_DES;
-  QString NRDOC, SERIE, NRSEZ;
-  QString NRPROT;
-  QDate DATDOC;
-  Currency TOTFATT;      // net to pay
-  QString DESMOV;
-  int NRRATE = 0, NRGG = 0;
-  QString CONTOPAG;      // cash or bank sub-account
-};
 
 // "F" for a supplier key, otherwise the key's first letter.
 QString PaymentTableKind(const QString& accountKey);

@@ -7,7 +7,7 @@
 #include "common/currency.h"
 #include "common/outcome.h"
 #include "data/row_as_seen.h"
-#include "ledger/engine/payments.h"
+#include "ledger/engine/payment_line_values.h"
 
 namespace crv {
 

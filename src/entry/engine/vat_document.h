@@ -7,16 +7,14 @@
 
 #include "common/currency.h"
 #include "entry/engine/intrastat_rules.h"
-#include "entry/engine/payment_operations.h"
-#include "entry/engine/payment_table.h"
+#include "entry/engine/payment_table_values.h"
 #include "entry/engine/purchase_document_flags.h"
-#include "entry/engine/reversals.h"
+#include "entry/engine/reversal_document.h"
 #include "entry/engine/settled_instalments.h"
-#include "entry/engine/side_records.h"
+#include "entry/engine/side_record_values.h"
 #include "ledger/engine/journal_rows.h"
-#include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/vat_lines.h"
+#include "ledger/engine/vat_line_values.h"
 #include "ledger/engine/vat_posting.h"
 
 namespace crv {
@@ -26,7 +24,7 @@ struct TGoodsDocument;
 
 // The records a VAT document owns beside its header, VAT rows and journal
 // entry, each under the link flag of the same name: those a journal entry
-// owns too (side_records.h) and the VAT document's own. A record given
+// owns too (side_record_values.h) and the VAT document's own. A record given
 // here is written, replacing the one the document had; a record not given
 // keeps what a saved document has while its flag stays set, and goes when
 // the flag is gone. The data sets stay their owner's: the writer reads

@@ -6,32 +6,13 @@
 #include "common/currency.h"
 #include "common/notice.h"
 #include "common/outcome.h"
+#include "entry/engine/withholding_payment_values.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
 
 class CompanyContext;
 
-// When a document with withholding was paid and when and how much
-// withholding reached the treasury (COMPTER DATPAG, DATVERS, TOTRITVER),
-// with the tax payment record that follows them.
-struct WithholdingPaymentData {
-  QDate DATPAG, DATVERS;
-  Currency TOTRITVER;
-  friend bool operator==(const WithholdingPaymentData&, const WithholdingPaymentData&) = default;
-};
-
-// What an operator saw of a document's withholding row (COMPTER): whether
-// it was there, its amount and its payment data. A save rests on it
-// (row_as_seen.h).
-struct WithholdingAsSeen {
-  bool found = false;
-  Currency TOTRIT;
-  WithholdingPaymentData data;
-  QString NRDOC;  // the document, as a refusal names it
-  QDate DATDOC;
-  friend bool operator==(const WithholdingAsSeen&, const WithholdingAsSeen&) = default;
-};
 // The row as a record loaded from it shows it (LoadCompter; a record of
 // IDDOC 0 is no row).
 WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "data/failure_reason.h"
 #include "ledger/engine/posting_records.h"
 #include "framework/operator_boxes.h"
 #include "entry/windows/instalment_rows.h"
@@ -490,8 +491,8 @@ Outcome TWinDlgScadenze::LoadForDocument(qint64 iddoc) {
     item_ = TRecNewPart();
     loadedKey_.clear();
     loadedAdvance_ = Currency();
-    return Outcome::Failure(QStringLiteral("Errore durante lettura dati partita ed eventuali scadenze\r") +
-                            read.Message());
+    return FailureWithReason(QStringLiteral("Errore durante lettura dati partita ed eventuali scadenze"), read,
+                             QStringLiteral("\r"));
   }
   const TRecNewPart& p = item_;
   const bool was = computing_;

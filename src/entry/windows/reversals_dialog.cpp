@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "data/failure_reason.h"
 #include "framework/operator_boxes.h"
 #include "entry/engine/due_dates.h"
 #include "framework/form_rows.h"
@@ -199,8 +200,8 @@ Outcome TWinDlgStorni::LoadForDocument(qint64 iddoc) {
   Outcome read = LoadReversal(company, iddoc, &lines, record_);
   if (!read) {
     Clear();
-    return Outcome::Failure(QStringLiteral("Errore durante lettura dati scadenze ") + kWord + QStringLiteral("\r") +
-                            read.Message());
+    return FailureWithReason(QStringLiteral("Errore durante lettura dati scadenze ") + kWord, read,
+                             QStringLiteral("\r"));
   }
   computing_ = true;
   WriteSettledSet(STORNI_MEM, Layout(), lines, ListaStorni);

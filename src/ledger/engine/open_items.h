@@ -7,6 +7,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/open_item_values.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -28,23 +29,6 @@ class TDataSet;
 // (WriteNewscadRows); a rewrite or a deletion deletes both first. All of
 // it runs inside the caller's transaction; every routine opens a nested
 // level of its own, so a failure rolls back what it began.
-
-// One instalment (NEWSCAD row; a line of an instalment set).
-struct TInstalment {
-  int NRRATA = 0;
-  QString KEYCONTO, TIPOPART;
-  int TIPORATA = 0;  // payment type 0-13
-  int CLASSE = 0;    // InstalmentClassOfPaymentType(TIPORATA)
-  QDate DATSCAD;
-  Currency TOTRATA;
-  QString NOTE;
-  Currency PAGAMENTI, STORNI, ABBUONI, INSOLUTI, SALDORATA;
-  int OKSTP = 0;     // printed when not 0
-  int OKRAG = 0;
-  QString BANCA;
-  bool OKNOTACRED = false;
-};
-using TInstalments = std::vector<TInstalment>;
 
 // TOTPART - ACCONTO - ANTICIPO - AUTORIP - ABBUONO - TOTPAGAMENTI -
 // TOTSTORNI - TOTABBUONI + TOTINSOLUTI.

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/payment_line_values.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -25,21 +26,6 @@ class TDataSet;
 // A payment save writes its lines (WriteNewpagrigRows), then its header
 // (WriteNewPag); a rewrite or a deletion deletes the lines, then the
 // header.
-
-// One line of a payment operation.
-struct TPaymentLine {
-  int NRRIG = 0;
-  qint64 IDDOCPART = 0;  // the open item's document
-  int NRRATA = 0;        // the instalment
-  QString KEYCONTO;
-  QDate DATPAG;
-  QDate DATVAL;          // value date, set by the writer
-  QString NOTE;
-  Currency PAGAMENTI, STORNI, ABBUONI;
-  Currency INSOLUTI;     // read, never written by WriteNewpagrigRows
-  bool OKNOTACRED = false;
-};
-using TPaymentLines = std::vector<TPaymentLine>;
 
 // Writes the record as the NEWPAG row of iddoc (record.IDDOC := iddoc). A
 // row already there first takes its advance off its own account, then the

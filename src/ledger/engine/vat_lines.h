@@ -8,6 +8,7 @@
 #include "common/currency.h"
 #include "common/outcome.h"
 #include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_line_values.h"
 
 namespace crv {
 
@@ -20,43 +21,6 @@ class TDataSet;
 // line of the document's VAT-line set (the tpRIGIVA shape), in the
 // register and VAT period of the document, with the deductible and the
 // non-deductible share of the taxable amount and of the VAT split out.
-
-// One line of a VAT-line set.
-struct TVatLine {
-  QString CODIVA;
-  QString DESIVA;
-  Currency IMP;      // taxable amount
-  Currency IVA;      // VAT
-  Currency DET;      // deductible percentage
-  QString TVENT;     // sales-ventilation code
-  int TIVA = 0;      // VAT kind of the code (1 taxable ... 8)
-  Currency PERCIVA;  // rate
-};
-using TVatLines = std::vector<TVatLine>;
-
-// What the document's header and its caller give the VAT rows.
-struct TVatDocumentRows {
-  qint64 IDDOC = 0;
-  QString CODFOR;        // supplier (purchases; the self-invoice's supplier of an issued invoice)
-  QString CODCLI;        // customer (issued invoices)
-  int TIPOAUTOFT = 0;    // self-invoice kind of the header
-  bool SOLOALL = false;
-  QString CODATT;        // activity
-  int TIPOATT = 0;       // activity type
-  QString TIPOREG;       // entry register "1", "2" or "3"
-  QDate DATDOC, DATREG;
-};
-
-// A row of RIGIVA as stored.
-struct TRigivaRow {
-  int IDRIG = 0;
-  QString CODATT, TIPOREG, ANNO, MESE;
-  QDate DATREG;
-  TVatLine line;
-  int TIPOAUTOFT = 0;
-  Currency IMPDET, IVADET, IMPIND, IVAIND, SEGNOOPE;
-  bool SOLOALL = false;
-};
 
 // Writes the lines as RIGIVA rows 1, 2, ... of the document: TIPOREG
 // resolved once (ResolveVatRegisterKind) on the countries of the

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/vat_lines.h"
 
 namespace crv {
 namespace {

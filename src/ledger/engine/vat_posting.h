@@ -7,7 +7,7 @@
 #include "books/current_records.h"
 #include "common/currency.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/vat_lines.h"
+#include "ledger/engine/vat_line_values.h"
 
 namespace crv {
 

@@ -19,7 +19,9 @@ namespace {
 
 Outcome Failure(const char* text) { return Outcome::Failure(QString::fromUtf8(text)); }
 // The failure with the engine's reason (a busy company, a full disk).
-Outcome Failure(const char* text, const QString& reason) { return FailureWithReason(QString::fromUtf8(text), reason); }
+Outcome Failure(const char* text, const FailureText& reason) {
+  return FailureWithReason(QString::fromUtf8(text), reason);
+}
 
 // A database file, with the journal a killed writer may have left beside
 // it: a later file of the same name must not be rolled back with it.
@@ -118,7 +120,7 @@ Outcome Transfer(const HistoryTransfer& t, const RunProgress& progress, bool* co
   progress.Step();
   // Only now does the year leave the company database, in one transaction.
   bool deleted = false;
-  QString reason;
+  FailureText reason;
   {
     TMAdoConnection db;
     *companyTouched = true;
@@ -177,10 +179,13 @@ Outcome TransferYearToHistory(const HistoryTransfer& t, const RunProgress& progr
   // history file goes: the year stays where it was.
   QFile::remove(t.historyDatabase);
   progress.Phase(QStringLiteral("Ripristino copia di sicurezza ditta in corso"), 2);
+  // Not put back, the company is neither as it was nor transferred: the
+  // failure is the copy's, whatever stopped the transfer.
   if (!CopyFileToFolder(t.safetyCopy, t.companyDatabase))
-    return Outcome::Failure(r.Message() + QStringLiteral("\rErrore durante il ripristino della copia di sicurezza"));
+    return FailureThen(r, QStringLiteral("Errore durante il ripristino della copia di sicurezza"),
+                       FailureKind::InputOutput);
   QFile::remove(t.safetyCopy);
-  return Outcome::Failure(r.Message() + QStringLiteral("\rRipristino copia di sicurezza .."));
+  return FailureThen(r, QStringLiteral("Ripristino copia di sicurezza .."));
 }
 
 }  // namespace crv

@@ -26,6 +26,7 @@
 #include "entry/engine/self_invoice_link.h"
 #include "entry/engine/side_record_document.h"
 #include "ledger/engine/open_items.h"
+#include "ledger/engine/vat_lines.h"
 #include "printing/engine/vat_register_print.h"
 #include "printing/engine/vat_summary_register.h"
 #include "support/installation_fixture.h"

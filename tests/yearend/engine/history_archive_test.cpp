@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "data/busy_wait.h"
 #include "year_end_fixture.h"
 
 namespace crv::test {
@@ -82,6 +83,34 @@ TEST_F(HistoryArchive, ADeletionThatFailsKeepsTheYearInTheCompany) {
   EXPECT_FALSE(QFile::exists(transfer_.historyDatabase));
   EXPECT_FALSE(QFile::exists(transfer_.safetyCopy));
   EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST_F(HistoryArchive, ACompanyHeldAtTheDeletionIsPutBackAndStaysBusy) {
+  // Another station holds the company for writing once the history copy
+  // stands, and lets it go as the safety copy is put back.
+  const QStringList before = Dump({"GIOCON", "MOVCON", "SALDI", "PARACON"});
+  Db().Close();
+  TMAdoConnection holder;
+  RunProgress progress;
+  progress.step = [&] {
+    if (holder.Connected() || !QFile::exists(transfer_.historyDatabase)) return;
+    ASSERT_TRUE(holder.Open(DatabasePath()));
+    holder.SetBusyTimeout(0);
+    ASSERT_TRUE(holder.Execute("BEGIN IMMEDIATE")) << holder.LastError().toStdString();
+  };
+  progress.phase = [&](const QString& text, int) {
+    if (text == QLatin1String("Ripristino copia di sicurezza ditta in corso")) holder.Close();
+  };
+  const Outcome r = TransferYearToHistory(transfer_, progress);
+  ASSERT_TRUE(Db().Open(DatabasePath()));
+  // The operator reads that the company was busy and was put back; the
+  // kind says trying again works.
+  EXPECT_EQ(r.kind(), FailureKind::Busy) << r.Message().toStdString();
+  EXPECT_EQ(r.Message().kind(), FailureKind::Busy);
+  EXPECT_EQ(r.Message(), kCompanyBusyWrite + QStringLiteral("\rRipristino copia di sicurezza .."));
+  EXPECT_EQ(Dump({"GIOCON", "MOVCON", "SALDI", "PARACON"}), before);
+  EXPECT_FALSE(QFile::exists(transfer_.historyDatabase));
+  EXPECT_FALSE(QFile::exists(transfer_.safetyCopy));
 }
 
 TEST_F(HistoryArchive, AKilledTransferLeavesTheCompanyAsItWasAndARerunCompletes) {
