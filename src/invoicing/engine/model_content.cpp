@@ -99,10 +99,10 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
   // Where each field's widest text prints, descriptions included: two of a
   // band must not meet (boxes the model drew over each other).
   TInkIndex inks(page.dotMatrix ? 8 : 64);
-  // A copy of a field (a damaged file's) prints its field's widest value,
-  // worked out once.
+  // A copy of a field (a damaged file's) would print its field's widest
+  // value over it: what is found of the field holds for its copies.
   const QList<int> copyOf = CopiesOf(records);
-  QList<TWidestText> widestOf(records.size());
+  QList<bool> inked(records.size(), false);
   for (int i = 0; i < records.size(); ++i) {
     const ModelFieldRecord& r = records[i];
     if (!places[i].whole || !FieldFitProblem(r, page).isEmpty()) continue;
@@ -113,10 +113,16 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
     if (!page.dotMatrix && !r.SfondoTesto &&
         (detail ? page.laser.detail : footer ? page.laser.footer : page.laser.header) <= 0)
       continue;
+    if (const int field = copyOf[i]; field >= 0) {
+      problems[i] = inked[field] ? QStringLiteral("è una copia del campo %1 e stamperebbe sopra al suo testo "
+                                                  "(cancellare la copia)")
+                                       .arg(records[field].Campo.trimmed())
+                                 : problems[field];
+      continue;
+    }
     const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
     const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
-    const TWidestText widest = widestOf[i] =
-        copyOf[i] >= 0 ? widestOf[copyOf[i]] : WidestFieldText(r, variant, measure.width);
+    const TWidestText widest = WidestFieldText(r, variant, measure.width);
     if (widest.what == TWidestText::None) continue;
     // The widest value is written as the printer writes every value, by the
     // one routine both use.
@@ -143,6 +149,7 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
         continue;
       }
       inks.Add(band, ink, i);
+      inked[i] = true;
       continue;
     }
     const TPlacedText placed = PlaceInRoom(widest.text.trimmed(), how, false,
@@ -154,6 +161,7 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
       continue;
     }
     for (const TTextLine& line : placed.lines) inks.Add(band, line.rect, i);
+    inked[i] = !placed.lines.isEmpty();
   }
   return problems;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/sample_models.h"
+#include "invoicing/engine/model_content.h"
 #include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_store.h"
 
@@ -154,6 +155,39 @@ TEST(ModelParts, ALineMissingStopsThePartThereAndNamesTheFieldsToAdd) {
   // The whole shipped models skip no line.
   for (const TModelContent& shipped : {SampleInvoiceModel(), SampleLaserModel(), SampleDotMatrixModel()})
     EXPECT_EQ(PartGapMessage("M.SDF", shipped.fields), "");
+}
+
+}  // namespace crv
+
+namespace crv {
+
+// A damaged file whose tail repeats one field: each copy is named as one,
+// the field itself is judged as it would be alone, and the rows a part adds
+// repeat the field once, not its copies.
+TEST(ModelParts, ACopiedFieldIsJudgedOnceAndItsCopiesAreNamed) {
+  TModelContent model = SampleInvoiceModel();
+  const qsizetype amount = FieldOf(model.fields, "SCA3", "TOTSC");
+  ASSERT_GE(amount, 0);
+  for (int n = 0; n < 40; ++n) model.fields << model.fields[amount];
+  const QList<ModelFieldRecord> records = NumberedForSaving(model.fields);
+  const TModelPrintPage page = DesignedPrintPage(model.page, model.print);
+  const QStringList problems = FieldContentProblems(records, page);
+  const QStringList alone = FieldContentProblems(NumberedForSaving(SampleInvoiceModel().fields), page);
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    if (i < alone.size()) {
+      EXPECT_EQ(problems[i], alone[i]) << i;
+      continue;
+    }
+    EXPECT_EQ(problems[i], QStringLiteral("è una copia del campo Campo%1 e stamperebbe sopra al suo testo "
+                                          "(cancellare la copia)")
+                               .arg(amount + 1))
+        << i;
+  }
+  QList<ModelFieldRecord> laidOut;
+  ASSERT_TRUE(LayOutDocumentParts(records, page, "M.SDF", {27, 1}, &laidOut).Ok());
+  int amounts = 0;
+  for (const ModelFieldRecord& r : laidOut) amounts += r.NomeCampo == "TOTSC" && RepetitionOfField(r, TRepeatedPart::Instalments) > 3;
+  EXPECT_EQ(amounts, 24) << "one amount for each instalment added";
 }
 
 }  // namespace crv
