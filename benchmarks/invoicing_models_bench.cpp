@@ -85,12 +85,12 @@ TModelContent GridModel(int fields) {
 }
 
 // The designer opening the model: false when it does not read.
-bool Design(const QString& path) {
-  TModelDesign design;
+bool Design(const QString& path, TModelDesign* design) {
   QStringList missing;
-  if (!design.Load(path, QFileInfo(path).path(), &missing)) return false;
-  benchmark::DoNotOptimize(design.PrintProblem());
-  benchmark::DoNotOptimize(design.PartLimits({27, kVatRates}));
+  if (!design->Load(path, QFileInfo(path).path(), &missing)) return false;
+  benchmark::DoNotOptimize(design->PrintProblem());
+  benchmark::DoNotOptimize(design->PartLimits({27, kVatRates}));
+  benchmark::DoNotOptimize(design->PartGaps());
   return true;
 }
 
@@ -134,7 +134,8 @@ bool Print(const QString& path) {
 
 double SecondsOf(const QString& path) {
   const auto start = Clock::now();
-  if (!Design(path) || !Print(path)) return -1;
+  TModelDesign design;
+  if (!Design(path, &design) || !Print(path)) return -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -178,11 +179,7 @@ TModelContent RepeatedTail(const QString& table, const QString& column, int reco
 // or not; false when it is not read at all.
 bool ReadAndLayOut(const QString& path) {
   TModelDesign design;
-  QStringList missing;
-  if (!design.Load(path, QFileInfo(path).path(), &missing)) return false;
-  benchmark::DoNotOptimize(design.PrintProblem());
-  benchmark::DoNotOptimize(design.PartLimits({27, 6}));
-  benchmark::DoNotOptimize(design.PartGaps());
+  if (!Design(path, &design)) return false;
   const QList<ModelFieldRecord> records = design.Records();
   const TModelPrintPage printed = LaserPrintPage(design.Page);
   benchmark::DoNotOptimize(ModelFieldErrors(records, printed));

@@ -13,6 +13,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "pdf_text.h"
+#include "purchase_year.h"
 #include "printing/engine/journal_print.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/vat_register_print.h"
@@ -23,30 +24,7 @@
 namespace crv {
 namespace {
 
-const QDate kJanuary(2011, 1, 1), kDecember(2011, 12, 31), kJune15(2011, 6, 15);
-
-// A year of purchase documents (journal entries with their VAT header) in
-// section 00001/1/A, none of them of 15 June.
-void SeedYear(CompanyContext& company) {
-  TMAdoConnection& db = company.Connection();
-  ASSERT_TRUE(EnsurePostingIndexes(db));
-  company.MutableParacon().NRDECBASE = 2;
-  test::BookAccounts accounts;
-  ASSERT_TRUE(test::SeedBookAccounts(db, 10, 10, &accounts));
-  test::BalancedBookGenerator generator(accounts, kJanuary, kDecember, 53);
-  NestedTransaction tx(db);
-  for (int n = 1; n <= 60; ++n) {
-    test::GeneratedEntry e = generator.Next(2 + generator.Below(3));
-    if (e.date == kJune15) e.date = kJune15.addDays(1);
-    qint64 iddoc = 0;
-    ASSERT_TRUE(WriteGiocon(company, iddoc, QStringLiteral("DOCUMENTO %1").arg(n), e.centre, "", e.date));
-    ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
-                           "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
-                           {iddoc, e.date.toString("MM"), e.date, n, QString::number(e.lines.size())}));
-    ASSERT_TRUE(WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date));
-  }
-  ASSERT_TRUE(tx.Commit());
-}
+const QDate kYearStart(2011, 1, 1), kYearEnd(2011, 12, 31), kJune15(2011, 6, 15);
 
 // The other workstation, open and waiting for the go file; it makes its
 // change once the print it stands beside has painted its first page.
@@ -87,39 +65,42 @@ class OtherStation {
   bool ready_ = false, told_ = false;
 };
 
-struct Book {
+// A definitive print of the year of a book: its rows' table and register.
+struct PrintedBook {
   const char* name;
-  QString table, reg, activity, section;
+  QString table, reg;
   std::function<Outcome(CompanyContext&, const QString& pdf, int* pages)> print;
 };
 
-const Book kJournal{"journal", "GIOCON", "5", "*", "*", [](CompanyContext& company, const QString& pdf, int* pages) {
-                      JournalChoice c = test::DefinitiveJournal(kJanuary, kDecember);
-                      if (Outcome checked = CheckJournalChoice(company, c); !checked) return checked;
-                      return PrintJournalPdf(company, nullptr, c, pdf, pages);
-                    }};
-const Book kPurchases{"purchase register", "MOVIVA", "1", "00001", "A",
-                      [](CompanyContext& company, const QString& pdf, int* pages) {
-                        return PrintVatRegisterPdf(company, nullptr, test::DefinitivePurchases(kJanuary, kDecember),
-                                                   pdf, pages);
-                      }};
+const PrintedBook kJournalBook{"journal", "GIOCON", "5",
+                               [](CompanyContext& company, const QString& pdf, int* pages) {
+                                 JournalChoice c = test::DefinitiveJournal(kYearStart, kYearEnd);
+                                 if (Outcome checked = CheckJournalChoice(company, c); !checked) return checked;
+                                 return PrintJournalPdf(company, nullptr, c, pdf, pages);
+                               }};
+const PrintedBook kPurchaseBook{"purchase register", "MOVIVA", "1",
+                                [](CompanyContext& company, const QString& pdf, int* pages) {
+                                  return PrintVatRegisterPdf(company, nullptr,
+                                                             test::DefinitivePurchases(kYearStart, kYearEnd), pdf,
+                                                             pages);
+                                }};
 
 TEST(BookOrderStations, ADocumentOfTheRangeTouchedBetweenLayoutAndStoreRefusesTheDefinitivePrint) {
   struct Case {
-    const Book& book;
+    const PrintedBook& book;
     const char* mode;
     int existing;  // the document changed or deleted: the n-th by date; 0: a new one of 15 June
   } cases[] = {
-      {kJournal, "post", 0},
-      {kJournal, "change", 20},
-      {kJournal, "delete", 40},
-      {kPurchases, "post", 0},
+      {kJournalBook, "post", 0},
+      {kJournalBook, "change", 20},
+      {kJournalBook, "delete", 40},
+      {kPurchaseBook, "post", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.book.name) + " " + c.mode);
     test::CompanyContextFixture company;
     ASSERT_TRUE(company.Ok()) << company.Error().toStdString();
-    SeedYear(company.Context());
+    test::SeedPurchaseYear(company.Context(), 60, 53, kJune15);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     TMAdoConnection& db = company.Db();
