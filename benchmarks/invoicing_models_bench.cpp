@@ -132,6 +132,15 @@ bool Print(const QString& path) {
   return report.Run(once, pages) && report.Overflows().empty();
 }
 
+// The seconds a record of the large model took against those of the small
+// one: at most 1.5.
+void ReportPerRecord(benchmark::State& state, double smallSeconds, double largeSeconds, const char* meaning) {
+  const double perSmall = smallSeconds / kSmall, perLarge = largeSeconds / kLarge;
+  state.counters["small_ms"] = 1000 * smallSeconds / double(state.iterations());
+  state.counters["large_ms"] = 1000 * largeSeconds / double(state.iterations());
+  bench::ReportRatio(state, perLarge * 1e6, perSmall * 1e6, perLarge / perSmall, bench::AtMost(1.5, meaning));
+}
+
 double SecondsOf(const QString& path) {
   const auto start = Clock::now();
   TModelDesign design;
@@ -156,11 +165,7 @@ void BM_ModelOfManyFields(benchmark::State& state) {
     smallSeconds += s;
     largeSeconds += l;
   }
-  const double perSmall = smallSeconds / kSmall, perLarge = largeSeconds / kLarge;
-  state.counters["small_ms"] = 1000 * smallSeconds / double(state.iterations());
-  state.counters["large_ms"] = 1000 * largeSeconds / double(state.iterations());
-  bench::ReportRatio(state, perLarge * 1e6, perSmall * 1e6, perLarge / perSmall,
-                     bench::AtMost(1.5, "microseconds a field: large model / small model"));
+  ReportPerRecord(state, smallSeconds, largeSeconds, "microseconds a field: large model / small model");
 }
 BENCHMARK(BM_ModelOfManyFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -220,11 +225,8 @@ void BM_DamagedModelOfARepeatedField(benchmark::State& state) {
       return;
     }
   }
-  const double perSmall = smallSeconds / kSmall, perLarge = largeSeconds / kLarge;
-  state.counters["small_ms"] = 1000 * smallSeconds / double(state.iterations());
-  state.counters["large_ms"] = 1000 * largeSeconds / double(state.iterations());
-  bench::ReportRatio(state, perLarge * 1e6, perSmall * 1e6, perLarge / perSmall,
-                     bench::AtMost(1.5, "microseconds a record: damaged model of the most records / of a tenth"));
+  ReportPerRecord(state, smallSeconds, largeSeconds,
+                  "microseconds a record: damaged model of the most records / of a tenth");
 }
 BENCHMARK(BM_DamagedModelOfARepeatedField)->Unit(benchmark::kMillisecond)->Iterations(2);
 
