@@ -109,9 +109,10 @@ const SampleField kLaserFields[] = {
 // The invoice of a goods movement on an A4 page printer (the VAT document,
 // its goods rows and goods header), laid out like the fee invoice; the rows
 // in 7 points, so that a row holds its code of 20 characters, its
-// description and three amounts as large as a document carries. The VAT summary has a line for
-// each of the six rates a goods header keeps, their descriptions cut where
-// their room ends; the amount in words stands beside it, under the totals.
+// description and three amounts as large as a document carries. The VAT
+// summary has a line for each of the six rates a goods header keeps, their
+// descriptions cut where their room ends; the amount in words stands
+// beside it, under the totals.
 // The schedule holds 27 instalments, as the fee invoice's.
 const SampleField kInvoiceFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
