@@ -7,6 +7,13 @@
 // stay the same, so that a model of many fields costs no more than its
 // fields: the ratio of the seconds per field of the large model to those
 // of the small one is at most 1.5.
+//
+// And a damaged model: the shipped invoice whose file goes on with one of
+// its data fields written again and again to the most records a model file
+// may hold (an instalment's amount, the total in words, a province), as a
+// copy that broke off mid-write leaves it. Read, checked and laid out by
+// the designer and a printer alike, it costs per record what the same
+// model with a tenth as many copies does: at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -20,6 +27,8 @@
 #include "invoicing/engine/model_files.h"
 #include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_store.h"
+#include "installer/sample_models.h"
+#include "invoicing/engine/model_content.h"
 #include "painting_bench_main.h"
 #include "printing/engine/band_report.h"
 
@@ -76,12 +85,12 @@ TModelContent GridModel(int fields) {
 }
 
 // The designer opening the model: false when it does not read.
-bool Design(const QString& path) {
-  TModelDesign design;
+bool Design(const QString& path, TModelDesign* design) {
   QStringList missing;
-  if (!design.Load(path, QFileInfo(path).path(), &missing)) return false;
-  benchmark::DoNotOptimize(design.PrintProblem());
-  benchmark::DoNotOptimize(design.PartLimits());
+  if (!design->Load(path, QFileInfo(path).path(), &missing)) return false;
+  benchmark::DoNotOptimize(design->PrintProblem());
+  benchmark::DoNotOptimize(design->PartLimits({27, kVatRates}));
+  benchmark::DoNotOptimize(design->PartGaps());
   return true;
 }
 
@@ -123,9 +132,19 @@ bool Print(const QString& path) {
   return report.Run(once, pages) && report.Overflows().empty();
 }
 
+// The seconds a record of the large model took against those of the small
+// one: at most 1.5.
+void ReportPerRecord(benchmark::State& state, double smallSeconds, double largeSeconds, const char* meaning) {
+  const double perSmall = smallSeconds / kSmall, perLarge = largeSeconds / kLarge;
+  state.counters["small_ms"] = 1000 * smallSeconds / double(state.iterations());
+  state.counters["large_ms"] = 1000 * largeSeconds / double(state.iterations());
+  bench::ReportRatio(state, perLarge * 1e6, perSmall * 1e6, perLarge / perSmall, bench::AtMost(1.5, meaning));
+}
+
 double SecondsOf(const QString& path) {
   const auto start = Clock::now();
-  if (!Design(path) || !Print(path)) return -1;
+  TModelDesign design;
+  if (!Design(path, &design) || !Print(path)) return -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -146,13 +165,70 @@ void BM_ModelOfManyFields(benchmark::State& state) {
     smallSeconds += s;
     largeSeconds += l;
   }
-  const double perSmall = smallSeconds / kSmall, perLarge = largeSeconds / kLarge;
-  state.counters["small_ms"] = 1000 * smallSeconds / double(state.iterations());
-  state.counters["large_ms"] = 1000 * largeSeconds / double(state.iterations());
-  bench::ReportRatio(state, perLarge * 1e6, perSmall * 1e6, perLarge / perSmall,
-                     bench::AtMost(1.5, "microseconds a field: large model / small model"));
+  ReportPerRecord(state, smallSeconds, largeSeconds, "microseconds a field: large model / small model");
 }
 BENCHMARK(BM_ModelOfManyFields)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The shipped invoice, its fields then copies of the field of `table` and
+// `column` up to `records`.
+TModelContent RepeatedTail(const QString& table, const QString& column, int records) {
+  TModelContent model = SampleInvoiceModel();
+  ModelFieldRecord copied;
+  for (const ModelFieldRecord& f : model.fields)
+    if (f.Tabella.trimmed() == table && f.NomeCampo.trimmed() == column) copied = f;
+  while (model.fields.size() < records) model.fields << copied;
+  return model;
+}
+
+// What the designer and a printer do with a model as they meet it, damaged
+// or not; false when it is not read at all.
+bool ReadAndLayOut(const QString& path) {
+  TModelDesign design;
+  if (!Design(path, &design)) return false;
+  const QList<ModelFieldRecord> records = design.Records();
+  const TModelPrintPage printed = LaserPrintPage(design.Page);
+  benchmark::DoNotOptimize(ModelFieldErrors(records, printed));
+  QList<ModelFieldRecord> laidOut;
+  benchmark::DoNotOptimize(LayOutDocumentParts(records, printed, path, {27, 6}, &laidOut).Ok());
+  benchmark::DoNotOptimize(LaserFieldPlaces(laidOut.isEmpty() ? records : laidOut, design.Page, printed.laser));
+  return true;
+}
+
+void BM_DamagedModelOfARepeatedField(benchmark::State& state) {
+  QTemporaryDir dir;
+  const struct {
+    const char* table;
+    const char* column;
+  } repeated[] = {{"SCA3", "TOTSC"}, {"T1", "TOTFATT"}, {"Clienti", "PR"}, {"TMag1", "TOTIVA6"}};
+  QStringList small, large;
+  for (const auto& r : repeated) {
+    small << dir.filePath(QStringLiteral("%1-%2-P.SDF").arg(r.table, r.column));
+    large << dir.filePath(QStringLiteral("%1-%2-G.SDF").arg(r.table, r.column));
+    if (!SaveModel(small.last(), RepeatedTail(r.table, r.column, kSmall)) ||
+        !SaveModel(large.last(), RepeatedTail(r.table, r.column, kLarge))) {
+      state.SkipWithError("models not written");
+      return;
+    }
+  }
+  double smallSeconds = 0, largeSeconds = 0;
+  auto timed = [](const QStringList& paths, double* seconds) {
+    for (const QString& path : paths) {
+      const auto start = Clock::now();
+      if (!ReadAndLayOut(path)) return false;
+      *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return true;
+  };
+  for (auto _ : state) {
+    if (!timed(small, &smallSeconds) || !timed(large, &largeSeconds)) {
+      state.SkipWithError("a model was not read");
+      return;
+    }
+  }
+  ReportPerRecord(state, smallSeconds, largeSeconds,
+                  "microseconds a record: damaged model of the most records / of a tenth");
+}
+BENCHMARK(BM_DamagedModelOfARepeatedField)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -44,9 +44,10 @@ struct SampleField {
 
 // The fee invoice on an A4 page printer, in design pixels: header to
 // 265 (70 mm), 25 rows of 19 pixels down to 756 (200 mm), footer below.
-// Every field holds what its column can hold: a client's name of 30
-// characters, the largest amount (999.999.999.999,99, less) and its words,
-// beside the totals; the company's name prints its first 40 characters.
+// Every field holds what its column can hold, a code or a number in its
+// widest letters: a client's name of 30 characters, the largest amount
+// (999.999.999.999,99, less) and its words, beside the totals; the
+// company's name prints its first 40 characters.
 // The schedule's rows repeat down to the page's foot in three columns: 27
 // instalments.
 const SampleField kLaserFields[] = {
@@ -65,9 +66,9 @@ const SampleField kLaserFields[] = {
     {"C", "", "P.IVA", 420, 172, 45},
     {"L", "Clienti", "PIVA", 465, 172, 140, 0, 12},
     {"C", "", "PARCELLA N.", 40, 205, 95, kBold},
-    {"L", "T1", "NRDOC", 135, 205, 70, kBold, 6},
-    {"C", "", "del", 210, 205, 25},
-    {"L", "T1", "DATDOC", 235, 205, 115, 0, 10},
+    {"L", "T1", "NRDOC", 135, 205, 100, kBold, 6},
+    {"C", "", "del", 240, 205, 25},
+    {"L", "T1", "DATDOC", 265, 205, 115, 0, 10},
     {"C", "", "Pagina", 600, 205, 50},
     {"L", "SYSTEM", "PAGINA", 650, 205, 40, kRight, 4},
     {"C", "", "Descrizione", 30, 240, 570, kBold | kFramedBelow},
@@ -107,10 +108,11 @@ const SampleField kLaserFields[] = {
 
 // The invoice of a goods movement on an A4 page printer (the VAT document,
 // its goods rows and goods header), laid out like the fee invoice; the rows
-// in 7 points, so that a row holds its code, its description and three
-// amounts as large as a document carries. The VAT summary has a line for
-// each of the six rates a goods header keeps, their descriptions cut where
-// their room ends; the amount in words stands beside it, under the totals.
+// in 7 points, so that a row holds its code of 20 characters, its
+// description and three amounts as large as a document carries. The VAT
+// summary has a line for each of the six rates a goods header keeps, their
+// descriptions cut where their room ends; the amount in words stands
+// beside it, under the totals.
 // The schedule holds 27 instalments, as the fee invoice's.
 const SampleField kInvoiceFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
@@ -128,21 +130,21 @@ const SampleField kInvoiceFields[] = {
     {"C", "", "P.IVA", 420, 172, 45},
     {"L", "Clienti", "PIVA", 465, 172, 140, 0, 12},
     {"C", "", "FATTURA N.", 40, 205, 95, kBold},
-    {"L", "T1", "NRDOC", 135, 205, 70, kBold, 8},
-    {"C", "", "del", 210, 205, 25},
-    {"L", "T1", "DATDOC", 235, 205, 115, 0, 10},
+    {"L", "T1", "NRDOC", 135, 205, 100, kBold, 8},
+    {"C", "", "del", 240, 205, 25},
+    {"L", "T1", "DATDOC", 265, 205, 115, 0, 10},
     {"C", "", "Pagina", 600, 205, 50},
     {"L", "SYSTEM", "PAGINA", 650, 205, 40, kRight, 4},
-    {"C", "", "Articolo", 10, 240, 130, kSmall | kBold | kFramedBelow},
-    {"C", "", "Descrizione", 145, 240, 250, kSmall | kBold | kFramedBelow},
+    {"C", "", "Articolo", 10, 240, 175, kSmall | kBold | kFramedBelow},
+    {"C", "", "Descrizione", 190, 240, 205, kSmall | kBold | kFramedBelow},
     {"C", "", "Q.ta'", 400, 240, 95, kSmall | kBold | kRight | kFramedBelow},
     {"C", "", "Um", 500, 240, 15, kSmall | kBold | kFramedBelow},
     {"C", "", "Prezzo", 520, 240, 95, kSmall | kBold | kRight | kFramedBelow},
     {"C", "", "Sc.%", 620, 240, 40, kSmall | kBold | kRight | kFramedBelow},
     {"C", "", "Iva", 665, 240, 15, kSmall | kBold | kRight | kFramedBelow},
     {"C", "", "Importo", 685, 240, 95, kSmall | kBold | kRight | kFramedBelow},
-    {"L", "T2", "CODART", 10, 267, 130, kSmall, 20},
-    {"L", "T2", "DES", 145, 267, 250, kSmall, 40},
+    {"L", "T2", "CODART", 10, 267, 175, kSmall, 20},
+    {"L", "T2", "DES", 190, 267, 205, kSmall, 40},
     {"L", "T2", "QTA", 400, 267, 95, kSmall | kRight | kAmount},
     {"L", "T2", "UM", 500, 267, 15, kSmall, 2},
     {"L", "T2", "PREZZO", 520, 267, 95, kSmall | kRight | kAmount},

@@ -191,15 +191,19 @@ QList<int> Neighbours(const TRectIndex& boxes, const QList<TFieldPlace>& places,
 void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& records, const QList<int>& bandOf,
                const QMap<int, QRectF>& boundsOf, const QMap<int, QRectF>& ownBounds, bool linesGrow,
                const std::function<TFieldMeasure(int)>& measureOf, PrinterVariant variant, double cell) {
+  // A copy of a field (a damaged file's) stands where its field does and
+  // takes the same room: worked out once, for the field.
+  const QList<int> copyOf = CopiesOf(records);
+  auto ownField = [&](int i) { return places[i].text && copyOf[i] < 0; };
   QList<TGrower> growers;
   for (int i = 0; i < places.size(); ++i)
-    growers << (places[i].text ? GrowerOf(records[i], places[i].box, measureOf(i), variant, linesGrow) : TGrower{});
-  auto bandsMeet = [&](int i, int j) { return j != i && places[j].text && bandOf[j] == bandOf[i]; };
+    growers << (ownField(i) ? GrowerOf(records[i], places[i].box, measureOf(i), variant, linesGrow) : TGrower{});
+  auto bandsMeet = [&](int i, int j) { return j != i && ownField(j) && bandOf[j] == bandOf[i]; };
   // Each band's boxes, and the most any of its fields grows toward a side.
   QHash<int, TRectIndex> boxesOf;
   QHash<int, QHash<int, double>> mostOf;
   for (int j = 0; j < places.size(); ++j) {
-    if (!places[j].text) continue;
+    if (!ownField(j)) continue;
     auto kept = boxesOf.find(bandOf[j]);
     if (kept == boxesOf.end()) kept = boxesOf.insert(bandOf[j], TRectIndex(cell));
     kept->Add(places[j].box, j);
@@ -219,7 +223,7 @@ void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& record
     return side;
   };
   for (int i = 0; i < places.size(); ++i) {
-    if (!places[i].text) continue;
+    if (!ownField(i)) continue;
     const QRectF& box = places[i].box;
     const TRectIndex& boxes = boxesOf[bandOf[i]];
     const QRectF bounds = ownBounds.value(i, boundsOf.value(bandOf[i]));
@@ -244,13 +248,13 @@ void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& record
   // here, so those that meet are among those that met before.
   QHash<int, TRectIndex> roomsOf;
   for (int j = 0; j < places.size(); ++j) {
-    if (!places[j].text || places[j].room.isEmpty()) continue;
+    if (!ownField(j) || places[j].room.isEmpty()) continue;
     auto kept = roomsOf.find(bandOf[j]);
     if (kept == roomsOf.end()) kept = roomsOf.insert(bandOf[j], TRectIndex(cell));
     kept->Add(places[j].room, j);
   }
   for (int i = 0; i < places.size(); ++i) {
-    if (!places[i].text || places[i].room.isEmpty()) continue;
+    if (!ownField(i) || places[i].room.isEmpty()) continue;
     for (int j : roomsOf[bandOf[i]].Meeting(places[i].room)) {
       if (j <= i || !bandsMeet(i, j) || places[i].box.intersects(places[j].box)) continue;
       if (!places[i].room.intersects(places[j].room)) continue;
@@ -261,6 +265,8 @@ void FillRooms(QList<TFieldPlace>& places, const QList<ModelFieldRecord>& record
       }
     }
   }
+  for (int i = 0; i < places.size(); ++i)
+    if (places[i].text && copyOf[i] >= 0) places[i].room = places[copyOf[i]].room;
 }
 
 enum Band { kHeader, kDetail, kFooter };
@@ -281,6 +287,27 @@ bool IsSeparatorLine(const ModelFieldRecord& r) {
   if (KindOf(r) != QLatin1String("C")) return false;
   const QString text = r.Contenuto.trimmed();
   return !text.isEmpty() && text.count(QLatin1Char('-')) == text.size();
+}
+
+int FieldAlignment(const ModelFieldRecord& r) {
+  switch (r.Allineamento) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+TTextRoom FieldTextRoom(const ModelFieldRecord& r, const TFieldPlace& place, const TFieldMeasure& measure,
+                        bool dotMatrix) {
+  TTextRoom how;
+  how.box = place.box;
+  how.room = place.room;
+  how.alignment = FieldAlignment(r);
+  how.wrap = r.AutoStrech;
+  how.width = measure.width;
+  how.lineHeight = measure.lineHeight;
+  how.wholeCells = dotMatrix;
+  return how;
 }
 
 TFieldMeasure LaserFieldMeasure(const ModelFieldRecord& r, const TLaserGeometry& g) {

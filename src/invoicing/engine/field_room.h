@@ -14,6 +14,7 @@
 
 #include "invoicing/engine/model_records.h"
 #include "invoicing/engine/print_geometry.h"
+#include "printing/engine/free_room.h"
 #include "printing/engine/report_fonts.h"
 
 namespace crv {
@@ -47,6 +48,15 @@ struct TFieldMeasure {
 };
 TFieldMeasure LaserFieldMeasure(const ModelFieldRecord& record, const TLaserGeometry& geometry);
 TFieldMeasure DotMatrixFieldMeasure();
+
+// The Qt alignment of a field's text: Allineamento 0 left, 1 right, 2
+// centred, in the middle of its line.
+int FieldAlignment(const ModelFieldRecord& record);
+// How a field's text is written in its place, as its printer writes it
+// (PlaceInRoom, printing/engine/free_room.h): the designer checks the
+// field's widest value with it, the printers each text they print.
+TTextRoom FieldTextRoom(const ModelFieldRecord& record, const TFieldPlace& place, const TFieldMeasure& measure,
+                        bool dotMatrix);
 
 // A separator line: a fixed text of dashes drawn across the page.
 bool IsSeparatorLine(const ModelFieldRecord& record);

@@ -33,25 +33,6 @@ QString What(const TWidestText& widest) {
   return {};
 }
 
-// Where the widest text stands in the room, as the printers place it.
-QRectF Ink(const ModelFieldRecord& r, const QString& text, const QRectF& box, const QRectF& room,
-           const TFieldMeasure& m) {
-  QStringList lines = {text};
-  if (r.AutoStrech)
-    lines = WrapWhole(text, [&](const QString& line) { return m.width(line) <= room.width() + kEpsilon; });
-  double width = 0;
-  for (const QString& line : lines) width = std::max(width, m.width(line));
-  const double height = double(lines.size()) * m.lineHeight;
-  double left = room.left();
-  if (r.Allineamento == 1)
-    left = room.right() - width;
-  else if (r.Allineamento == 2)
-    left = room.center().x() - width / 2;
-  const double top = r.AutoStrech ? box.top() + std::max(0.0, (box.height() - height) / 2)
-                                  : room.center().y() - height / 2;
-  return QRectF(left, top, width, height);
-}
-
 // Why the widest text does not fit the room; empty when it does.
 QString Misfit(const ModelFieldRecord& r, const TWidestText& widest, const QRectF& room, const TFieldMeasure& m,
                const QString& unit) {
@@ -118,6 +99,10 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
   // Where each field's widest text prints, descriptions included: two of a
   // band must not meet (boxes the model drew over each other).
   TInkIndex inks(page.dotMatrix ? 8 : 64);
+  // A copy of a field (a damaged file's) would print its field's widest
+  // value over it: what is found of the field holds for its copies.
+  const QList<int> copyOf = CopiesOf(records);
+  QList<bool> inked(records.size(), false);
   for (int i = 0; i < records.size(); ++i) {
     const ModelFieldRecord& r = records[i];
     if (!places[i].whole || !FieldFitProblem(r, page).isEmpty()) continue;
@@ -128,26 +113,55 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
     if (!page.dotMatrix && !r.SfondoTesto &&
         (detail ? page.laser.detail : footer ? page.laser.footer : page.laser.header) <= 0)
       continue;
+    if (const int field = copyOf[i]; field >= 0) {
+      problems[i] = inked[field] ? QStringLiteral("è una copia del campo %1 e stamperebbe sopra al suo testo "
+                                                  "(cancellare la copia)")
+                                       .arg(records[field].Campo.trimmed())
+                                 : problems[field];
+      continue;
+    }
     const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
     const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
     const TWidestText widest = WidestFieldText(r, variant, measure.width);
     if (widest.what == TWidestText::None) continue;
+    // The widest value is written as the printer writes every value, by the
+    // one routine both use.
+    const TTextRoom how = FieldTextRoom(r, places[i], measure, page.dotMatrix);
+    const int band = places[i].band;
+    auto misfit = [&](const TWidestText& checked) {
+      const QString reason = Misfit(r, checked, places[i].room, measure, unit);
+      return (reason.isEmpty() ? What(checked) + QStringLiteral(" non entra nello spazio libero") : reason) +
+             WidthHint(r, page.dotMatrix);
+    };
     // A description wider than its room prints cut visibly: the room holds
-    // at least the mark of the cut, on one line of its font.
-    const bool description = widest.what == TWidestText::Description || widest.what == TWidestText::Name;
-    const TWidestText checked = description ? TWidestText{TWidestText::Label, QStringLiteral("...")} : widest;
-    if (const QString reason = Misfit(r, checked, places[i].room, measure, unit); !reason.isEmpty()) {
-      problems[i] = reason + WidthHint(r, page.dotMatrix);
+    // at least the mark of the cut, on one line of its font, and the text
+    // may stand anywhere in it.
+    if (widest.what == TWidestText::Description || widest.what == TWidestText::Name) {
+      const TWidestText mark{TWidestText::Label, QStringLiteral("...")};
+      if (!PlaceInRoom(mark.text, how, false, {}).placed) {
+        problems[i] = misfit(mark);
+        continue;
+      }
+      const QRectF ink = DescriptionInk(r, places[i].box, places[i].room, measure);
+      if (const int other = inks.FirstMeeting(band, ink); other >= 0) {
+        problems[i] = QStringLiteral("la descrizione andrebbe sopra al campo ") + records[other].Campo.trimmed() +
+                      kMoveApart;
+        continue;
+      }
+      inks.Add(band, ink, i);
+      inked[i] = true;
       continue;
     }
-    const QRectF ink = description ? DescriptionInk(r, places[i].box, places[i].room, measure)
-                                   : Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
-    if (const int other = inks.FirstMeeting(places[i].band, ink); other >= 0) {
-      problems[i] = (description ? QStringLiteral("la descrizione") : What(widest)) +
-                    QStringLiteral(" andrebbe sopra al campo ") + records[other].Campo.trimmed() + kMoveApart;
+    const TPlacedText placed = PlaceInRoom(widest.text.trimmed(), how, false,
+                                           [&](const QRectF& line) { return inks.FirstMeeting(band, line); });
+    if (!placed.placed) {
+      problems[i] = placed.over >= 0 ? What(widest) + QStringLiteral(" andrebbe sopra al campo ") +
+                                           records[placed.over].Campo.trimmed() + kMoveApart
+                                     : misfit(widest);
       continue;
     }
-    inks.Add(places[i].band, ink, i);
+    for (const TTextLine& line : placed.lines) inks.Add(band, line.rect, i);
+    inked[i] = !placed.lines.isEmpty();
   }
   return problems;
 }

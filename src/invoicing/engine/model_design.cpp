@@ -303,10 +303,12 @@ QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
   return refused.join(QLatin1Char('\n'));
 }
 
-QString TModelDesign::PartLimits() const {
+QString TModelDesign::PartLimits(const TPartCounts& most) const {
   if (!DesignedPageProblem(Page, Print).isEmpty()) return {};
-  return ModelPartLimits(ModelPath, Records(), DesignedPrintPage(Page, Print));
+  return ModelPartLimits(ModelPath, Records(), DesignedPrintPage(Page, Print), most);
 }
+
+QString TModelDesign::PartGaps() const { return PartGapMessage(ModelPath, Records()); }
 
 QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {
   if (const QString problem = DesignedPageProblem(page, print); !problem.isEmpty()) return problem;

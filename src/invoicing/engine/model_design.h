@@ -15,6 +15,7 @@
 
 #include "common/outcome.h"
 #include "invoicing/engine/field_list_file.h"
+#include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_store.h"
 
 namespace crv {
@@ -132,10 +133,15 @@ class TModelDesign {
   // model can be mended one field at a time. Empty when the change can be
   // taken.
   QString ChangeProblem(const ModelFieldRecord& record) const;
-  // The documents the model will not print, by how many instalments or VAT
-  // rates they carry, and what to change (model_parts.h); empty when it
-  // prints them all, or when its page cannot be printed at all.
-  QString PartLimits() const;
+  // The documents the model will not print, among those carrying up to
+  // `most` instalments or VAT rates, and what to change (model_parts.h);
+  // empty when it prints them all, or when its page cannot be printed at
+  // all.
+  QString PartLimits(const TPartCounts& most) const;
+  // A part whose lines skip one (a deleted VAT line, a schedule without
+  // SCA2): what the model prints and the fields to add (PartGapMessage);
+  // empty when none does.
+  QString PartGaps() const;
   QString PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
   TDesignField* Find(int number);

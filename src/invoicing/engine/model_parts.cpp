@@ -53,9 +53,8 @@ bool AllWhole(const TRepeatedLayout& layout, const QStringList& before, const TM
 TPartCapacity PartCapacity(const QList<ModelFieldRecord>& records, const TModelPrintPage& page, TRepeatedPart part) {
   const TRepeatedLayout most = LaidOut(records, page, part, MostOfPart(part));
   if (!most.repeats) return {};
-  int low = 0;
-  for (int i = 0; i < records.size(); ++i) low = std::max(low, RepetitionOfField(records[i], part));
-  low = std::min(low, most.placed);
+  // The model's own lines print; a part whose lines skip one stops there.
+  const int low = std::min(PartLinesOf(records, part).whole, most.placed);
   if (most.placed == low) return {true, low};
   // The rows for n are those for n + 1 less the last: the largest n whose
   // rows all print whole.
@@ -63,14 +62,15 @@ TPartCapacity PartCapacity(const QList<ModelFieldRecord>& records, const TModelP
   int high = most.placed;
   if (AllWhole(most, before, page)) return {true, high};
   --high;
-  while (low < high) {
-    const int n = (low + high + 1) / 2;
+  int held = low;
+  while (held < high) {
+    const int n = (held + high + 1) / 2;
     if (AllWhole(LaidOut(records, page, part, n), before, page))
-      low = n;
+      held = n;
     else
       high = n - 1;
   }
-  return {true, low};
+  return {true, held};
 }
 
 Outcome LayOutDocumentParts(const QList<ModelFieldRecord>& records, const TModelPrintPage& page,
@@ -89,11 +89,13 @@ Outcome LayOutDocumentParts(const QList<ModelFieldRecord>& records, const TModel
   return Outcome::Success();
 }
 
-QString ModelPartLimits(const QString& modelPath, const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+QString ModelPartLimits(const QString& modelPath, const QList<ModelFieldRecord>& records, const TModelPrintPage& page,
+                        const TPartCounts& most) {
   QStringList limits;
   for (TRepeatedPart part : kRepeatedParts) {
+    if (PartLinesOf(records, part).Gap()) continue;
     const TPartCapacity held = PartCapacity(records, page, part);
-    if (!held.repeats || held.capacity >= MostOfPart(part)) continue;
+    if (!held.repeats || held.capacity >= std::min(most.Of(part), MostOfPart(part))) continue;
     limits << QStringLiteral("- i documenti con più di %1 %2: per stamparli ").arg(held.capacity).arg(PartName(part)) +
                   MorePartHint(records, part, held.capacity);
   }

@@ -35,8 +35,10 @@ Outcome LayOutDocumentParts(const QList<ModelFieldRecord>& records, const TModel
                             const QString& modelPath, const TPartCounts& counts, QList<ModelFieldRecord>* laidOut);
 
 // What the designer says of a model as it opens it: the documents it will
-// not print, one line a part whose most it cannot hold, with what to
-// change; empty when it prints them all.
-QString ModelPartLimits(const QString& modelPath, const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
+// not print, one line a part that holds fewer than `most` (the most the
+// office's documents carry), with what to change; empty when it prints
+// them all. A part whose lines skip one is told apart (PartGapMessage).
+QString ModelPartLimits(const QString& modelPath, const QList<ModelFieldRecord>& records, const TModelPrintPage& page,
+                        const TPartCounts& most);
 
 }  // namespace crv

@@ -1,5 +1,7 @@
 #include "invoicing/engine/model_records.h"
 
+#include <QHash>
+
 #include <QtEndian>
 
 #include "common/rounding.h"
@@ -243,6 +245,33 @@ QString SectionOfTop(int top, const ModelPageRecord& page) {
   if (top < MmToPixels(page.TESTATA)) return QStringLiteral("T");
   if (top < MmToPixels(page.TESTATA + page.CORPO)) return QStringLiteral("R");
   return QStringLiteral("P");
+}
+
+namespace {
+
+ModelFieldRecord Unnamed(ModelFieldRecord r) {
+  r.Nro = 0;
+  r.NroLabel = 0;
+  r.Campo.clear();
+  return r;
+}
+
+}  // namespace
+
+QList<int> CopiesOf(const QList<ModelFieldRecord>& records) {
+  QList<int> copyOf(records.size(), -1);
+  QHash<QByteArray, QList<int>> seen;  // the bytes of a field without its name -> the fields of their own
+  for (int i = 0; i < records.size(); ++i) {
+    const ModelFieldRecord field = Unnamed(records[i]);
+    QList<int>& alike = seen[EncodeModelField(field)];
+    for (int j : alike)
+      if (Unnamed(records[j]) == field) {
+        copyOf[i] = j;
+        break;
+      }
+    if (copyOf[i] < 0) alike << i;
+  }
+  return copyOf;
 }
 
 }  // namespace crv

@@ -95,6 +95,13 @@ Outcome DecodeModelField(const QByteArray& bytes, ModelFieldRecord* record, cons
 Outcome DecodeModelPage(const QByteArray& bytes, ModelPageRecord* page, const QString& damaged);
 Outcome DecodeFieldListEntry(const QByteArray& bytes, FieldListRecord* entry, const QString& damaged);
 
+// For each record, the position of the first earlier one it is the same
+// as but for its number and name (Nro, Campo, NroLabel): a copy of a field,
+// as a damaged file repeats one; -1 for a field of its own. Found in one
+// pass, so that what is worked out for a field is worked out once for all
+// its copies.
+QList<int> CopiesOf(const QList<ModelFieldRecord>& records);
+
 // Millimetres to design pixels (96 to the inch): round(mm x 793.7 / 210),
 // halves to even. 210 mm are 794 pixels, 297 mm 1123.
 int MmToPixels(double mm);

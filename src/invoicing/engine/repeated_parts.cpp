@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -53,20 +54,57 @@ ModelFieldRecord AsRepetition(ModelFieldRecord r, TRepeatedPart part, int n) {
   return r;
 }
 
-// The fields of the row of `n`, as "SCA13 DATASC e TOTSC" or "TMag1 CIVA4,
-// DIVA4, TOTIMP4 e TOTIVA4".
-QString RowFields(const QList<ModelFieldRecord>& records, TRepeatedPart part, int n) {
-  QMap<int, QList<int>> rows;
+// The field's column in its part, without the line's number: DATASC,
+// TOTSC; CIVA, DIVA, TOTIMP, TOTIVA.
+QString ColumnInPart(const ModelFieldRecord& r, TRepeatedPart part) {
+  if (part == TRepeatedPart::Instalments) return r.NomeCampo.trimmed().toUpper();
+  return VatRateColumn().match(r.NomeCampo.trimmed()).captured(1).toUpper();
+}
+
+// The lines of a part: the fields of each, and every column some line has,
+// in the order of the last line's fields and then of the model's.
+struct TLines {
+  QMap<int, QList<int>> rows;  // n -> positions of its fields
+  QStringList columns;
+  QMap<QString, int> sample;   // column -> a field of it
+  QSet<QString> ColumnsOf(const QList<ModelFieldRecord>& records, TRepeatedPart part, int n) const {
+    QSet<QString> present;
+    for (int i : rows.value(n)) present.insert(ColumnInPart(records[i], part));
+    return present;
+  }
+};
+
+TLines LinesOf(const QList<ModelFieldRecord>& records, TRepeatedPart part) {
+  TLines lines;
   for (int i = 0; i < records.size(); ++i)
-    if (const int k = RepetitionOfField(records[i], part); k > 0) rows[k] << i;
-  if (rows.isEmpty()) return {};
+    if (const int n = RepetitionOfField(records[i], part); n > 0) lines.rows[n] << i;
+  if (lines.rows.isEmpty()) return lines;
+  QList<int> order = lines.rows.last();
+  for (const QList<int>& row : lines.rows) order << row;
+  for (int i : order) {
+    const QString column = ColumnInPart(records[i], part);
+    if (lines.columns.contains(column)) continue;
+    lines.columns << column;
+    lines.sample.insert(column, i);
+  }
+  return lines;
+}
+
+// The fields line `n` lacks (all of them when it is missing), as "SCA13
+// DATASC e TOTSC" or "TMag1 CIVA4, DIVA4, TOTIMP4 e TOTIVA4".
+QString LineFields(const QList<ModelFieldRecord>& records, TRepeatedPart part, int n) {
+  const TLines lines = LinesOf(records, part);
+  if (lines.rows.isEmpty()) return {};
+  const QSet<QString> present = lines.ColumnsOf(records, part, n);
   QStringList names;
   QString table;
-  for (int i : rows.last()) {
-    const ModelFieldRecord r = AsRepetition(records[i], part, n);
+  for (const QString& column : lines.columns) {
+    if (present.contains(column)) continue;
+    const ModelFieldRecord r = AsRepetition(records[lines.sample.value(column)], part, n);
     table = r.Tabella.trimmed();
-    if (!names.contains(r.NomeCampo.trimmed())) names << r.NomeCampo.trimmed();
+    names << r.NomeCampo.trimmed();
   }
+  if (names.isEmpty()) return {};
   const QString last = names.takeLast();
   const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
   return table + QLatin1Char(' ') + listed;
@@ -75,6 +113,10 @@ QString RowFields(const QList<ModelFieldRecord>& records, TRepeatedPart part, in
 }  // namespace
 
 int MostOfPart(TRepeatedPart part) { return part == TRepeatedPart::Instalments ? kManyInstalments : kVatRates; }
+
+QString OneOfPart(TRepeatedPart part) {
+  return part == TRepeatedPart::Instalments ? QStringLiteral("scadenza") : QStringLiteral("aliquota IVA");
+}
 
 QString PartName(TRepeatedPart part) {
   return part == TRepeatedPart::Instalments ? QStringLiteral("scadenze") : QStringLiteral("aliquote IVA");
@@ -89,19 +131,55 @@ int RepetitionOfField(const ModelFieldRecord& r, TRepeatedPart part) {
   return m.hasMatch() ? m.captured(2).toInt() : 0;
 }
 
+TPartLines PartLinesOf(const QList<ModelFieldRecord>& records, TRepeatedPart part) {
+  const TLines lines = LinesOf(records, part);
+  TPartLines out;
+  if (lines.rows.isEmpty()) return out;
+  out.repeats = true;
+  out.last = lines.rows.lastKey();
+  while (out.whole < out.last && lines.ColumnsOf(records, part, out.whole + 1).size() == lines.columns.size())
+    ++out.whole;
+  return out;
+}
+
 QString MorePartHint(const QList<ModelFieldRecord>& records, TRepeatedPart part, int capacity) {
+  if (capacity < PartLinesOf(records, part).last)
+    return QStringLiteral("aggiungere al modello i campi che mancano alla riga %1 delle %2 (")
+               .arg(capacity + 1)
+               .arg(PartName(part)) +
+           LineFields(records, part, capacity + 1) + QLatin1Char(')');
   const QString row = part == TRepeatedPart::Instalments ? QStringLiteral("le righe delle scadenze seguenti")
                                                          : QStringLiteral("le righe delle aliquote seguenti");
   return QStringLiteral("aggiungere al modello ") + row + QStringLiteral(" (campi ") +
-         RowFields(records, part, capacity + 1) +
+         LineFields(records, part, capacity + 1) +
          QStringLiteral(" ...) o lasciare libero lo spazio sotto e accanto all'ultima riga");
 }
 
 QString PartShortMessage(const QString& modelPath, const QList<ModelFieldRecord>& records, TRepeatedPart part,
                          int count, int capacity) {
-  return QStringLiteral("Il modello ") + QFileInfo(modelPath).fileName() + QStringLiteral(" non ha spazio per le ") +
+  const bool gap = capacity < PartLinesOf(records, part).last;
+  return QStringLiteral("Il modello ") + QFileInfo(modelPath).fileName() +
+         (gap ? QStringLiteral(" non stampa le ") : QStringLiteral(" non ha spazio per le ")) +
          QString::number(count) + QLatin1Char(' ') + PartName(part) + QStringLiteral(" del documento: ne stampa ") +
          QString::number(capacity) + QStringLiteral("; ") + MorePartHint(records, part, capacity);
+}
+
+QString PartGapMessage(const QString& modelPath, const QList<ModelFieldRecord>& records) {
+  QStringList gaps;
+  for (TRepeatedPart part : kRepeatedParts) {
+    const TPartLines lines = PartLinesOf(records, part);
+    if (!lines.Gap()) continue;
+    const QString printed = lines.whole == 0
+                                ? QStringLiteral("non stampa i documenti con %1").arg(PartName(part))
+                                : QStringLiteral("stampa solo i documenti fino a %1 %2")
+                                      .arg(lines.whole)
+                                      .arg(lines.whole == 1 ? OneOfPart(part) : PartName(part));
+    gaps << QStringLiteral("Il modello %1 salta la riga %2 delle %3 (mancano i campi %4): %5")
+                .arg(QFileInfo(modelPath).fileName())
+                .arg(lines.whole + 1)
+                .arg(PartName(part), LineFields(records, part, lines.whole + 1), printed);
+  }
+  return gaps.join(QLatin1Char('\n'));
 }
 
 TRepeatedLayout LayOutRepeated(const QList<ModelFieldRecord>& records, TRepeatedPart part, int count,
@@ -109,16 +187,24 @@ TRepeatedLayout LayOutRepeated(const QList<ModelFieldRecord>& records, TRepeated
   TRepeatedLayout out;
   out.records = records;
   out.copyOf = QList<int>(records.size(), -1);
-  QMap<int, QList<int>> rows;  // n -> positions of its fields
-  for (int i = 0; i < records.size(); ++i)
-    if (const int n = RepetitionOfField(records.at(i), part); n > 0) rows[n] << i;
-  if (rows.isEmpty()) return out;
+  const TPartLines lines = PartLinesOf(records, part);
+  if (!lines.repeats) return out;
   out.repeats = true;
-  const int last = rows.lastKey();
-  out.placed = std::min(count, last);
-  const QList<int>& model = rows.value(last);
+  const QMap<int, QList<int>> rows = LinesOf(records, part).rows;
+  const int last = lines.last;
+  // A line missing before the last stops the part there: nothing is added
+  // after a part whose own lines skip one.
+  out.placed = std::min(count, lines.whole);
+  // The fields a new row repeats: the last line's own, not the copies a
+  // damaged file repeats of one (they would print over it).
+  QList<int> model;
+  {
+    const QList<int> copyOf = CopiesOf(records);
+    for (int i : rows.value(last))
+      if (copyOf[i] < 0) model << i;
+  }
   const QString section = records.at(model.first()).Sez.trimmed();
-  if (count <= last || (section != QLatin1String("T") && section != QLatin1String("P"))) return out;
+  if (count <= last || lines.Gap() || (section != QLatin1String("T") && section != QLatin1String("P"))) return out;
 
   // Positions beyond what a page can hold are refused before a part is laid
   // out; the arithmetic is kept in 64 bits all the same.

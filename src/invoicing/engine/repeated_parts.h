@@ -8,6 +8,11 @@
 // is full, in a further column to the right, from the part's top again.
 // What the page has no room for is refused, saying what to change; it is
 // never left out.
+//
+// A part prints lines 1, 2, ... of the document's: a model whose lines
+// skip one (a deleted line 5 of the VAT rates, a schedule without SCA2),
+// or whose line lacks a field the part's other lines have, prints the
+// lines before it and no further; the line to mend is named.
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -37,6 +42,15 @@ int RepetitionOfField(const ModelFieldRecord& record, TRepeatedPart part);
 // its own page).
 using TFitsOnPage = std::function<bool(const ModelFieldRecord& record)>;
 
+// How a model's fields make up the lines of a part.
+struct TPartLines {
+  bool repeats = false;  // the model prints the part at all
+  int last = 0;          // the highest line number present
+  int whole = 0;         // lines 1..whole each have every field of the part
+  bool Gap() const { return whole < last; }  // a line before the last is missing or lacks a field
+};
+TPartLines PartLinesOf(const QList<ModelFieldRecord>& records, TRepeatedPart part);
+
 struct TRepeatedLayout {
   QList<ModelFieldRecord> records;  // the model's records with the added rows after the last row's fields
   QList<int> copyOf;                // for each of records: the model's record an added row copies, -1 for the model's own
@@ -60,9 +74,15 @@ QString PartShortMessage(const QString& modelPath, const QList<ModelFieldRecord>
                          int count, int capacity);
 // How a model is given room for more than `capacity` of the part, in the
 // words of the designer: the next row's fields to add, or free room below
-// and beside the last row.
+// and beside the last row; for a model whose line capacity + 1 is missing
+// or short of a field, the fields that line lacks.
 QString MorePartHint(const QList<ModelFieldRecord>& records, TRepeatedPart part, int capacity);
-// "scadenze", "aliquote IVA".
+// "Il modello <file> salta la riga <n> delle scadenze (mancano i campi ...):
+// stampa solo i documenti fino a <n - 1> scadenze", one line a part whose
+// lines skip one; empty when none does.
+QString PartGapMessage(const QString& modelPath, const QList<ModelFieldRecord>& records);
+// "scadenze", "aliquote IVA"; one: "scadenza", "aliquota IVA".
 QString PartName(TRepeatedPart part);
+QString OneOfPart(TRepeatedPart part);
 
 }  // namespace crv

@@ -62,13 +62,18 @@ TWidestText Words(const TTextWidth& width) {
   return Of(TWidestText::Words, SentenceCase(AmountInWords(amount)));
 }
 
-// As many characters as the column holds, of every kind in turn.
-TWidestText Column(int characters) {
-  static const QString kinds = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+// The characters the values of a column are written in: a code or a text
+// in capitals, small letters, digits and the signs codes carry ("MQ", "KG",
+// "FV/00018", "VT-M8X20"); a number in digits and its signs.
+const QString kTextCharacters =
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-/.");
+const QString kNumberCharacters = QStringLiteral("0123456789-,.");
+
+// As many characters as the column holds, each the widest its values may
+// be written in: any value of the column is at most as wide.
+TWidestText Column(int characters, const QString& kinds, const TTextWidth& width) {
   if (characters <= 0) return {};
-  QString text;
-  for (int i = 0; i < characters; ++i) text += kinds.at(i % kinds.size());
-  return Of(TWidestText::Column, text);
+  return Of(TWidestText::Column, QString(characters, Widest(kinds, width)));
 }
 
 TWidestText WidestName(const QStringList& names, const TTextWidth& width) {
@@ -99,7 +104,7 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
   if (kind == QLatin1String("C")) return Of(TWidestText::Label, r.Contenuto);
   if (kind == QLatin1String("E")) {
     const TNumberMask mask = ExpressionMask(r);
-    return r.Separatori ? Amount(mask.mask, mask.decimals, width) : Column(r.Lunghezza);
+    return r.Separatori ? Amount(mask.mask, mask.decimals, width) : Column(r.Lunghezza, kTextCharacters, width);
   }
   if (kind != QLatin1String("L")) return {};
   switch (ClassifyDataField(r)) {
@@ -112,7 +117,7 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
       return Of(TWidestText::Column, QString(std::max(r.Lunghezza, 1), WidestDigit(width)));
     case DataFieldSource::Input:
     case DataFieldSource::Formula:
-      return Column(r.Lunghezza);
+      return Column(r.Lunghezza, kTextCharacters, width);
     case DataFieldSource::Plain:
       break;
   }
@@ -134,11 +139,12 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
   if (stored.date || (!stored.known && IsDateColumn(r.NomeCampo)))
     return Of(TWidestText::Column, InWidestDigits(QStringLiteral("99/99/9999"), width));
   if (PrintsDescription(r)) {
-    TWidestText description = Column(r.Lunghezza);
+    TWidestText description = Column(r.Lunghezza, kTextCharacters, width);
     if (description.what != TWidestText::None) description.what = TWidestText::Description;
     return description;
   }
-  return Column(std::max(r.Lunghezza, stored.characters));
+  const bool number = stored.known && !stored.text;
+  return Column(std::max(r.Lunghezza, stored.characters), number ? kNumberCharacters : kTextCharacters, width);
 }
 
 }  // namespace crv

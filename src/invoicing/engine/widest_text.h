@@ -6,10 +6,9 @@
 // the longest a group of three digits spells, a date in the widest digit,
 // a fixed text as itself, and a code or a number as many characters as its
 // column or the field (Lunghezza) holds, a description as the field holds,
-// capitals and digits of every kind in turn. On the
-// dot-matrix printer that is exact; in a proportional font a column of
-// the widest letters only is wider still, and the printer refuses the
-// document whose text does not fit, naming the field.
+// each character the widest of those its values are written in (a code's
+// letters, digits and signs, a number's digits), so that a field whose
+// widest value fits prints every value of its column.
 #include <QString>
 #include <functional>
 

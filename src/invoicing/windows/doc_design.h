@@ -142,6 +142,10 @@ class TDocDesign : public QDialog {
   std::function<qint64()> ChooseDocument;
   // Prints the preview of a model on a document: true when it was shown.
   std::function<bool(const QString& modelFile, qint64 document, bool orders)> PrintPreview;
+  // The most instalments and VAT rates the documents of the company open
+  // carry (ReadMostDocumentParts); a model holding that many is told no
+  // limit.
+  std::function<TPartCounts()> MostDocumentParts;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -185,7 +189,9 @@ class TDocDesign : public QDialog {
   int VerticalRange() const;
   bool SaveBeforeLeaving();
   // The documents the model will not print (TModelDesign::PartLimits), told
-  // when it opens and again after a save that changed them.
+  // as information when it opens and again after a save that changed them;
+  // a part whose lines skip one (TModelDesign::PartGaps) is warned of when
+  // it opens and at every save.
   void TellPartLimits(bool onlyWhenChanged);
   bool AskForModel();
   bool DefaultPreview(const QString& modelFile, qint64 document, bool orders);

@@ -20,6 +20,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/lists/list_pickers.h"
+#include "invoicing/engine/most_document_parts.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/movable_controls.h"
 #include "invoicing/windows/report_aghi.h"
@@ -84,6 +85,17 @@ void TDocDesign::Prepare(const QString& fieldListName, int pageWidthMm, int page
   if (!PrintPreview)
     PrintPreview = [this](const QString& file, qint64 document, bool orders) {
       return DefaultPreview(file, document, orders);
+    };
+  if (!MostDocumentParts)
+    MostDocumentParts = [] {
+      // Without a company's documents, only the goods header's rates are
+      // known.
+      TPartCounts most{1, kVatRates};
+      if (CurrentCompanyOpen()) {
+        CompanyContext company = CurrentCompanyContext();
+        if (Outcome read = ReadMostDocumentParts(company, &most); !read) ShowErrorBox(read);
+      }
+      return most;
     };
   ShowPageSettings();
   RefreshGrid();
@@ -177,7 +189,9 @@ void TDocDesign::LoadModelFile(const QString& path) {
 }
 
 void TDocDesign::TellPartLimits(bool onlyWhenChanged) {
-  const QString limits = Design.PartLimits();
+  // A line skipped is a fault of the model, said every time.
+  if (const QString gaps = Design.PartGaps(); !gaps.isEmpty()) ShowErrorBox(gaps);
+  const QString limits = Design.PartLimits(MostDocumentParts ? MostDocumentParts() : TPartCounts{1, kVatRates});
   if (limits.isEmpty() || (onlyWhenChanged && limits == toldLimits_)) {
     toldLimits_ = limits;
     return;

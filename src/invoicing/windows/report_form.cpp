@@ -30,14 +30,6 @@ namespace {
 
 const QString kNoDocument = QStringLiteral("Non esiste il documento !");
 
-int QtAlignment(int allineamento) {
-  switch (allineamento) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-  }
-}
-
 int FrameOf(const ModelFieldRecord& r) {
   return (r.DrawTop ? kFrameTop : 0) | (r.DrawLeft ? kFrameLeft : 0) | (r.DrawRight ? kFrameRight : 0) |
          (r.DrawBottom ? kFrameBottom : 0);
@@ -192,7 +184,7 @@ void TReportForm::AddElement(const TPreparedField& field, const TFieldPlace& pla
   cell.rect = place.box;
   cell.whole = place.whole;
   cell.room = place.room;
-  cell.alignment = QtAlignment(r.Allineamento);
+  cell.alignment = FieldAlignment(r);
   cell.autoSize = r.AutoSize;
   cell.wordWrap = r.AutoStrech;
   cell.frame = FrameOf(r);

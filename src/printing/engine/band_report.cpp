@@ -187,63 +187,31 @@ void TBandReport::PrintCells(TReportBand& band, double left, double top) {
 
 void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, const QRectF& box,
                              const QRectF& room) {
-  const double lineHeight = TextHeight(print.font);
-  auto fits = [&](const QString& line) { return TextWidth(print.font, line) <= room.width() + kEpsilon; };
-  QList<TPageItem> lines;
-  // The lines of one way of writing the text, placed in the room; false
-  // when it does not hold them.
-  auto layOut = [&](const QString& text) {
-    lines.clear();
-    if (text.isEmpty()) return true;
-    const QStringList parts = cell.wordWrap ? WrapWhole(text, fits) : (fits(text) ? QStringList{text} : QStringList());
-    const double block = double(parts.size()) * lineHeight;
-    if (parts.isEmpty() || block > room.height() + kEpsilon) return false;
-    double top = room.center().y() - block / 2;
-    if (cell.wordWrap || (cell.alignment & Qt::AlignTop)) {
-      // Wrapped lines start at the box's top, centred in it while few.
-      top = box.top() + ((cell.alignment & Qt::AlignTop) ? 0.0 : std::max(0.0, (box.height() - block) / 2));
-    } else if (cell.alignment & Qt::AlignBottom) {
-      top = room.bottom() - block;
-    }
-    for (const QString& part : parts) {
-      TPageItem line;
-      line.text = part;
-      line.font = print.font;
-      line.color = print.color;
-      line.alignment = (cell.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-      const double width = TextWidth(print.font, part);
-      double x = room.left();
-      if (cell.alignment & Qt::AlignRight)
-        x = room.right() - width;
-      else if (cell.alignment & Qt::AlignHCenter)
-        x = room.center().x() - width / 2;
-      line.rect = QRectF(x, top, width, lineHeight);
-      top += lineHeight;
-      lines << line;
-    }
-    return true;
-  };
-  // The first whole cell's text a layout in the room would stand over.
-  int over = -1;
-  auto clear = [&] {
-    for (const TPageItem& line : lines)
-      if (const int other = inked_.FirstMeeting(line.rect); other >= 0) {
-        if (over < 0) over = other;
-        return false;
-      }
-    return true;
-  };
-  const QString trimmed = print.text.trimmed();
-  bool placed = (layOut(print.text) && clear()) || (trimmed != print.text && layOut(trimmed) && clear());
-  if (!placed && cell.cutsVisibly && cell.cutsVisibly()) {
-    const QString cut = CutToHold(trimmed, [&](const QString& candidate) { return layOut(candidate) && clear(); });
-    placed = !cut.isEmpty() && layOut(cut) && clear();
-  }
-  if (!placed) {
+  TTextRoom how;
+  how.box = box;
+  how.room = room;
+  how.alignment = cell.alignment;
+  how.wrap = cell.wordWrap;
+  how.width = [&print](const QString& line) { return TextWidth(print.font, line); };
+  how.lineHeight = TextHeight(print.font);
+  const TPlacedText placed = PlaceInRoom(print.text, how, cell.cutsVisibly && cell.cutsVisibly(),
+                                         [this](const QRectF& rect) { return inked_.FirstMeeting(rect); });
+  if (!placed.placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
-    if (!listed) overflows_.push_back({cell.name, print.text, over >= 0 ? inkedCells_.value(over) : QString()});
+    if (!listed)
+      overflows_.push_back({cell.name, print.text, placed.over >= 0 ? inkedCells_.value(placed.over) : QString()});
     return;
+  }
+  QList<TPageItem> lines;
+  for (const TTextLine& placedLine : placed.lines) {
+    TPageItem line;
+    line.text = placedLine.text;
+    line.font = print.font;
+    line.color = print.color;
+    line.alignment = (cell.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    line.rect = placedLine.rect;
+    lines << line;
   }
   QRectF inked;
   if (!lines.isEmpty()) inkedCells_ << cell.name;

@@ -1,10 +1,13 @@
 #include "printing/engine/free_room.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace crv {
 
 namespace {
+
+constexpr double kEpsilon = 0.01;
 
 // Touching boxes share an edge and no area.
 bool Overlap(double low1, double high1, double low2, double high2) { return low1 < high2 && low2 < high1; }
@@ -82,6 +85,60 @@ QStringList WrapWhole(const QString& text, const std::function<bool(const QStrin
     rest = rest.mid(cut).trimmed();
   }
   return lines;
+}
+
+bool LayOutInRoom(const QString& text, const TTextRoom& how, QList<TTextLine>* lines) {
+  lines->clear();
+  if (text.isEmpty()) return true;
+  const QRectF& room = how.room;
+  auto fits = [&](const QString& line) { return how.width(line) <= room.width() + kEpsilon; };
+  const QStringList parts = how.wrap ? WrapWhole(text, fits) : (fits(text) ? QStringList{text} : QStringList());
+  const double block = double(parts.size()) * how.lineHeight;
+  if (parts.isEmpty() || block > room.height() + kEpsilon) return false;
+  double top = room.center().y() - block / 2;
+  if (how.wholeCells) {
+    top = how.box.top();
+  } else if (how.wrap || (how.alignment & Qt::AlignTop)) {
+    // Wrapped lines start at the box's top, centred in it while few.
+    top = how.box.top() +
+          ((how.alignment & Qt::AlignTop) ? 0.0 : std::max(0.0, (how.box.height() - block) / 2));
+  } else if (how.alignment & Qt::AlignBottom) {
+    top = room.bottom() - block;
+  }
+  for (const QString& part : parts) {
+    const double width = how.width(part);
+    double x = room.left();
+    if (how.alignment & Qt::AlignRight)
+      x = room.right() - width;
+    else if (how.alignment & Qt::AlignHCenter)
+      x = room.center().x() - width / 2;
+    if (how.wholeCells) x = std::floor(x + kEpsilon);
+    lines->append({part, QRectF(x, top, width, how.lineHeight)});
+    top += how.lineHeight;
+  }
+  return true;
+}
+
+TPlacedText PlaceInRoom(const QString& text, const TTextRoom& room, bool cutsVisibly,
+                        const std::function<int(const QRectF&)>& firstMeeting) {
+  TPlacedText out;
+  auto placed = [&](const QString& candidate) {
+    if (!LayOutInRoom(candidate, room, &out.lines)) return false;
+    for (const TTextLine& line : out.lines)
+      if (const int other = firstMeeting ? firstMeeting(line.rect) : -1; other >= 0) {
+        if (out.over < 0) out.over = other;
+        return false;
+      }
+    return true;
+  };
+  const QString trimmed = text.trimmed();
+  out.placed = placed(text) || (trimmed != text && placed(trimmed));
+  if (!out.placed && cutsVisibly) {
+    const QString cut = CutToHold(trimmed, placed);
+    out.placed = !cut.isEmpty() && placed(cut);
+  }
+  if (!out.placed) out.lines.clear();
+  return out;
 }
 
 QString CutToHold(const QString& text, const std::function<bool(const QString&)>& holds) {

@@ -134,17 +134,9 @@ Outcome TJournalPrint::OpenJournalRows(bool* any) {
   const TTypedBookStart& typed = choice_.start.typed;
   if (choice_.kind == 1 && !choice_.start.read && (definitive_ || !typed.lastPage || !typed.lastNumber))
     if (Outcome read = ReadJournalStart(company_, nullptr, &choice_); !read) return read;
-  QString sql = QStringLiteral(
-      "SELECT IDDOC, DATREG, DESMOV FROM GIOCON WHERE DATREG >= ? AND DATREG <= ? AND coalesce(OKBOLL, 0) IN (?, ?)");
-  QVariantList params{SqlDate(choice_.DAT1), SqlDate(choice_.DAT2), definitive_ ? 0 : -1, 0};
-  if (!choice_.CODCENTRO.trimmed().isEmpty()) {
-    sql += QStringLiteral(" AND CODCENTRO = ?");
-    params << choice_.CODCENTRO.trimmed();
-  }
-  if (choice_.kind == 2) sql += QStringLiteral(" AND coalesce(OKIVA, 0) <> -1");
-  if (choice_.OKPROVV == 0) sql += QStringLiteral(" AND coalesce(OKPROVV, 0) <> -1");
-  if (choice_.OKPROVV == 1) sql += QStringLiteral(" AND OKPROVV = -1");
-  sql += QStringLiteral(" ORDER BY DATREG, IDDOC");
+  QVariantList params;
+  const QString sql = QStringLiteral("SELECT IDDOC, DATREG, DESMOV FROM GIOCON WHERE ") + Selection(&params) +
+                      QStringLiteral(" ORDER BY DATREG, IDDOC");
   Prepared q(company_.Connection(), sql);
   if (!q.Query(params)) return Outcome::Failure(q.Error());
   while (q.Row()) {
@@ -161,6 +153,19 @@ Outcome TJournalPrint::OpenJournalRows(bool* any) {
   }
   *any = !entries_.empty();
   return Outcome::Success();
+}
+
+QString TJournalPrint::Selection(QVariantList* params) const {
+  QString where = QStringLiteral("DATREG >= ? AND DATREG <= ? AND coalesce(OKBOLL, 0) IN (?, ?)");
+  *params = {SqlDate(choice_.DAT1), SqlDate(choice_.DAT2), definitive_ ? 0 : -1, 0};
+  if (!choice_.CODCENTRO.trimmed().isEmpty()) {
+    where += QStringLiteral(" AND CODCENTRO = ?");
+    *params << choice_.CODCENTRO.trimmed();
+  }
+  if (choice_.kind == 2) where += QStringLiteral(" AND coalesce(OKIVA, 0) <> -1");
+  if (choice_.OKPROVV == 0) where += QStringLiteral(" AND coalesce(OKPROVV, 0) <> -1");
+  if (choice_.OKPROVV == 1) where += QStringLiteral(" AND OKPROVV = -1");
+  return where;
 }
 
 void TJournalPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
@@ -339,7 +344,7 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
   book.CODREG = c.CODREG;
   const std::vector<qint64>& marks = run.Marks();
   const std::vector<QByteArray>& printed = run.MarkedContents();
-  return StoreBookPrint(company, global, book, [&company, &marks, &printed]() -> Outcome {
+  return StoreBookPrint(company, global, book, [&company, &run, &marks, &printed]() -> Outcome {
     TMAdoConnection& db = company.Connection();
     for (size_t i = 0; i < marks.size(); ++i) {
       // Under the write lock: what is marked is what was printed.
@@ -355,9 +360,12 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
         if (Outcome same = SameAsPrinted(printed[i], content.Take()); !same) return same;
       Prepared mark(db, QStringLiteral("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
       if (!mark.Execute({marks[i]})) return Outcome::Failure(mark.Error());
-      if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));
+      if (mark.Changes() != 1) return RegisterMarkedMeanwhile();
     }
-    return Outcome::Success();
+    // An entry of the range posted meanwhile would be numbered after these
+    // pages, out of the book's date order.
+    QVariantList params;
+    return NoneLeftUnprinted(db, QStringLiteral("SELECT count(*) FROM GIOCON WHERE ") + run.Selection(&params), params);
   });
 }
 

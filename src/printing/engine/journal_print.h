@@ -7,6 +7,7 @@
 // "*", register "5", section "*") and the multi-company book row together.
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <vector>
 
@@ -83,6 +84,9 @@ class TJournalPrint {
   // rows), in the order of Marks: the marks are written only on entries
   // that still read the same.
   const std::vector<QByteArray>& MarkedContents() const { return markedContents_; }
+  // The entries of the choice the print takes (for a definitive print those
+  // not yet on the book): the condition on GIOCON and its values.
+  QString Selection(QVariantList* params) const;
   QDate LastEntryDate() const { return lastDate_; }
   int LastEntryNumber() const { return lastNumber_; }
 
@@ -125,8 +129,9 @@ Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPag
 // After the pages of a definitive journal went out: GIOCON.OKBOLL on the
 // printed entries still unmarked, the journal's progressives and the book
 // row, together or not at all. An entry another workstation marked,
-// deleted or changed since the print read it refuses the whole store: the
-// operator prints again.
+// deleted or changed since the print read it, or posted in the print's
+// range meanwhile, refuses the whole store (kind FailureKind::Changed):
+// the operator prints again.
 Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, const TJournalPrint& run,
                           int pagesPrinted);
 

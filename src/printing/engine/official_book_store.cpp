@@ -39,15 +39,11 @@ Outcome StillAtStart(const TBookStart& start, const TRecSezionali& now) {
       start.progressives.SEZ != now.SEZ || start.progressives.ANNO != now.ANNO)
     return Outcome::Failure(QStringLiteral("Progressivi di inizio stampa di un altro registro"));
   if (!SamePrintProgressives(start.progressives, now))
-    return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
+    return BookPrintedMeanwhile();
   return Outcome::Success();
 }
 
 }  // namespace
-
-const char* const kBookPrintedMeanwhile =
-    "Il registro è stato stampato sul bollato da un altro posto di lavoro durante la stampa\r"
-    "ripetere la stampa";
 
 int TBookStart::LastPage() const { return typed.lastPage.value_or(std::max(0, progressives.STPNRPAG)); }
 int TBookStart::LastNumber() const { return typed.lastNumber.value_or(std::max(0, progressives.STPNRDOC)); }
@@ -114,7 +110,7 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
     int used = 0;
     if (Outcome read = ReadUsedPages(db, kBookSchema, print.CODREG.trimmed(), &used); !read) return read;
     if (used != print.start.usedPages)
-      return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
+      return BookPrintedMeanwhile();
   }
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;

@@ -11,6 +11,7 @@
 
 #include "common/outcome.h"
 #include "ledger/engine/section_progressives.h"
+#include "printing/engine/printed_content.h"
 
 namespace crv {
 
@@ -55,7 +56,6 @@ int LastPageOfText(const QString& typed);
 // The progressives of the book's prints alike: page, date, number and
 // series of the last one (not the protocol counters postings move).
 bool SamePrintProgressives(const TRecSezionali& a, const TRecSezionali& b);
-extern const char* const kBookPrintedMeanwhile;
 
 struct TBookPrint {
   TRecSezionali progressives;  // the key; the rest is read and updated

@@ -105,51 +105,26 @@ void TTextReport::Compose(TTextPage& page) const {
 }
 
 void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const QString& on, const QString& off) {
-  const int room = cell.roomWidth;
-  auto fits = [room](const QString& line) { return line.size() <= room; };
-  auto layOut = [&](const QString& candidate, QStringList* lines) {
-    *lines = cell.wrap ? WrapWhole(candidate, fits) : (fits(candidate) ? QStringList{candidate} : QStringList());
-    return candidate.isEmpty() || (!lines->isEmpty() && lines->size() <= cell.roomLines);
-  };
-  // The segments of a layout, placed; false when one would stand over
-  // another whole cell's text.
-  std::vector<TTextPage::Segment> segments;
-  int over = -1;  // the first whole cell's text a layout in the room would stand over
-  auto place = [&](const QStringList& lines) {
-    segments.clear();
-    for (int i = 0; i < lines.size(); ++i) {
-      const QString& line = lines[i];
-      int column = cell.roomColumn;
-      if (cell.alignRight)
-        column += room - int(line.size());
-      else if (cell.alignCenter)
-        column += (room - int(line.size())) / 2;
-      const TTextPage::Segment s{line_ + cell.row + i, column + marginLeft, line, on, off};
-      if (const int other = inked_.FirstMeeting(QRectF(s.column, s.line, s.text.size(), 1)); other >= 0) {
-        if (over < 0) over = other;
-        return false;
-      }
-      segments.push_back(s);
-    }
-    return true;
-  };
-  QStringList lines;
-  const QString trimmed = text.trimmed();
-  bool placed = (layOut(text, &lines) && place(lines)) ||
-                (trimmed != text && layOut(trimmed, &lines) && place(lines));
-  if (!placed && cell.cutsVisibly && cell.cutsVisibly()) {
-    const QString cut = CutToHold(trimmed, [&](const QString& candidate) {
-      QStringList candidateLines;
-      return layOut(candidate, &candidateLines) && place(candidateLines);
-    });
-    placed = !cut.isEmpty() && layOut(cut, &lines) && place(lines);
-  }
-  if (!placed) {
+  // On the page's own lines and columns, where the other texts are kept.
+  TTextRoom how;
+  how.box = QRectF(cell.column + marginLeft, line_ + cell.row, cell.width, 1);
+  how.room = QRectF(cell.roomColumn + marginLeft, line_ + cell.row, cell.roomWidth, cell.roomLines);
+  how.alignment = cell.alignRight ? Qt::AlignRight : cell.alignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  how.wrap = cell.wrap;
+  how.width = [](const QString& line) { return double(line.size()); };
+  how.lineHeight = 1;
+  how.wholeCells = true;
+  const TPlacedText placed = PlaceInRoom(text, how, cell.cutsVisibly && cell.cutsVisibly(),
+                                         [this](const QRectF& rect) { return inked_.FirstMeeting(rect); });
+  if (!placed.placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
-    if (!listed) overflows_.push_back({cell.name, text, over >= 0 ? inkedCells_.value(over) : QString()});
+    if (!listed) overflows_.push_back({cell.name, text, placed.over >= 0 ? inkedCells_.value(placed.over) : QString()});
     return;
   }
+  std::vector<TTextPage::Segment> segments;
+  for (const TTextLine& line : placed.lines)
+    segments.push_back({int(line.rect.top()), int(line.rect.left()), line.text, on, off});
   TTextPage& page = pages_.back();
   if (!segments.empty()) inkedCells_ << cell.name;
   for (const TTextPage::Segment& s : segments) {

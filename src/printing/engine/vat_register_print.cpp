@@ -14,10 +14,6 @@
 
 namespace crv {
 
-const char* const kRegisterMarkedMeanwhile =
-    "Alcuni movimenti sono stati stampati sul bollato da un altro posto di lavoro\r"
-    "ripetere la stampa";
-
 namespace {
 
 const QString kDashes = QString(132, QLatin1Char('-'));
@@ -264,22 +260,10 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   // where; a draft only from where it was told.
   if (!draft_ && !choice_.start.read && (definitive_ || !choice_.start.typed.lastPage))
     if (Outcome read = ReadVatRegisterStart(company_, nullptr, &choice_); !read) return read;
-  const QString code = RegisterCodeOfKind(choice_.kind);
-  if (code.isEmpty()) return Outcome::Success();
-  QString sql = kDocumentSelect + QStringLiteral(" WHERE ");
+  if (RegisterCodeOfKind(choice_.kind).isEmpty()) return Outcome::Success();
   QVariantList params;
-  if (art39_) {
-    sql += QStringLiteral("TIPOREG IN ('1', '2', '3') AND DATREG >= ? AND DATREG <= ? AND "
-                          "coalesce(NRPAGUNI, 0) >= ? AND coalesce(NRPAGUNI, 0) <= ?");
-    params << SqlDate(choice_.DAT1) << SqlDate(choice_.DAT2) << 0 << (definitive_ ? 0 : 65000);
-  } else {
-    sql += QStringLiteral("TIPOREG = ? AND CODATT = ? AND NRSEZ = ? AND DATREG >= ? AND DATREG <= ?");
-    params << code << choice_.CODATT << RegisterSectionOfKind(choice_.kind, choice_.NRSEZ) << SqlDate(choice_.DAT1)
-           << SqlDate(choice_.DAT2);
-    if (definitive_) sql += QStringLiteral(" AND coalesce(OKBOLL, 0) = 0");
-    if (definitive_ && company_.Paracon().OKREGUNI) sql += QStringLiteral(" AND coalesce(NRPAGUNI, 0) <> 0");
-  }
-  sql += QStringLiteral(" ORDER BY DATREG, NRPROT, NRDOC, SERIE, IDDOC");
+  const QString sql = kDocumentSelect + QStringLiteral(" WHERE ") + Selection(&params) +
+                      QStringLiteral(" ORDER BY DATREG, NRPROT, NRDOC, SERIE, IDDOC");
   Prepared q(company_.Connection(), sql);
   if (!q.Query(params)) return Outcome::Failure(q.Error());
   while (q.Row()) {
@@ -302,6 +286,21 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   page_ = progressive_ = document_ = {};
   *any = !rows_.empty();
   return Outcome::Success();
+}
+
+QString TVatRegisterPrint::Selection(QVariantList* params) const {
+  params->clear();
+  if (art39_) {
+    *params << SqlDate(choice_.DAT1) << SqlDate(choice_.DAT2) << 0 << (definitive_ ? 0 : 65000);
+    return QStringLiteral("TIPOREG IN ('1', '2', '3') AND DATREG >= ? AND DATREG <= ? AND "
+                          "coalesce(NRPAGUNI, 0) >= ? AND coalesce(NRPAGUNI, 0) <= ?");
+  }
+  QString where = QStringLiteral("TIPOREG = ? AND CODATT = ? AND NRSEZ = ? AND DATREG >= ? AND DATREG <= ?");
+  *params << RegisterCodeOfKind(choice_.kind) << choice_.CODATT << RegisterSectionOfKind(choice_.kind, choice_.NRSEZ)
+          << SqlDate(choice_.DAT1) << SqlDate(choice_.DAT2);
+  if (definitive_) where += QStringLiteral(" AND coalesce(OKBOLL, 0) = 0");
+  if (definitive_ && company_.Paracon().OKREGUNI) where += QStringLiteral(" AND coalesce(NRPAGUNI, 0) <> 0");
+  return where;
 }
 
 bool TVatRegisterPrint::PassesFilters(qint64 iddoc) {
@@ -1149,9 +1148,12 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
       const bool done = art39 ? mark.Execute({m.NRPAGUNI, m.NRRIGUNI, m.IDDOC}) : mark.Execute({m.IDDOC});
       if (!done) return Outcome::Failure(mark.Error());
       if (mark.Changes() != 1)
-        return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kRegisterMarkedMeanwhile));
+        return RegisterMarkedMeanwhile();
     }
-    return Outcome::Success();
+    // A document of the range posted meanwhile would be numbered after
+    // these pages, out of the register's order.
+    QVariantList params;
+    return NoneLeftUnprinted(db, QStringLiteral("SELECT count(*) FROM MOVIVA WHERE ") + run.Selection(&params), params);
   });
 }
 

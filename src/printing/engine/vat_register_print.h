@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <array>
 #include <vector>
 
@@ -101,6 +102,10 @@ class TVatRegisterPrint {
   // Selects the documents of the print; *any false when none is to be
   // printed. A database error is a failure, never an empty register.
   Outcome OpenRegisterRows(bool* any);
+  // The documents of the register and range the print takes (for a
+  // definitive print those not yet on the book): the condition on MOVIVA
+  // and its values.
+  QString Selection(QVariantList* params) const;
   bool PassesFilters(qint64 iddoc);
 
   // Title, footer lines, columns and page numbers of the register.
@@ -220,9 +225,10 @@ Outcome BuildVatRegister(TVatRegisterPrint& run, const VatRegisterOutput& output
 // After the pages of a definitive print went out: the marks (only on
 // documents still unmarked), the print progressives of the section (page =
 // ULTPAG + pages) and, with a multi-company book, its row, all together or
-// nothing. A document marked meanwhile by another workstation rolls all
-// back. A trial print stores nothing.
-extern const char* const kRegisterMarkedMeanwhile;
+// nothing. A document marked meanwhile by another workstation, changed or
+// deleted since the print read it, or posted in the print's range
+// meanwhile, rolls all back (kind FailureKind::Changed). A trial print
+// stores nothing.
 Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, const TVatRegisterPrint& run,
                               int pagesPrinted);
 

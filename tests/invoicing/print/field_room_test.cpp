@@ -64,6 +64,8 @@ TEST(WidestText, EachFormatAtItsWidest) {
   ModelFieldRecord label = Field("C", "", "", 0, 99);
   label.Contenuto = "Netto a pagare";
   ModelFieldRecord kind = Field("L", "TipoDoc", "TIPODOC", 0, 99);
+  ModelFieldRecord quantity = Field("L", "T2", "SCONTO", 0, 99);
+  quantity.Lunghezza = 4;
   const struct {
     const char* what;
     ModelFieldRecord field;
@@ -73,10 +75,11 @@ TEST(WidestText, EachFormatAtItsWidest) {
       {"an amount with separators", Amount(0, 99), TWidestText::Amount, "-999.999.999.999,99"},
       {"an amount without", plain, TWidestText::Amount, "-999999999999,99"},
       {"an amount of a company in euro takes two decimals", noDecimals, TWidestText::Amount, "-999.999.999.999,99"},
-      {"a name of five characters", column, TWidestText::Description, "ABCDE"},
-      {"a code of ten characters, of a column of 20", code, TWidestText::Column, "ABCDEFGHIJKLMNOPQRST"},
-      {"a document number of six characters, of a column of 8", number, TWidestText::Column, "ABCDEFGH"},
-      {"a column no table has", unknown, TWidestText::Description, "ABCDE"},
+      {"a name of five characters", column, TWidestText::Description, "AAAAA"},
+      {"a code of ten characters, of a column of 20", code, TWidestText::Column, QString(20, 'A')},
+      {"a document number of six characters, of a column of 8", number, TWidestText::Column, QString(8, 'A')},
+      {"a column no table has", unknown, TWidestText::Description, "AAAAA"},
+      {"a number of four characters", quantity, TWidestText::Column, "0000"},
       {"a document date of eight characters", documentDate, TWidestText::Column, "99/99/9999"},
       {"a due date", date, TWidestText::Column, "99/99/9999"},
       {"a due date of two-digit years", shortDate, TWidestText::Column, "99/99/99"},
@@ -98,6 +101,31 @@ TEST(WidestText, EachFormatAtItsWidest) {
   EXPECT_EQ(widest.text.size(), 4 * 28 + QString("miliardimilionimila/99").size());
   for (double amount : {454454454454.44, 474474474474.44, 999999999999.99, 777777777777.77, 1234567890.12})
     EXPECT_LE(SentenceCase(AmountInWords(amount)).size(), widest.text.size()) << amount;
+}
+
+// In a proportional font a code is measured in the widest of the letters,
+// digits and signs its values are written in, a number in its widest
+// digit: any value of the column prints where the widest does ("MQ" is
+// wider than "AB").
+TEST(WidestText, ACodeInTheWidestOfItsCharacters) {
+  ModelFieldRecord unit = Field("L", "T2", "UM", 500, 15);
+  unit.FontTipo = "Arial";
+  unit.FontDim = 7;
+  unit.Lunghezza = 2;
+  ModelFieldRecord discount = Field("L", "T2", "SCONTO", 620, 40);
+  discount.FontTipo = "Arial";
+  discount.FontDim = 7;
+  discount.Lunghezza = 6;
+  const TFieldMeasure measure = LaserFieldMeasure(unit, LaserGeometry(A4Page()));
+  const TWidestText widestUnit = WidestFieldText(unit, PrinterVariant::Laser, measure.width);
+  ASSERT_EQ(widestUnit.text.size(), 2);
+  for (const char* value : {"MQ", "MM", "WW", "KG", "m2", "PZ", "AB", "99", "--"})
+    EXPECT_GE(measure.width(widestUnit.text), measure.width(value)) << value;
+  const TWidestText widestDiscount = WidestFieldText(discount, PrinterVariant::Laser, measure.width);
+  ASSERT_EQ(widestDiscount.text.size(), 6);
+  for (const char* value : {"100,00", "-12,50", "999999"})
+    EXPECT_GE(measure.width(widestDiscount.text), measure.width(value)) << value;
+  EXPECT_LT(measure.width(widestDiscount.text), measure.width("WWWWWW")) << "a number is written in digits";
 }
 
 // A row of the dot-matrix printer: 80 columns.

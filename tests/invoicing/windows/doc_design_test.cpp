@@ -52,6 +52,7 @@ class DocDesignTest : public ::testing::Test {
   // A designer on the fee-invoice field list with a model chosen.
   std::unique_ptr<TDocDesign> Designer(const QString& model) {
     auto designer = std::make_unique<TDocDesign>();
+    designer->MostDocumentParts = [this] { return most_; };
     designer->ModelFileDialog = [this](bool save) -> std::optional<QString> {
       if (save) return std::nullopt;  // the save dialog cancelled: the current path
       return chosen_;
@@ -80,6 +81,8 @@ class DocDesignTest : public ::testing::Test {
   ScriptedBoxes boxes_;
   QString path_;
   std::optional<QString> chosen_;
+  // The most instalments and VAT rates the office's documents carry.
+  TPartCounts most_{27, kVatRates};
 };
 
 TEST_F(DocDesignTest, FieldsDrawnSavedAndLoadedAgain) {
@@ -314,10 +317,9 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   const TModelContent sample = SampleLaserModel();
   ASSERT_TRUE(SaveModel(path_, sample));
   auto d = Designer(path_);
-  // Opened, it says only which documents it does not print.
-  ASSERT_EQ(boxes_.errors.size(), 1) << boxes_.errors.join("; ").toStdString();
-  EXPECT_EQ(boxes_.informations, boxes_.errors);
-  EXPECT_TRUE(boxes_.errors[0].contains("i documenti con più di 27 scadenze")) << boxes_.errors[0].toStdString();
+  // Opened, the shipped model has nothing to say: it holds what the
+  // office's documents carry.
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
   const int net = int(FieldOf(sample, "T1", "NETTO")) + 1, client = int(FieldOf(sample, "Clienti", "DES")) + 1;
   const int label = int(TextOf(sample, "Netto a pagare")) + 1;
   auto change = [&](int number, const std::function<void(TPropert&)>& edit) {
@@ -368,13 +370,19 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
 }
 
 // The documents a model does not print, by the instalments they carry, are
-// told as it opens, and again after a save that changes them.
+// told as information as it opens, and again after a save that changes
+// them; a limit none of the office's documents reaches is not told.
 TEST_F(DocDesignTest, TheDocumentsAModelDoesNotPrintAreToldWhenItOpensAndWhenASaveChangesThem) {
   const TModelContent sample = SampleLaserModel();
   ASSERT_TRUE(SaveModel(path_, sample));
   auto d = Designer(path_);
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the shipped model holds an office's 27 instalments: "
+                                       << boxes_.errors.join("; ").toStdString();
+  most_ = {36, kVatRates};
+  d->LoadModelFile(path_);
   const QString tail = QStringLiteral(" scadenze: per stamparli aggiungere al modello le righe delle scadenze seguenti");
   ASSERT_EQ(boxes_.informations.size(), 1);
+  EXPECT_EQ(boxes_.errors, boxes_.informations) << "told as information";
   EXPECT_TRUE(boxes_.informations[0].startsWith("Il modello PROVA.SDF non stampa:\n- i documenti con più di 27" + tail))
       << boxes_.informations[0].toStdString();
   // A note put where the schedule's third column goes on: fewer fit.
@@ -390,6 +398,40 @@ TEST_F(DocDesignTest, TheDocumentsAModelDoesNotPrintAreToldWhenItOpensAndWhenASa
   boxes_.informations.clear();
   d->SaveClick();
   EXPECT_TRUE(boxes_.informations.isEmpty()) << boxes_.informations.join("; ").toStdString();
+}
+
+// A model whose schedule skips its second line: the designer warns of it
+// as it opens the model and at every save, naming the fields to add, until
+// the line is there again.
+TEST_F(DocDesignTest, ARepeatedPartSkippingALineIsWarnedOfOnOpeningAndSaving) {
+  TModelContent sample = SampleLaserModel();
+  QList<ModelFieldRecord> kept;
+  for (const ModelFieldRecord& f : sample.fields)
+    if (f.Tabella != "SCA2") kept << f;
+  sample.fields = NumberedForSaving(kept);
+  ASSERT_TRUE(SaveModel(path_, sample));
+  const QString warning = "Il modello PROVA.SDF salta la riga 2 delle scadenze (mancano i campi SCA2 DATASC e TOTSC): "
+                          "stampa solo i documenti fino a 1 scadenza";
+  auto d = Designer(path_);
+  EXPECT_EQ(boxes_.errors, QStringList{warning});
+  EXPECT_TRUE(boxes_.informations.isEmpty()) << "a warning, not information";
+  for (int save = 0; save < 2; ++save) {
+    boxes_.errors.clear();
+    d->SaveClick();
+    EXPECT_EQ(boxes_.errors, QStringList{warning}) << save;
+  }
+  // The line drawn again from the first: nothing more to say.
+  for (const ModelFieldRecord& f : d->Design.Records())
+    if (f.Tabella == "SCA1") {
+      ModelFieldRecord second = f;
+      second.Nro = d->Design.NextNumber();
+      second.Tabella = "SCA2";
+      second.Top += 18;
+      d->Design.Store(second);
+    }
+  boxes_.errors.clear();
+  d->SaveClick();
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
 }
 
 // A model saved earlier with a field that cannot hold its widest value (an

@@ -2,7 +2,8 @@
 // An office's documents, as a print test writes them over the fixtures'
 // goods invoice (GoodsInvoiceFixture) or fee invoice (FeeInvoiceFixture):
 // names, addresses and descriptions up to their columns' lengths, some in
-// the widest capitals, article codes as long as their column, rows, VAT
+// the widest capitals, article codes as long as their column, units of
+// measure, rows, VAT
 // rates and schedules of the sizes an office's invoices have. Each comes
 // with what must be read back from the print: the parts that print whole,
 // and the descriptions, whole or cut visibly ("...").
@@ -109,10 +110,12 @@ inline QStringList Missing(const QString& printed, const TPrintedParts& parts, i
 }
 
 // The sizes of a goods invoice: its rows, VAT rates (one to six) and
-// instalments; codes as long as their column when `longCodes`.
+// instalments; codes as long as their column when `longCodes`; goods in
+// pieces ("PZ") or, with `units`, in the units an office sells them by.
 struct TGoodsShape {
   int rows = 1, rates = 1, instalments = 1;
   bool longCodes = false;
+  bool units = false;
 };
 
 // A goods invoice of that shape and what must print of it. Each instalment
@@ -123,15 +126,19 @@ inline TGoodsInvoice OfficeGoodsInvoice(Documents& d, const TGoodsShape& shape, 
   parts->descriptions << invoice.client << invoice.address << invoice.city;
   parts->whole << invoice.number << "15/06/2011" << invoice.vatNumber;
   static const char* const codes[] = {"22", "10", "04", "E1", "N3", "05"};
+  // The units of an office's goods, the widest ("MQ") on the second row.
+  static const char* const units[] = {"PZ", "MQ", "KG", "NR", "ML", "MC"};
+  auto unitOf = [&shape](int r) { return shape.units ? units[r % 6] : "PZ"; };
   QMap<int, TGoodsVat> rates;
   for (int r = 0; r < shape.rows; ++r) {
     const int rate = r % shape.rates;
-    TGoodsRow row{shape.longCodes ? d.LongCode() : d.Code(), d.Description(40), "PZ", codes[rate]};
+    TGoodsRow row{shape.longCodes ? d.LongCode() : d.Code(), d.Description(40), unitOf(r), codes[rate]};
     row.quantity = d.Next(1, 500);
     row.price = d.Money(0.5, 2500);
     row.total = double(qRound64(row.quantity * row.price * 100)) / 100;
     invoice.rows << row;
     parts->whole << row.code << OfficeAmount(row.price) << OfficeAmount(row.total);
+    if (shape.units) parts->whole << row.unit + OfficeAmount(row.price);
     parts->descriptions << row.description;
     TGoodsVat& vat = rates[rate];
     vat.code = row.vatCode;

@@ -1,7 +1,8 @@
 // An office's print models as it keeps them (the shipped ones, an earlier
 // release's, and each changed as offices change them: a code's or a
 // number's characters shortened, a code's box narrowed or drawn over the
-// description, the schedule moved) print an office's documents whole (every
+// description, the unit of measure's box narrowed, the schedule moved, a
+// VAT line or an instalment's line deleted) print an office's documents whole (every
 // code, number, date and amount, descriptions whole or cut visibly, each
 // instalment's date beside its amount, every VAT rate), or refuse them
 // naming the field and the property to change, or the part the model has
@@ -36,6 +37,14 @@ struct TOfficeModel {
   bool someAreRefused = false;       // and some are, with what to change
 };
 
+// The model without the fields `dropped` picks, numbered again.
+void Drop(TModelContent& m, const std::function<bool(const ModelFieldRecord&)>& dropped) {
+  QList<ModelFieldRecord> kept;
+  for (const ModelFieldRecord& f : m.fields)
+    if (!dropped(f)) kept << f;
+  m.fields = NumberedForSaving(kept);
+}
+
 void Edit(TModelContent& m, const char* table, const char* column, const std::function<void(ModelFieldRecord&)>& f) {
   const qsizetype at = FieldOf(m, table, column);
   ASSERT_GE(at, 0) << table << "." << column;
@@ -45,9 +54,12 @@ void Edit(TModelContent& m, const char* table, const char* column, const std::fu
 // What the designer says of a model: its fields that cannot print whole,
 // and how many instalments and VAT rates it holds.
 struct TDesignerVerdict {
-  QString fields, limits;
+  QString fields, limits, gaps;
   TPartCounts capacity;
 };
+
+// An office whose documents carry up to 27 instalments and six VAT rates.
+const TPartCounts kOfficeDocuments{27, kVatRates};
 
 TDesignerVerdict Verdict(const QString& path) {
   TModelDesign design;
@@ -55,7 +67,8 @@ TDesignerVerdict Verdict(const QString& path) {
   EXPECT_TRUE(design.Load(path, ConfigModelsFolder, &missing).Ok());
   TDesignerVerdict v;
   v.fields = design.PrintProblem();
-  v.limits = design.PartLimits();
+  v.limits = design.PartLimits(kOfficeDocuments);
+  v.gaps = design.PartGaps();
   const TModelPrintPage page = DesignedPrintPage(design.Page, design.Print);
   v.capacity.instalments = PartCapacity(design.Records(), page, TRepeatedPart::Instalments).capacity;
   v.capacity.vatRates = PartCapacity(design.Records(), page, TRepeatedPart::VatRates).capacity;
@@ -150,6 +163,13 @@ class OfficeModelsTest : public DocumentPrintersTest {
     // A part the model has no room for is the one the designer's limits
     // name, at the size they name.
     for (TRepeatedPart part : kRepeatedParts) {
+      // A part whose lines skip one: the line the designer warned of.
+      if (said.contains(QStringLiteral("non stampa le %1 %2 del documento").arg(counts.Of(part)).arg(PartName(part)))) {
+        EXPECT_TRUE(v.gaps.contains(QStringLiteral("salta la riga %1 delle %2").arg(v.capacity.Of(part) + 1)
+                                        .arg(PartName(part))))
+            << v.gaps.toStdString();
+        EXPECT_GT(counts.Of(part), v.capacity.Of(part));
+      }
       const QString short_ = QStringLiteral("non ha spazio per le %1 %2").arg(counts.Of(part)).arg(PartName(part));
       if (!said.contains(short_)) continue;
       EXPECT_TRUE(v.limits.contains(QStringLiteral("più di %1 %2").arg(v.capacity.Of(part)).arg(PartName(part))))
@@ -161,8 +181,8 @@ class OfficeModelsTest : public DocumentPrintersTest {
 
 // The goods invoice's shapes: rows, VAT rates, instalments, article codes
 // as long as their column.
-const TGoodsShape kGoodsShapes[] = {{3, 1, 1, true},  {14, 2, 3, true}, {30, 3, 6, true}, {40, 4, 12, true},
-                                    {9, 6, 2, true},  {6, 4, 27, true}, {20, 5, 15, false}, {2, 2, 1, false}};
+const TGoodsShape kGoodsShapes[] = {{3, 1, 1, true},  {14, 2, 3, true, true}, {30, 3, 6, true}, {40, 4, 12, true, true},
+                                    {9, 6, 2, true},  {6, 4, 27, true, true}, {20, 5, 15, false}, {2, 2, 1, false, true}};
 
 }  // namespace
 
@@ -183,7 +203,7 @@ TEST_F(OfficeModelsTest, GoodsInvoiceModelsPrintWholeOrSayWhatToChange) {
        [](TModelContent& m) {
          Edit(m, "T2", "CODART", [](ModelFieldRecord& f) {
            f.Lunghezza = 10;
-           f.Left = 83;
+           f.Left = 128;
            f.Width = 62;
          });
        },
@@ -191,12 +211,26 @@ TEST_F(OfficeModelsTest, GoodsInvoiceModelsPrintWholeOrSayWhatToChange) {
       {"FATTURA, the article code's box drawn 15 pixels over the description", SampleInvoiceModel,
        [](TModelContent& m) {
          Edit(m, "T2", "CODART", [](ModelFieldRecord& f) {
-           f.Width = 150;
+           f.Width = 195;
            f.Allineamento = 1;
          });
        },
        "T2", "CODART", false, false, true},
       {"an earlier release's goods model, four VAT rates at most", EarlierGoodsModel, {}, nullptr, nullptr, true,
+       false, true},
+      {"FATTURA, its fifth VAT line deleted", SampleInvoiceModel,
+       [](TModelContent& m) { Drop(m, [](const ModelFieldRecord& f) { return f.Tabella == "TMag1" && f.NomeCampo.endsWith('5'); }); },
+       nullptr, nullptr, true, false, true},
+      {"FATTURA, the unit of measure's box 15 -> 14 pixels", SampleInvoiceModel,
+       [](TModelContent& m) { Edit(m, "T2", "UM", [](ModelFieldRecord& f) { f.Width = 14; }); }, "T2", "UM", true,
+       true},
+      {"FATTURA with the price against the unit of measure, its box 15 -> 14 pixels",
+       [] {
+         TModelContent m = SampleInvoiceModel();
+         Edit(m, "T2", "PREZZO", [](ModelFieldRecord& f) { f.Left = 514; });
+         return m;
+       },
+       [](TModelContent& m) { Edit(m, "T2", "UM", [](ModelFieldRecord& f) { f.Width = 14; }); }, "T2", "UM", false,
        false, true},
   };
   for (const TOfficeModel& m : models) {
@@ -234,6 +268,18 @@ TEST_F(OfficeModelsTest, FeeInvoiceModelsPrintWholeOrSayWhatToChange) {
        true},
       {"an earlier release's fee model", EarlierFeeModel},
       {"an earlier release's dot-matrix fee model", EarlierDotMatrixModel},
+      {"the fee invoice, its second instalment's line deleted", SampleLaserModel,
+       [](TModelContent& m) { Drop(m, [](const ModelFieldRecord& f) { return f.Tabella == "SCA2"; }); }, nullptr,
+       nullptr, true, false, true},
+      {"the dot-matrix fee invoice, its second instalment's line moved down to a third", SampleDotMatrixModel,
+       [](TModelContent& m) {
+         for (ModelFieldRecord& f : m.fields)
+           if (f.Tabella == "SCA2") {
+             f.Tabella = "SCA3";
+             f.Top += 18;
+           }
+       },
+       nullptr, nullptr, true, false, true},
   };
   const struct {
     int rows, instalments;

@@ -213,7 +213,13 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
   });
   cases.push_back({"laser AutoSize row beside its amount", false, autoSizeRow,
                    Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza 05/2026", 40}, {}, {}});
-  cases.push_back({"laser AutoSize row too long for its room", false, autoSizeRow,
+  // Fifty of the widest letters the row's column holds, in 10 points: more
+  // than the whole free room up to the amount.
+  cases.push_back({"laser AutoSize row too long for its room", false, edit(kRow, [](ModelFieldRecord& f) {
+                     f.Width = 200;
+                     f.AutoSize = true;
+                     f.FontDim = 10;
+                   }),
                    Document{1292.45, "ROSSI MARIO", QString(50, 'W'), 40}, {}, {}, kRow});
   // The same description right of the amount, near the edge of the paper.
   auto rowRightOfAmount = both(edit(kRowAmount, [](ModelFieldRecord& f) {

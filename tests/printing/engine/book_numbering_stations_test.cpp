@@ -14,6 +14,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "pdf_text.h"
+#include "purchase_year.h"
 #include "printing/engine/journal_print.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
@@ -25,34 +26,12 @@
 namespace crv {
 namespace {
 
-// A year of purchase documents (journal entries with their VAT header) in
-// section 00001/1/A.
-void SeedYear(CompanyContext& company, int documents, quint32 seed) {
-  TMAdoConnection& db = company.Connection();
-  ASSERT_TRUE(EnsurePostingIndexes(db));
-  company.MutableParacon().NRDECBASE = 2;
-  test::BookAccounts accounts;
-  ASSERT_TRUE(test::SeedBookAccounts(db, 10, 10, &accounts));
-  test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), seed);
-  NestedTransaction tx(db);
-  for (int n = 1; n <= documents; ++n) {
-    const test::GeneratedEntry e = generator.Next(2 + generator.Below(4));
-    qint64 iddoc = 0;
-    ASSERT_TRUE(WriteGiocon(company, iddoc, QStringLiteral("DOCUMENTO %1").arg(n), e.centre, "", e.date));
-    ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
-                           "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
-                           {iddoc, e.date.toString("MM"), e.date, n, QString::number(e.lines.size())}));
-    ASSERT_TRUE(WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date));
-  }
-  ASSERT_TRUE(tx.Commit());
-}
-
 class BookNumberingStations : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(company.Ok()) << company.Error().toStdString();
     ASSERT_TRUE(folder.isValid());
-    SeedYear(Ctx(), 90, 31);
+    test::SeedPurchaseYear(Ctx(), 90, 31);
   }
   void TearDown() override {
     InstallPageStreamObserver({});
@@ -182,7 +161,7 @@ TEST_F(BookNumberingStations, AMultiCompanyBookPrintedMeanwhileByAnotherCompanyI
   Ctx().MutableParacon().OKMULTIAZ = true;
   test::CompanyContextFixture other(2011, QDate(2011, 6, 15), "0002");
   ASSERT_TRUE(other.Ok()) << other.Error().toStdString();
-  SeedYear(other.Context(), 60, 77);
+  test::SeedPurchaseYear(other.Context(), 60, 77);
 
   auto print = [&](const QString& pdf, int* pages) {
     JournalChoice c = test::DefinitiveJournal(kJanuary, kDecember, "L1");

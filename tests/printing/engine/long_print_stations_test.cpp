@@ -3,9 +3,9 @@
 // transactions and paints between them, so no save waits on it beyond a
 // second (the saving station gives up after one), the book holds exactly
 // the documents there were when it read its list, and a definitive print
-// marks exactly the entries it printed. The pages are painted slowly (a
-// pause after each) so that the print outlasts the program's busy timeout
-// on a small company.
+// whose range got entries meanwhile stores nothing. The pages are painted
+// slowly (a pause after each) so that the print outlasts the program's busy
+// timeout on a small company.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -177,32 +177,42 @@ TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
   EXPECT_GE(copy.SelectValue("SELECT count(*) FROM GIOCON").toInt(), kDocuments + int(saved.size()));
 }
 
-TEST_F(LongPrintStations, ADefinitiveJournalMarksExactlyWhatItPrintedWhileSavesGoOn) {
+// A definitive journal of the year while the other workstation saves
+// documents of the year: an entry saved after the print read its list
+// would be numbered after December by the next print, so the print stores
+// nothing (no mark, no progressive) and says why. Printed again once the
+// saves stop, it marks exactly what it printed: every entry, once.
+TEST_F(LongPrintStations, ADefinitiveJournalWhoseYearGetsEntriesWhileItPrintsStoresNothingThenPrintsThemAll) {
   StartSaver();
   SlowPages(350);
   int pages = 0;
   const QString journal = folder.filePath("giornale.pdf");
+  const Outcome refused = PrintJournalPdf(Ctx(), nullptr, Journal(true), journal, &pages);
+  EXPECT_GE(StopSaver(), 10);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.kind(), FailureKind::Changed);
+  EXPECT_EQ(refused.Message(), QString::fromUtf8(kPrintChangedMeanwhile));
+  EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), 0);
+  EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '5' AND STPNRPAG > 0").toInt(), 0);
+
+  InstallPageStreamObserver({});
   const Outcome printed = PrintJournalPdf(Ctx(), nullptr, Journal(true), journal, &pages);
   ASSERT_TRUE(printed) << printed.Message().toStdString();
-  EXPECT_GE(StopSaver(), 10);
-
   const std::multiset<int> entries = PrintedEntries(journal);
   QList<QVariantList> rows;
   ASSERT_TRUE(Db().Select("SELECT DESMOV, coalesce(OKBOLL, 0) FROM GIOCON", {}, &rows));
   static const QRegularExpression number("(FISSA|REGISTRAZIONE) (\\d+)");
-  int marked = 0, unprinted = 0;
+  int saved = 0;
   for (const QVariantList& row : rows) {
     const auto m = number.match(row[0].toString());
     ASSERT_TRUE(m.hasMatch()) << row[0].toString().toStdString();
     const int key = m.captured(1) == "FISSA" ? m.captured(2).toInt() : -m.captured(2).toInt();
-    const bool isPrinted = entries.count(key) == 1;
-    const bool isMarked = row[1].toInt() == -1;
-    EXPECT_EQ(isMarked, isPrinted) << row[0].toString().toStdString();
-    marked += isMarked;
-    unprinted += !isPrinted;
+    EXPECT_EQ(entries.count(key), 1u) << row[0].toString().toStdString();
+    EXPECT_EQ(row[1].toInt(), -1) << row[0].toString().toStdString();
+    saved += key < 0;
   }
-  EXPECT_EQ(size_t(marked), entries.size());
-  EXPECT_GT(unprinted, 0) << "documents saved during the print stay for the next one";
+  EXPECT_EQ(entries.size(), size_t(rows.size()));
+  EXPECT_GT(saved, 0) << "the entries saved during the first print are on the book";
 }
 
 // A writer holding its commit past the busy timeout: the print says the
