@@ -307,6 +307,37 @@ TEST_F(RunBound, ShowingsCountTheirWorkNotTheOperatorsTime) {
   }
 }
 
+// What the LOAD of a shown quadro writes before the operator has it is the
+// showing run's work: a run showing again and again a quadro whose LOAD
+// writes its record and refuses the showing, stopped on its bound, leaves
+// the file as it was; a run showing it once and completing keeps the write.
+TEST_F(RunBound, WhatAShowingsLoadWritesIsKeptOnlyWithTheRun) {
+  QString text = test::SecondQuadroText("QS");
+  text.replace("record_mode=1", "record_mode=0");  // opened at once, without the record list
+  QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+  ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM / @LOAD: CALC IMPORTO, 77 / EXECCMD \"SAVEQUADRO\" / RETURN 0").Ok());
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "completed");
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+    ShowingOperator showing;
+    quadro_.SetHost(&showing);
+    LoadMain(QStringLiteral("ENDPROGRAM / A2: FOR N, 1, %1 / CHAINSHOW \"QS\" / NEXT / CALC R, 1").arg(stopped ? 20000 : 1));
+    const QMap<QString, QByteArray> before = FilesUnder(DataRoot);
+    quadro_.Session().limits.seconds = 0.3;
+    EXPECT_EQ(quadro_.RunEvent(ChangeRoutine("A2")), stopped);
+    EXPECT_GE(showing.shown, 1);
+    if (stopped) {
+      EXPECT_EQ(Changed(before, FilesUnder(DataRoot)), QStringList());
+    } else {
+      auto table = TableOf("QS");
+      ASSERT_TRUE(table->ReadRecord(1));
+      EXPECT_EQ(table->GetNum("IMPORTO"), 77);
+    }
+    quadro_.SetHost(&recording_);
+    quadro_.CloseQuadro();
+  }
+}
+
 // The operator gives up waiting for a file that does not answer.
 class GivingUpOperator : public test::RecordingHost {
  public:
