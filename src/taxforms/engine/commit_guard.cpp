@@ -47,16 +47,6 @@ Outcome InUseElsewhere(const QString& dataPath) {
 CommitGuard::CommitGuard() = default;
 CommitGuard::~CommitGuard() { Release(); }
 CommitGuard::CommitGuard(CommitGuard&& other) noexcept = default;
-CommitGuard& CommitGuard::operator=(CommitGuard&& other) noexcept {
-  if (this != &other) {
-    Release();
-    dataPath_ = std::move(other.dataPath_);
-    path_ = std::move(other.path_);
-    file_ = std::move(other.file_);
-    mode_ = other.mode_;
-  }
-  return *this;
-}
 
 QString CommitGuard::PathFor(const QString& dataPath) {
   const QFileInfo data(dataPath);

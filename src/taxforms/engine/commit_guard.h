@@ -31,7 +31,7 @@ class CommitGuard {
   CommitGuard();
   ~CommitGuard();
   CommitGuard(CommitGuard&&) noexcept;
-  CommitGuard& operator=(CommitGuard&&) noexcept;
+  CommitGuard& operator=(CommitGuard&&) = delete;
 
   static QString PathFor(const QString& dataPath);
 

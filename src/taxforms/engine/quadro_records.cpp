@@ -354,7 +354,9 @@ bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text
   TPTable& t = tables_[slot];
   std::unique_ptr<StagedFile> once;
   StagedFile* view = t.path.isEmpty() ? nullptr : ViewOf(t, once);
-  if (view && view->Exists()) {
+  // Looked for in a file not there yet too: a key nobody holds is a key
+  // the run's commit keeps nobody else added meanwhile.
+  if (view) {
     const qint64 found = view->FindKey(position, length, text.trimmed().toUpper());
     if (found > 0 && found <= INT_MAX && !GaveUpOn(*view)) return ReadRecordAt(t, int(found));
   }

@@ -2,8 +2,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <ctime>
 #include <functional>
+#include <thread>
 
 #include "common/text_routines.h"
 #include "taxforms/engine/data_file_reader.h"
@@ -375,6 +383,49 @@ TEST_F(RunBound, ARunWaitingOnAFileTheOperatorGivesUpIsStopped) {
   EXPECT_EQ(Num("S"), 7);
   EXPECT_TRUE(giving.errors.isEmpty()) << giving.errors.join('|').toStdString();
   quadro_.SetHost(&recording_);
+}
+
+// A pipe in place of a data file that carries records: its records cannot
+// be read by their place, so a run reading it is refused, naming the file,
+// and writes nothing (never a total of nothing over it).
+TEST_F(RunBound, ARunReadingAPipeThatCarriesRecordsIsRefused) {
+  WriteSecondWithLoad("QF", {});
+  const QString path = Dati() + "/QF.DAT";
+  const QByteArray records = test::FileBytes(path);
+  ASSERT_TRUE(QFile::remove(path));
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(mkfifo(name.constData(), 0644), 0);
+  // The writer comes once a reader is there, writes the records and goes.
+  std::thread writer([&] {
+    // The reader may have let go already: a write answers EPIPE, no signal.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const timespec now{0, 0};
+    for (int tries = 0; tries < 6000; ++tries) {
+      const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (::write(fd, records.constData(), size_t(records.size())) < 0) sigtimedwait(&pipeSignal, nullptr, &now);
+      ::close(fd);
+      return;
+    }
+  });
+  LoadMain("ENDPROGRAM / A2: CALC SB, 9 / TABLEPUT \"QB\", 1 / CHAINOPEN \"QF\" / CHAINGET 2 / "
+           "CHAINGETFIELD N, \"IMPORTO\" / CALC R, 1 / RETURN");
+  const QByteArray second = test::FileBytes(Dati() + "/QB.DAT");
+  recording_.errors.clear();
+  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
+  writer.join();
+  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+  EXPECT_EQ(recording_.errors.first(), "Programma del quadro QF interrotto: Il file " + path + " non è un file di dati");
+  EXPECT_EQ(Num("N"), 0);
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(test::FileBytes(Dati() + "/QB.DAT"), second);
+  QFile::remove(path);
 }
 
 // An operator whose answer to a box comes after something else changed
