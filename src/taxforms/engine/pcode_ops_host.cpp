@@ -182,8 +182,15 @@ void ProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
+// The operator stopped the run on its progress window (Esc): it ends, and
+// writes nothing.
+void StopWhenAsked(TPCodeRun& run) {
+  if (run.quadro.Session().progress.Stopped()) run.quadro.StopOnLimit(RunStoppedFailure());
+}
+
 void ProgressInc(TPCodeRun& run) {
   run.quadro.Session().progress.Step(run.Text(1), run.n >= 2 ? PCodeRounded(run.Number(2)) : 1);
+  StopWhenAsked(run);
 }
 
 // The sub bar's closing ends the whole progress.
@@ -193,7 +200,10 @@ void SubProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.SubPhase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
-void SubProgressInc(TPCodeRun& run) { run.quadro.Session().progress.SubStep(); }
+void SubProgressInc(TPCodeRun& run) {
+  run.quadro.Session().progress.SubStep();
+  StopWhenAsked(run);
+}
 
 // ---- ExecCmd
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "platform/sleeper.h"
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/support/run_stations.h"
 #include "taxforms/support/silent_fifo.h"
@@ -72,6 +73,7 @@ class RunCommitRaces : public test::StationsFixture {
 // A commit that cannot have another station's guard within the bound (the
 // station stopped holding it) is refused as busy, naming the file, and
 // writes nothing; the station killed, the file is read again as it was.
+// The waits are counted, not slept.
 TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
   PutQS({"UNO"});
   const QByteArray before = test::FileBytes(Dati() + "/QS.DAT");
@@ -83,8 +85,10 @@ TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
     test::GoStation(holding);
     EXPECT_EQ(test::StationAnswer(holding), "fermo guardie");
   };
+  const RecordingSleeper sleeper;  // the waits for the guard pass at once, counted
   const Outcome run = Run();
   operator_.meanwhile = nullptr;
+  EXPECT_GE(sleeper.totalMs, kGuardWaitMs);
   ASSERT_FALSE(run.Ok());
   EXPECT_EQ(run.kind(), FailureKind::Busy);
   EXPECT_TRUE(run.Message().contains("QS.DAT è in uso da un altro posto di lavoro")) << run.Message().toStdString();
