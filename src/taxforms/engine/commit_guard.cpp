@@ -1,11 +1,13 @@
 #include "taxforms/engine/commit_guard.h"
 
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 
-#include <vector>
+#include <cerrno>
+#include <sys/file.h>
 
 #include "platform/file_write_lock.h"
+#include "platform/sleeper.h"
 #include "taxforms/engine/commit_journal.h"
 
 namespace crv {
@@ -14,43 +16,94 @@ namespace {
 // How long a finisher waits for another that is finishing the same commit.
 constexpr int kJournalWaitMs = 10'000;
 
+// The lock of that mode on the open guard, waiting at most waitMs; false
+// when it is held against it still (or cannot be had at all).
+bool LockWithin(int fd, int operation, int waitMs) {
+  int waited = 0;
+  for (int pause = 1;; pause = pause < 8 ? pause * 2 : pause) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (waited >= waitMs) return false;
+    PauseMs(pause);
+    waited += pause;
+  }
+}
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The journal a data file's guard names, read without taking it.
+QString GuardContent(const QString& dataPath) {
+  QFile guard(CommitGuard::PathFor(dataPath));
+  return guard.open(QIODevice::ReadOnly) ? QString::fromUtf8(guard.readAll()).trimmed() : QString();
+}
+
 }  // namespace
+
+Outcome InUseElsewhere(const QString& dataPath) {
+  return Outcome::Failure(FailureKind::Busy,
+                          QStringLiteral("Il file ") + Native(dataPath) + QStringLiteral(" è in uso da un altro posto di lavoro"));
+}
 
 CommitGuard::CommitGuard() = default;
 CommitGuard::~CommitGuard() { Release(); }
+CommitGuard::CommitGuard(CommitGuard&& other) noexcept = default;
 
 QString CommitGuard::PathFor(const QString& dataPath) {
   const QFileInfo data(dataPath);
   return data.absolutePath() + QStringLiteral("/.") + data.fileName() + QStringLiteral(".commit");
 }
 
-bool CommitGuard::Take(const QString& dataPath, int waitMs) {
-  Release();
-  busy_ = false;
-  path_ = PathFor(dataPath);
-  QElapsedTimer waited;
-  waited.start();
-  // The lock is on the file the name held when it was opened: one that was
-  // removed meanwhile (its holder let it go) is opened again.
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    auto file = std::make_unique<QFile>(path_);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
-    auto lock = std::make_unique<FileWriteLock>(file->handle(), qMax<int>(0, waitMs - int(waited.elapsed())));
-    if (!lock->Held()) {
-      busy_ = true;
-      return false;
-    }
-    if (!IsNamedFile(file->handle(), path_)) continue;
-    file_ = std::move(file);
-    lock_ = std::move(lock);
-    // A commit killed under this guard is finished before anything else.
-    if (const QString journal = Journal(); !journal.isEmpty()) {
-      FinishJournal(journal);
-      NameJournal(QString());
-    }
-    return true;
+// One try: the guard file opened and locked in that mode. again: it was
+// removed meanwhile (its holder let it go), or a shared holder met a
+// killed commit and finished it: try again.
+Outcome CommitGuard::TakeOnce(int waitMs, GuardMode mode, bool* again) {
+  *again = false;
+  auto file = std::make_unique<QFile>(path_);
+  if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    if (mode == GuardMode::Exclusive)
+      return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Impossibile scrivere il file ") + Native(dataPath_));
+    // A reader of a folder it may not write (a declaration shown from
+    // read-only media, a folder not there) reads unguarded: nobody commits
+    // there either.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return Outcome::Success();
   }
-  return false;
+  const int operation = mode == GuardMode::Shared ? LOCK_SH : LOCK_EX;
+  if (!LockWithin(file->handle(), operation, waitMs)) return InUseElsewhere(dataPath_);
+  if (!IsNamedFile(file->handle(), path_)) {
+    *again = true;
+    return Outcome::Success();
+  }
+  file_ = std::move(file);
+  mode_ = mode;
+  const QString journal = Journal();
+  if (journal.isEmpty()) return Outcome::Success();
+  // A commit was killed under this guard: it is finished before anything
+  // else; a reader lets go and finishes it holding the guard alone.
+  if (mode == GuardMode::Shared) {
+    Keep();
+    CommitGuard finisher;
+    if (Outcome finished = finisher.Take(dataPath_, waitMs, GuardMode::Exclusive); !finished) return finished;
+    *again = true;
+    return Outcome::Success();
+  }
+  if (Outcome finished = FinishJournal(journal); !finished) {
+    Keep();
+    return finished;
+  }
+  NameJournal(QString());
+  return Outcome::Success();
+}
+
+Outcome CommitGuard::Take(const QString& dataPath, int waitMs, GuardMode mode) {
+  Release();
+  dataPath_ = dataPath;
+  path_ = PathFor(dataPath);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    bool again = false;
+    const Outcome taken = TakeOnce(waitMs, mode, &again);
+    if (!taken || !again) return taken;
+  }
+  return InUseElsewhere(dataPath);
 }
 
 QString CommitGuard::Journal() {
@@ -67,33 +120,80 @@ bool CommitGuard::NameJournal(const QString& journal) {
 
 void CommitGuard::Release() {
   if (!file_) return;
-  if (lock_ && lock_->Held() && IsNamedFile(file_->handle(), path_)) QFile::remove(path_);
-  lock_.reset();
-  file_.reset();
+  // The last holder removes it, holding it alone: nobody can take the old
+  // file once a newcomer took a new one.
+  const int fd = file_->handle();
+  const bool alone = mode_ == GuardMode::Exclusive || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (alone && IsNamedFile(fd, path_)) QFile::remove(path_);
+  file_.reset();  // closing lets the lock go
 }
 
-void FinishInterruptedCommit(const QString& dataPath) {
-  const QString guardPath = CommitGuard::PathFor(dataPath);
-  if (!QFileInfo::exists(guardPath)) return;
-  CommitGuard guard;
-  guard.Take(dataPath, 0);  // held: a living commit is under way and ends by itself
-}
+void CommitGuard::Keep() { file_.reset(); }
 
-void FinishJournal(const QString& journal) {
-  QFile file(journal);
-  if (!file.open(QIODevice::ReadOnly)) return;  // finished already
-  const FileWriteLock lock(file.handle(), kJournalWaitMs);
-  if (!lock.Held() || !IsNamedFile(file.handle(), journal)) return;
-  std::vector<FilePlan> plans;
-  if (CommitJournal::Read(file, &plans)) {
-    for (const FilePlan& plan : plans) ApplyPlan(plan);
+Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
+                   std::vector<CommitGuard>* guards) {
+  guards->clear();
+  int waited = 0;
+  for (int pause = 1;; pause = pause < 8 ? pause * 2 : pause) {
+    guards->resize(files.size());
+    size_t taken = 0;
+    Outcome refused = Outcome::Success();
+    for (; taken < files.size(); ++taken) {
+      refused = (*guards)[taken].Take(files[taken].first, 0, files[taken].second);
+      if (!refused) break;
+    }
+    if (taken == files.size()) return Outcome::Success();
+    guards->clear();  // none held while waiting
+    if (!refused.IsBusy() || waited >= waitMs) return refused;
+    PauseMs(pause);
+    waited += pause;
   }
+}
+
+Outcome FinishInterruptedCommit(const QString& dataPath) {
+  if (!QFileInfo::exists(CommitGuard::PathFor(dataPath))) return Outcome::Success();
+  CommitGuard guard;
+  const Outcome taken = guard.Take(dataPath, 0);
+  // Held: a commit under way, or readers, end by themselves.
+  return taken.IsBusy() ? Outcome::Success() : taken;
+}
+
+Outcome FinishJournal(const QString& journal) {
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(journal)) return Outcome::Success();  // finished already
+    return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il giornale ") + Native(journal) +
+                                                          QStringLiteral(" di un salvataggio interrotto non è leggibile"));
+  }
+  const FileWriteLock lock(file.handle(), kJournalWaitMs);
+  if (!lock.Held()) return InUseElsewhere(journal);
+  if (!IsNamedFile(file.handle(), journal)) return Outcome::Success();  // finished meanwhile
+  std::vector<FilePlan> plans;
+  if (!CommitJournal::Read(file, &plans))
+    return Outcome::Failure(FailureKind::Damaged,
+                            QStringLiteral("Il salvataggio interrotto non può essere completato: il giornale ") +
+                                Native(journal) + QStringLiteral(" è danneggiato. I file sono lasciati come sono."));
+  // Its guards are named one by one once it is whole, before any file is
+  // touched: one that does not name it is a commit killed before it began,
+  // whose files are as they were. Those that name it keep everyone else
+  // off their files until it is finished.
+  for (const FilePlan& plan : plans)
+    if (GuardContent(plan.path) != journal) {
+      QFile::remove(journal);
+      return Outcome::Success();
+    }
+  for (const FilePlan& plan : plans)
+    if (!ApplyPlan(plan))
+      return Outcome::Failure(FailureKind::InputOutput,
+                              QStringLiteral("Impossibile completare il salvataggio interrotto del file ") +
+                                  Native(plan.path));
   QFile::remove(journal);
-  // The guards its commit named it in, unless a commit holds one again.
+  // The guards its commit named it in, unless someone holds one again.
   for (const FilePlan& plan : plans) {
     CommitGuard other;
     if (other.Take(plan.path, 0)) other.Release();
   }
+  return Outcome::Success();
 }
 
 }  // namespace crv

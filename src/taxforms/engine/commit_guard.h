@@ -3,53 +3,89 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "common/outcome.h"
 
 namespace crv {
 
-class FileWriteLock;
+// How long a commit, or a run starting to read, waits for another station
+// holding a file's guard against it.
+inline constexpr int kGuardWaitMs = 10'000;
+
+// Who holds a data file's guard: the one commit that writes the file
+// (exclusive), or any number of readers that want it whole while they read
+// it (shared): a run holds it from its first read of the file until it lets
+// go of what it read, a commit for the files it only read.
+enum class GuardMode { Exclusive, Shared };
 
 // The guard of a data file: the hidden file ".<name>.commit" beside it,
-// held (flock) by the one commit that writes the data file, in this or any
-// other process; it exists only while a commit is under way, or after one
-// was killed. While a commit that writes several files is under way its
-// guards name its journal, so that whoever meets a guard left by a killed
-// commit finishes that commit first (FinishInterruptedCommit).
+// locked (flock) by its holders, in this or any other process; it exists
+// only while someone holds it, or after a commit was killed. While a commit
+// that writes several files is under way its guards name its journal, so
+// that whoever meets a guard left by a killed commit finishes that commit
+// first (FinishInterruptedCommit).
 class CommitGuard {
  public:
   CommitGuard();
   ~CommitGuard();
-  CommitGuard(const CommitGuard&) = delete;
-  CommitGuard& operator=(const CommitGuard&) = delete;
+  CommitGuard(CommitGuard&&) noexcept;
+  CommitGuard& operator=(CommitGuard&&) = delete;
 
   static QString PathFor(const QString& dataPath);
 
-  // Takes the guard of the data file, waiting at most waitMs for the commit
-  // holding it; a killed commit it names is finished first. False when it
-  // cannot be had: held still (Busy), or the folder is not writable.
-  bool Take(const QString& dataPath, int waitMs);
-  bool Held() const { return lock_ != nullptr; }
-  bool Busy() const { return busy_; }
+  // Takes the guard of the data file, waiting at most waitMs for those
+  // holding it against mode. Exclusive: a killed commit it names is
+  // finished first. Shared: one it names is finished (taking it exclusive
+  // for that moment) before it is held. The failure: held still (Busy,
+  // InUseElsewhere), the folder not writable, or a killed commit that
+  // cannot be finished (its journal damaged, a write failing).
+  Outcome Take(const QString& dataPath, int waitMs, GuardMode mode = GuardMode::Exclusive);
+  bool Held() const { return file_ != nullptr; }
+  const QString& DataPath() const { return dataPath_; }
   // The journal it names, empty for none.
   QString Journal();
   bool NameJournal(const QString& journal);
-  // Removes the guard file and lets it go.
+  // Lets go of it; the guard file goes with the last holder unless it names
+  // a journal still to be finished (Keep).
   void Release();
+  // Lets go of it leaving the guard file as it is: it names a journal that
+  // whoever comes next must finish.
+  void Keep();
 
  private:
+  Outcome TakeOnce(int waitMs, GuardMode mode, bool* again);
+
+  QString dataPath_;
   QString path_;
   std::unique_ptr<QFile> file_;
-  std::unique_ptr<FileWriteLock> lock_;
-  bool busy_ = false;
+  GuardMode mode_ = GuardMode::Exclusive;
 };
 
+// Takes the guards of a commit's files all at once, or none: a guard held by
+// another is never waited for while this holds one, so that commits and
+// readers never wait on each other in a circle. Exclusive for the files it
+// writes, shared for those it only read; the failure of the first that
+// could not be had within waitMs (Busy: InUseElsewhere), nothing held.
+Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
+                   std::vector<CommitGuard>* guards);
+
+// The one refusal of a file another station holds.
+Outcome InUseElsewhere(const QString& dataPath);
+
 // A commit killed part-way through the data file: finished (its journal
-// complete) or undone (its journal not yet complete; its files untouched),
-// whoever reads or writes the file next. Costs one look at the guard's name
-// when there is nothing to finish.
-void FinishInterruptedCommit(const QString& dataPath);
+// whole) whoever reads or writes the file next. Costs one look at the
+// guard's name when there is nothing to finish. The failure: the journal
+// cannot be finished (damaged, a write failing): the files stay as they
+// are, the journal and its guards too, and it is said which.
+Outcome FinishInterruptedCommit(const QString& dataPath);
 
 // Finishes the commit whose journal is at path, when no living process
-// holds it; removes the journal and the guards that name it.
-void FinishJournal(const QString& journal);
+// holds it: every write made, then the journal removed (and the guards that
+// name it, unless held). A journal that does not read whole (damaged by the
+// storage: its guards name it only once it was written whole) or a write
+// that fails leaves everything as it is and says so.
+Outcome FinishJournal(const QString& journal);
 
 }  // namespace crv

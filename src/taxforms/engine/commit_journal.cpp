@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +79,19 @@ bool SyncToDisk(QFile& file) {
 #endif
 }
 
+bool SyncFolderOf(const QString& path) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+#else
+  (void)path;
+  return true;
+#endif
+}
+
 QString WriteBeside(const FilePlan& plan, const std::function<void()>& between) {
   const QString beside = HiddenNameBeside(plan.path);
   QFile file(beside);
@@ -133,12 +147,17 @@ bool CommitJournal::Write(const QString& path, const std::vector<FilePlan>& plan
     for (const FilePlan& plan : plans) WritePlan(out, plan);
   }
   bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-  return lock_->Held() && file_->write(bytes) == bytes.size() && SyncToDisk(*file_);
+  return lock_->Held() && file_->write(bytes) == bytes.size() && SyncToDisk(*file_) && SyncFolderOf(path);
 }
 
 void CommitJournal::Remove() {
   if (!file_) return;
   file_->remove();
+  lock_.reset();
+  file_.reset();
+}
+
+void CommitJournal::Keep() {
   lock_.reset();
   file_.reset();
 }

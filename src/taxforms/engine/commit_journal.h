@@ -60,6 +60,8 @@ class CommitJournal {
   bool Write(const QString& path, const std::vector<FilePlan>& plans);
   // Removes the journal file and lets it go.
   void Remove();
+  // Lets it go, leaving it to be finished by whoever meets its guards.
+  void Keep();
   bool Open() const { return file_ != nullptr; }
 
   // The plans of a whole journal; false when it never closed.
@@ -72,5 +74,7 @@ class CommitJournal {
 
 // Syncs an open file to the disk.
 bool SyncToDisk(QFile& file);
+// Syncs a folder's entries (a file made or renamed in it) to the disk.
+bool SyncFolderOf(const QString& path);
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "taxforms/engine/data_file_reader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,10 +18,60 @@ qint64 RecordsPerPiece(int recordSize, bool mayWait) {
   return qMax<qint64>(1, bytes / qMax(1, recordSize));
 }
 
+// The file's guard, shared, as the reader holds it; null (and the failure
+// in refusal) when it cannot be had. A commit killed on the file is
+// finished first.
+std::shared_ptr<CommitGuard> SharedGuard(const QString& path, Outcome* refusal) {
+  auto guard = std::make_shared<CommitGuard>();
+  if (Outcome taken = guard->Take(path, kGuardWaitMs, GuardMode::Shared); !taken) {
+    *refusal = taken;
+    return nullptr;
+  }
+  return guard;
+}
+
+// An opening or a piece read, with the guard held for it.
+struct GuardedOpening {
+  Opening opening;
+  std::shared_ptr<CommitGuard> guard;
+  Outcome refusal = Outcome::Success();
+};
+
+struct GuardedPiece {
+  PieceRead read;
+  Outcome refusal = Outcome::Success();
+};
+
+GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold hold) {
+  GuardedOpening g;
+  if (hold != ReadHold::None && !(g.guard = SharedGuard(path, &g.refusal))) return g;
+  g.opening = OpenForReading(name);
+  if (hold == ReadHold::EachRead) g.guard.reset();
+  return g;
+}
+
+GuardedPiece ReadGuarded(const QString& path, const OpenDescriptor& file, qint64 at, qint64 size, ReadHold hold) {
+  GuardedPiece g;
+  std::shared_ptr<CommitGuard> guard;
+  if (hold == ReadHold::EachRead && !(guard = SharedGuard(path, &g.refusal))) return g;
+  g.read = ReadPiece(file, at, size);
+  return g;
+}
+
 }  // namespace
 
-DataFileReader::DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared)
-    : path_(std::move(path)), recordSize_(qMax(1, recordSize)), shared_(std::move(shared)) {}
+QString NotAnsweringText(const QString& path) {
+  return QStringLiteral("il file ") + QDir::toNativeSeparators(path) + QStringLiteral(" non risponde");
+}
+
+DataFileReader::DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared, ReadHold hold)
+    : path_(std::move(path)), recordSize_(qMax(1, recordSize)), shared_(std::move(shared)), hold_(hold) {}
+
+void DataFileReader::Refuse(const Outcome& why) {
+  Forget();
+  refusal_ = why;
+  state_ = State::Refused;
+}
 
 DataFileReader::~DataFileReader() { DropPieces(); }
 
@@ -57,11 +108,9 @@ bool DataFileReader::Open() {
   // On the machine's own disks only a file that is no plain file (a pipe)
   // may keep its reader waiting.
   mayWait = wait && (mayWait || IsWaitingKindOfFile(name));
-  const auto open = [path, name] {
-    FinishInterruptedCommit(path);
-    return OpenForReading(name);
-  };
-  Opening opened;
+  const ReadHold hold = hold_;
+  const auto open = [path, name, hold] { return OpenGuarded(path, name, hold); };
+  GuardedOpening opened;
   if (!mayWait) {
     opened = open();
   } else if (!OffThread(path_, *wait, open, &opened)) {
@@ -69,11 +118,21 @@ bool DataFileReader::Open() {
     return false;
   }
   readsMayWait_ = mayWait;
-  switch (opened.outcome) {
+  if (!opened.refusal) {
+    Refuse(opened.refusal);
+    return false;
+  }
+  switch (opened.opening.outcome) {
     case Opened::Done:
+      if (!opened.opening.plain) {
+        Refuse(Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il file ") + QDir::toNativeSeparators(path_) +
+                                                              QStringLiteral(" non è un file di dati")));
+        return false;
+      }
       state_ = State::Open;
-      file_ = std::move(opened.file);
-      size_ = opened.size;
+      file_ = std::move(opened.opening.file);
+      guard_ = std::move(opened.guard);
+      size_ = opened.opening.size;
       return true;
     case Opened::Missing: state_ = State::Missing; return false;
     case Opened::Unreadable: state_ = State::Unreadable; return false;
@@ -81,7 +140,8 @@ bool DataFileReader::Open() {
   return false;
 }
 
-bool DataFileReader::Exists() { return Open(); }
+// A file refused is there all the same: nobody makes it anew over it.
+bool DataFileReader::Exists() { return Open() || state_ == State::Refused; }
 
 qint64 DataFileReader::Size() { return Open() ? size_ : 0; }
 
@@ -114,16 +174,24 @@ const DataFileReader::Piece* DataFileReader::PieceWith(qint64 index, qint64* fir
   const qint64 from = (index / per) * per;
   const qint64 at = from * recordSize_;
   const qint64 size = qMin(per * recordSize_, size_ - at);
-  PieceRead read;
+  GuardedPiece guarded;
   const std::shared_ptr<OpenDescriptor> file = file_;
   const std::shared_ptr<const FileWait> wait = readsMayWait_ ? wait_.lock() : nullptr;
+  const QString path = path_;
+  const ReadHold hold = hold_;
+  const auto readPiece = [path, file, at, size, hold] { return ReadGuarded(path, *file, at, size, hold); };
   if (!wait) {
-    read = ReadPiece(*file, at, size);
-  } else if (!OffThread(path_, *wait, [file, at, size] { return ReadPiece(*file, at, size); }, &read)) {
+    guarded = readPiece();
+  } else if (!OffThread(path_, *wait, readPiece, &guarded)) {
     Forget();
     state_ = State::GivenUp;
     return nullptr;
   }
+  if (!guarded.refusal) {
+    Refuse(guarded.refusal);
+    return nullptr;
+  }
+  PieceRead& read = guarded.read;
   if (!read.ok || read.bytes.isEmpty()) {
     Forget();
     state_ = State::Unreadable;  // a read error closes the file; it is not opened again
@@ -167,8 +235,9 @@ void DataFileReader::DropPieces() {
 void DataFileReader::Forget() {
   DropPieces();
   file_.reset();
+  guard_.reset();
   size_ = 0;
-  if (state_ != State::GivenUp) state_ = State::Closed;
+  if (state_ != State::GivenUp && state_ != State::Refused) state_ = State::Closed;
 }
 
 }  // namespace crv

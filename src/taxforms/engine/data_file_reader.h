@@ -5,12 +5,24 @@
 #include <map>
 #include <memory>
 
+#include "common/outcome.h"
 #include "taxforms/engine/file_wait.h"
 #include "taxforms/engine/record_source.h"
 
 namespace crv {
 
+// What the operator is told of a file he gave up waiting for.
+QString NotAnsweringText(const QString& path);
+
+class CommitGuard;
 class OpenDescriptor;
+
+// How a reader holds the file's guard (shared) so that it never reads a
+// file half written by a commit: a run's reader from its opening until it
+// lets go of what it read (Forget), so that the run reads every file it
+// reads as one state; a reader of its own for each read (the file opened,
+// a piece read); a commit's reader not at all (the commit holds it).
+enum class ReadHold { Run, EachRead, None };
 
 // What the readers of a session's runs share: whether each folder's files
 // may keep a reader waiting (looked at once: looking may itself wait on a
@@ -21,7 +33,8 @@ struct ReadersShared {
 };
 
 // A data file read record by record through one open handle: opened at the
-// first read (after finishing a commit a killed process left on it), then
+// first read (after finishing a commit a killed process left on it, and
+// holding its guard as `hold` says), then
 // read a piece of whole records at a time, the pieces kept (a run's readers
 // up to kKeptBytes in all, least lately used first to go; a reader of its
 // own keeps its last), so that a scan of the whole file costs a read per
@@ -40,7 +53,8 @@ class DataFileReader : public RecordSource {
  public:
   static constexpr qint64 kKeptBytes = 64ll << 20;
 
-  DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared = nullptr);
+  DataFileReader(QString path, int recordSize, std::shared_ptr<ReadersShared> shared = nullptr,
+                 ReadHold hold = ReadHold::EachRead);
   ~DataFileReader() override;
   DataFileReader(const DataFileReader&) = delete;
   DataFileReader& operator=(const DataFileReader&) = delete;
@@ -62,17 +76,23 @@ class DataFileReader : public RecordSource {
   bool Failed() const { return state_ == State::Unreadable; }
   // The operator gave up waiting for it: nothing more is read.
   bool GivenUp() const { return state_ == State::GivenUp; }
+  // The file is there but cannot be read as a data file now: no plain file
+  // (a pipe), held by another station's commit past the wait, or left by a
+  // killed commit that cannot be finished. Nothing more is read; the
+  // failure says why, naming the file.
+  const Outcome& Refusal() const { return refusal_; }
   // Closes the file and drops what was read: the next read opens it again
   // (one given up stays so).
   void Forget();
 
  private:
-  enum class State { Closed, Open, Missing, Unreadable, GivenUp };
+  enum class State { Closed, Open, Missing, Unreadable, GivenUp, Refused };
   struct Piece {
     QByteArray bytes;
     quint64 lastUse = 0;
   };
   bool Open();
+  void Refuse(const Outcome& why);
   bool MayWait(const FileWait& wait, bool* mayWait);
   const Piece* PieceWith(qint64 index, qint64* first);
   void Keep(qint64 first, QByteArray bytes);
@@ -82,6 +102,9 @@ class DataFileReader : public RecordSource {
   QString path_;
   int recordSize_;
   std::shared_ptr<ReadersShared> shared_;
+  ReadHold hold_;
+  std::shared_ptr<CommitGuard> guard_;  // a run's, held while the file is open
+  Outcome refusal_ = Outcome::Success();
   std::weak_ptr<const FileWait> wait_;
   State state_ = State::Closed;
   std::shared_ptr<OpenDescriptor> file_;  // a thread reading it holds it too

@@ -37,12 +37,12 @@ bool ReadBefore(const FilePlan& plan, HeldBefore* before) {
   return file.error() == QFileDevice::NoError;
 }
 
-void PutBack(const HeldBefore& before) {
+bool PutBack(const HeldBefore& before) {
   QFile file(before.path);
-  if (before.size < 0 || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return;
-  for (const auto& [at, bytes] : before.bytes)
-    if (file.seek(at)) file.write(bytes);
-  file.resize(before.size);
+  if (before.size < 0 || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  bool put = true;
+  for (const auto& [at, bytes] : before.bytes) put = file.seek(at) && file.write(bytes) == bytes.size() && put;
+  return file.resize(before.size) && SyncToDisk(file) && put;
 }
 
 Outcome NotWritten(const QString& path) {
@@ -52,18 +52,28 @@ Outcome NotWritten(const QString& path) {
 
 }  // namespace
 
-Outcome CommitPlans(const std::vector<FilePlan>& plans, std::vector<CommitGuard>& guards, const CommitPoint& point) {
+Outcome CommitPlans(const std::vector<FilePlan>& plans, const std::vector<CommitGuard*>& guards,
+                    const CommitPoint& point) {
   const auto tell = [&](const QString& where) {
     if (point) point(where);
   };
   if (plans.empty()) return Outcome::Success();
   for (const FilePlan& plan : plans) RemoveLeftoverSaves(plan.path);
+  // The journal is named in the guards only once it is whole on the disk:
+  // a journal its guards name that does not read whole was damaged after.
   CommitJournal journal;
   if (!OneWriteInOnePage(plans)) {
     const QString name = CommitJournal::NameBeside(plans.front().path);
-    for (CommitGuard& guard : guards)
-      if (!guard.NameJournal(name)) return NotWritten(plans.front().path);
-    if (!journal.Write(name, plans)) return NotWritten(name);
+    if (!journal.Write(name, plans)) {
+      journal.Remove();
+      return NotWritten(plans.front().path);
+    }
+    for (CommitGuard* guard : guards)
+      if (!guard->NameJournal(name)) {
+        // The guards named already find no journal: nothing was written.
+        journal.Remove();
+        return NotWritten(guard->DataPath());
+      }
     tell(QStringLiteral("giornale"));
   }
   // The files made anew are written whole beside their names first:
@@ -71,10 +81,18 @@ Outcome CommitPlans(const std::vector<FilePlan>& plans, std::vector<CommitGuard>
   std::vector<QString> beside(plans.size());
   std::vector<HeldBefore> written;
   const auto undo = [&](const QString& path) {
-    for (auto it = written.rbegin(); it != written.rend(); ++it) PutBack(*it);
+    bool putBack = true;
+    for (auto it = written.rbegin(); it != written.rend(); ++it) putBack = PutBack(*it) && putBack;
     for (const QString& b : beside)
       if (!b.isEmpty()) QFile::remove(b);
-    journal.Remove();
+    if (putBack) {
+      journal.Remove();
+    } else {
+      // What was written could not be put back: the journal stays, named
+      // in the guards, for whoever comes next to finish the commit.
+      journal.Keep();
+      for (CommitGuard* guard : guards) guard->Keep();
+    }
     return NotWritten(path);
   };
   for (size_t i = 0; i < plans.size(); ++i) {

@@ -7,11 +7,13 @@ namespace {
 
 // Calls the host given to the quadro with the run's clock stopped. The
 // operator, and the windows that stay live meanwhile, may change the files:
-// the run reads them again afterwards.
+// the run lets go of them (and of their guards, which would keep the other
+// stations' saves waiting on the operator) and reads them again afterwards.
 template <typename Call>
 auto Timed(const TPCodeQuadro& quadro, Call call) {
   QuadroSession& session = quadro.Session();
   const OperatorTime away(session);
+  session.run.files.ForgetReads();
   const struct ReadAgain {
     QuadroSession& session;
     ~ReadAgain() { session.run.files.ForgetReads(); }

@@ -27,8 +27,10 @@ void PendingOpcode(TPCodeRun&) {}
 void LinksOpcode(TPCodeRun& run) {
   // The links read and write the declaration's quadri through quadri of
   // this session: inside the run, as the run sees them. They may write
-  // other files of the declaration themselves: the run reads them again.
+  // other files of the declaration themselves: the run lets go of them
+  // before and reads them again after.
   if (QuadroLinks* links = run.quadro.Session().links.get()) {
+    run.quadro.Session().run.files.ForgetReads();
     links->RunOpcode(run);
     run.quadro.Session().run.files.ForgetReads();
   }
@@ -378,11 +380,12 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
       // The one place where a run meets its bound: whatever its
       // instructions do, the clock counts the machine's work on them.
       if (session->OverBound())
-        session->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
-                          QStringLiteral(" interrotto alla posizione ") + QString::number(run.start) +
-                          QStringLiteral(": troppe istruzioni eseguite"));
+        session->StopRuns(Outcome::Failure(FailureKind::Stopped,
+                                           QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
+                                               QStringLiteral(" interrotto alla posizione ") +
+                                               QString::number(run.start) + QStringLiteral(": troppe istruzioni eseguite")));
       if (session->Stopped()) {
-        run.Stop(Outcome::Failure(session->run.stopped));
+        run.Stop(session->run.stopped);
         break;
       }
       if (!run.Decode()) break;

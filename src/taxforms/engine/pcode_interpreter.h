@@ -107,6 +107,7 @@ class TPCodeRun {
   // ---- Levels of this run
   std::vector<TForLevel> loops;
   std::vector<TCallLevel> calls;
+  bool callsOverflowShown = false;  // "Stack overflow ..." once per run
   int doRegister = 0;  // 0 when empty: Do loops do not nest
   // The For levels the running routine (or subroutine) opened itself.
   int OwnLoops() const { return int(loops.size()) - (calls.empty() ? 0 : calls.back().forBase); }

@@ -63,7 +63,7 @@ QuadroKeys KeysOf(const TPCodeQuadro& quadro, const QString& model, const QStrin
 // A refused nested opening ends this run and the runs of the quadri it was
 // opened inside, up to the outermost, which tells the operator.
 void StopEveryRun(TPCodeRun& run, const Outcome& refused) {
-  run.quadro.Session().StopRuns(refused.Message());
+  run.quadro.Session().StopRuns(refused);
   run.Stop(refused);
 }
 

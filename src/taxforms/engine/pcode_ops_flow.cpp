@@ -102,17 +102,19 @@ int LabelTarget(TPCodeRun& run) {
 void Goto(TPCodeRun& run) { run.Jump(LabelTarget(run)); }
 
 // A subroutine starts with no Do of its own; its caller's comes back with
-// the Return.
+// the Return. With the stack full the push is dropped (told once a run) and
+// the jump made all the same: a program that calls itself without end goes
+// on until its bound stops it, writing nothing.
 void Gosub(TPCodeRun& run) {
   const int target = LabelTarget(run);
   if (target == 0) return;
   if (run.calls.size() >= TPCodeMachine::kGosubDepth) {
-    // A dropped push would return to the wrong place: the run ends.
-    run.Stop(Outcome::Failure(QStringLiteral("Stack overflow ...")));
-    return;
+    if (!run.callsOverflowShown) run.quadro.ShowMessage(QStringLiteral("Stack overflow ..."));
+    run.callsOverflowShown = true;
+  } else {
+    run.calls.push_back({run.position, int(run.loops.size()), run.doRegister});
+    run.doRegister = 0;
   }
-  run.calls.push_back({run.position, int(run.loops.size()), run.doRegister});
-  run.doRegister = 0;
   run.Jump(target);
 }
 

@@ -98,9 +98,15 @@ bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fil
 }
 
 // The host's window, or the host object, may write the declaration's files
-// themselves (a move to another record, an imported study): the run reads
-// them again afterwards.
-void ReadFilesAgain(TPCodeRun& run) { run.quadro.Session().run.files.ForgetReads(); }
+// themselves (a move to another record, an imported study): the run lets go
+// of them before (their guards with them: the host's saves would wait on
+// this run) and reads them again afterwards.
+template <typename Call>
+void WithFilesLetGo(TPCodeRun& run, Call call) {
+  run.quadro.Session().run.files.ForgetReads();
+  call();
+  run.quadro.Session().run.files.ForgetReads();
+}
 
 void SendOperandTexts(TPCodeRun& run, int opcode) {
   TExternalParam block;
@@ -145,11 +151,12 @@ void CompanyGet(TPCodeRun& run) {
 void ChangeRecord(TPCodeRun& run) {
   if (run.Text(1).toUpper() == QLatin1String("EXTERNAL")) {
     TExternalParam block;
-    SendHostCommand(run, run.opcode, block, [&](TExternalParam& b) {
-      b[0] = QStringLiteral("EXTERNAL");
-      b[1] = GeneralNumberText(run.Number(2));
+    WithFilesLetGo(run, [&] {
+      SendHostCommand(run, run.opcode, block, [&](TExternalParam& b) {
+        b[0] = QStringLiteral("EXTERNAL");
+        b[1] = GeneralNumberText(run.Number(2));
+      });
     });
-    ReadFilesAgain(run);
   } else if (run.quadro.ConfPCode()) {
     run.quadro.GotoRecordNo(PCodeRounded(run.Number(1)));
   }
@@ -158,11 +165,12 @@ void ChangeRecord(TPCodeRun& run) {
 void ChangeDitta(TPCodeRun& run) {
   if (run.Text(1).toUpper() == QLatin1String("EXTERNAL")) {
     TExternalParam block;
-    SendHostCommand(run, run.opcode, block, [&](TExternalParam& b) {
-      b[0] = QStringLiteral("EXTERNAL");
-      b[1] = run.Text(2);
+    WithFilesLetGo(run, [&] {
+      SendHostCommand(run, run.opcode, block, [&](TExternalParam& b) {
+        b[0] = QStringLiteral("EXTERNAL");
+        b[1] = run.Text(2);
+      });
     });
-    ReadFilesAgain(run);
   } else if (run.quadro.ConfPCode()) {
     run.quadro.ChangeCompany(run.Text(1), false);
   }
@@ -174,8 +182,15 @@ void ProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
+// The operator stopped the run on its progress window (Esc): it ends, and
+// writes nothing.
+void StopWhenAsked(TPCodeRun& run) {
+  if (run.quadro.Session().progress.Stopped()) run.quadro.StopOnLimit(RunStoppedFailure());
+}
+
 void ProgressInc(TPCodeRun& run) {
   run.quadro.Session().progress.Step(run.Text(1), run.n >= 2 ? PCodeRounded(run.Number(2)) : 1);
+  StopWhenAsked(run);
 }
 
 // The sub bar's closing ends the whole progress.
@@ -185,7 +200,10 @@ void SubProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.SubPhase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
-void SubProgressInc(TPCodeRun& run) { run.quadro.Session().progress.SubStep(); }
+void SubProgressInc(TPCodeRun& run) {
+  run.quadro.Session().progress.SubStep();
+  StopWhenAsked(run);
+}
 
 // ---- ExecCmd
 
@@ -239,14 +257,11 @@ void ExecCmd(TPCodeRun& run) {
   } else if (word == QLatin1String("CALCETA")) {
     run.AssignNumber(4, AgeFromTaxCode(run.Text(2), PCodeDate(run.Text(3))));
   } else if (word == QLatin1String("IMPSTUDIO")) {
-    SendOperandTexts(run, PCodeImpStudio);
-    ReadFilesAgain(run);
+    WithFilesLetGo(run, [&] { SendOperandTexts(run, PCodeImpStudio); });
   } else if (word == QLatin1String("GENSOCI")) {
-    SendOperandTexts(run, PCodeGenSOCI);
-    ReadFilesAgain(run);
+    WithFilesLetGo(run, [&] { SendOperandTexts(run, PCodeGenSOCI); });
   } else if (word == QLatin1String("GENCDC")) {
-    SendOperandTexts(run, PCodeGenCDC);
-    ReadFilesAgain(run);
+    WithFilesLetGo(run, [&] { SendOperandTexts(run, PCodeGenCDC); });
   } else if (word == QLatin1String("GENPRES")) {
     q.FillWorkCalendar(run.Text(2), run.Text(3), run.Text(7), run.Number(6), run.Number(5), run.Text(8),
                        run.Text(4));
@@ -270,8 +285,7 @@ void ObjCmd(TPCodeRun& run) {
   QStringList parameters;
   for (int k = 2; k <= run.n; ++k) parameters << run.Text(k);
   bool error = false;
-  host->ExecCmd(run.quadro, object, command, parameters.join(QChar(255)), error);
-  ReadFilesAgain(run);
+  WithFilesLetGo(run, [&] { host->ExecCmd(run.quadro, object, command, parameters.join(QChar(255)), error); });
   run.machine.resultFlag = !error;
 }
 

@@ -53,11 +53,13 @@ int TPCodeQuadro::GetSectionStatus(const QString& quadro, int record) {
 }
 
 // A declaration that may not be changed keeps its section statuses too: the
-// status file is part of it.
+// status file is part of it. A quadro without a status in the menu has none
+// to set; a status file that cannot be written is told.
 void TPCodeQuadro::SetSectionStatus(const QString& quadro, int status, int record) {
   if (!menu_ || session_->readOnly.On()) return;
   const MenuInRun inRun(*menu_, *session_);
-  menu_->SetQuadroStatus(quadro, status, record);
+  if (const Outcome set = menu_->SetQuadroStatus(quadro, status, record); !set && set.kind() != FailureKind::NotFound)
+    ShowMessage(set.Message());
 }
 
 void TPCodeQuadro::MarkCompiled(const QString& quadro) { SetSectionStatus(quadro, 2, 0); }

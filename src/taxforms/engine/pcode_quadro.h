@@ -430,8 +430,9 @@ class TPCodeQuadro {
   // engine (the record list); none outside runs: the disk.
   RecordSourceOpener RunFilesOpener() const;
   // Stops every run under way, saying why: what it would hold passes a
-  // limit, the operator gave up waiting for a file.
+  // limit (of the kind Stopped), a file it cannot read (of the reason's).
   void StopOnLimit(const QString& what) const;
+  void StopOnLimit(const Outcome& why) const;
   // While the declaration may not be changed no data file is deleted: true,
   // with the operator told so, when that is the case.
   bool ReadOnlyRefusesDeletion();
@@ -541,6 +542,8 @@ class TPCodeQuadro {
   StagedFile* ViewOf(const TPTable& table, std::unique_ptr<StagedFile>& once);
   StagedFile* ViewToChange(const TPTable& table, MergeUnit unit = MergeUnit::Record);
   bool GaveUpOn(const StagedFile& view) const;
+  void NotReadable(const QString& path);
+  bool openingTables_ = false;  // OpenQuadroTables is reading
   const QByteArray* AsReadInRun(const TPTable& table, int record) const;
   bool KeepChangeNow(bool changed, MovedRecords* moved = nullptr);
   bool WithinStagedLimit(qint64 more);

@@ -235,7 +235,12 @@ QByteArray TQuadriMnu::ReadStatusFile() {
     if (!seen->Exists()) return record;
     bytes = seen->Record(1);
   } else {
-    FinishInterruptedCommit(path);
+    // Read whole: no commit writes it meanwhile.
+    CommitGuard guard;
+    if (const Outcome taken = guard.Take(path, kGuardWaitMs, GuardMode::Shared); !taken) {
+      Report(taken.Message());
+      return record;
+    }
     if (!QFileInfo::exists(path)) return record;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) bytes = file.read(kStatusSize);
@@ -247,10 +252,10 @@ QByteArray TQuadriMnu::ReadStatusFile() {
   return record;
 }
 
-bool TQuadriMnu::WriteStatusFile(const QByteArray& record) {
-  if (CurrentFileStatus.isEmpty()) return true;
+Outcome TQuadriMnu::WriteStatusFile(const QByteArray& record) {
+  if (CurrentFileStatus.isEmpty()) return Outcome::Success();
   const QString folder = StatusFolder();
-  if (folder.isEmpty()) return false;
+  if (folder.isEmpty()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Cartella del file di stato assente"));
   QByteArray bytes = record.left(kStatusSize);
   bytes.append(QByteArray(kStatusSize - bytes.size(), '0'));
   bytes[0] = '*';
@@ -260,13 +265,15 @@ bool TQuadriMnu::WriteStatusFile(const QByteArray& record) {
   StagedFiles once;
   StagedFiles& files = runFiles ? *runFiles : once;
   StagedFile* written = files.Stage(path, kStatusSize, MergeUnit::Byte);
+  const Outcome unreadable = Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il file di stato ") + path +
+                                                                            QStringLiteral(" non è leggibile"));
   if (written) written->Write(1, bytes);
-  if (runUnderWay && runFiles) return written != nullptr;
+  if (runUnderWay && runFiles) return written ? Outcome::Success() : unreadable;
   if (!written) {
     files.Discard();
-    return false;
+    return unreadable;
   }
-  return files.Commit().Ok();
+  return files.Commit();
 }
 
 int TQuadriMnu::GetQuadroStatus(const QString& quadro, int record) {
@@ -275,13 +282,15 @@ int TQuadriMnu::GetQuadroStatus(const QString& quadro, int record) {
   return uint8_t(ReadStatusFile().at(index)) - '0';
 }
 
-bool TQuadriMnu::SetQuadroStatus(const QString& quadro, int status, int record) {
+Outcome TQuadriMnu::SetQuadroStatus(const QString& quadro, int status, int record) {
   const int index = FindStatusIndex(quadro, record);
-  if (index < 1 || index > 255) return false;
+  if (index < 1 || index > 255)
+    return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Il quadro ") + quadro +
+                                                       QStringLiteral(" non ha uno stato nel menu"));
   QByteArray r = ReadStatusFile();
   const int old = uint8_t(r.at(index)) - '0';
   r[index] = char('0' + status);
-  if (!WriteStatusFile(r)) return false;  // the item keeps its status
+  if (Outcome written = WriteStatusFile(r); !written) return written;  // the item keeps its status
   for (TQuadriMnuItem& i : items_) {
     if (i.statusIndex != index) continue;
     i.previousStatus = old;
@@ -292,7 +301,7 @@ bool TQuadriMnu::SetQuadroStatus(const QString& quadro, int status, int record) 
     }
     break;
   }
-  return true;
+  return Outcome::Success();
 }
 
 bool TQuadriMnu::SelectNextFilled() {

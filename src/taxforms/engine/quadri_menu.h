@@ -1,4 +1,5 @@
 #pragma once
+#include "common/outcome.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -79,8 +80,9 @@ class TQuadriMnu {
   // The status digit of the quadro, read from the .SET file at every call;
   // 3 without a status index in 1-255.
   int GetQuadroStatus(const QString& quadro, int record);
-  // False when the quadro has no status index or the .SET cannot be written.
-  bool SetQuadroStatus(const QString& quadro, int status, int record);
+  // The failure: the quadro has no status index, or the .SET cannot be
+  // written (its reason and kind: another station holding it, the disk).
+  Outcome SetQuadroStatus(const QString& quadro, int status, int record);
   bool SelectNextFilled();
   bool SelectPrevFilled();
   // The 256-byte status record: "#" and 255 "0" without a file.
@@ -90,7 +92,7 @@ class TQuadriMnu {
   // set is then kept when the run completes, else written at once).
   StagedFiles* runFiles = nullptr;
   bool runUnderWay = false;
-  bool WriteStatusFile(const QByteArray& record);
+  Outcome WriteStatusFile(const QByteArray& record);
   QString MenuFolder() const;
   QString StatusFolder() const;
   // The picture of an item (Part of the tree): by its status, or asked of

@@ -23,7 +23,8 @@ QString TPCodeQuadro::TextDataLine(int line, int length) {
   const QString path = TableFolder(QStringLiteral("DATI"), QString(), QString()) + currentQuadro_ + QStringLiteral(".NTW");
   // Notes a run removed ("DELNOT") are gone for it.
   if (StagedFiles* files = FileViews(); files && !files->Look(path, 1)->Exists()) return {};
-  FinishInterruptedCommit(path);
+  CommitGuard guard;  // read whole: no commit writes it meanwhile
+  if (!guard.Take(path, kGuardWaitMs, GuardMode::Shared)) return {};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   for (int n = 1; !file.atEnd(); ++n) {
@@ -48,8 +49,9 @@ FieldValue TPCodeQuadro::GetValueAt(const TFieldAddress& a) {
     v.number = currentRecTable_;
     return v;
   }
-  const TPTable& t = Table(a.Slot());
+  TPTable& t = Table(a.Slot());
   if (!t.open) return v;
+  t.openingRead = false;  // the record it holds is the program's reading now
   return ReadRecordValue(t.buffer, a.position, a.length, a.storageType, machine_.autoTrimOff);
 }
 

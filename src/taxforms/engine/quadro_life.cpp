@@ -161,6 +161,7 @@ bool TPCodeQuadro::EditLoop() {
       // The operator's keys and clicks come through the host's event loop;
       // they end the wait with an exit request.
       waitingForOperator_ = true;
+      session_->run.handDown = false;  // from here on the runs are the operator's
       Host().WaitForOperator(*this);
       waitingForOperator_ = false;
     }

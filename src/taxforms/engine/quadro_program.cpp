@@ -41,6 +41,12 @@ bool TPCodeQuadro::LoadProgram() {
 }
 
 void TPCodeQuadro::OpenQuadroTables() {
+  // The records read here are the quadro's to show, not yet the program's.
+  openingTables_ = true;
+  const struct Opened {
+    bool& flag;
+    ~Opened() { flag = false; }
+  } opened{openingTables_};
   currentField_ = 0;
   if (!MultiRecord()) currentRecTable_ = 1;
   OpenTable(1, currentQuadro_, QString(), QString());

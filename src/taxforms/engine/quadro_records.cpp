@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "data/failure_reason.h"
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/staged_files.h"
 #include "taxforms/engine/pcode_quadro.h"
@@ -24,10 +25,6 @@ QString RecordErrorText(const QString& path, int record) {
 
 QString FileErrorText(const QString& path) {
   return QStringLiteral("Il file ") + path + QStringLiteral(" non è leggibile");
-}
-
-QString GivenUpText(const QString& path) {
-  return QStringLiteral("il file ") + path + QStringLiteral(" non risponde");
 }
 
 }  // namespace
@@ -107,8 +104,8 @@ StagedFiles* TPCodeQuadro::FileViews() const {
 // The file to read or scan as the run sees it: inside a run its view, kept
 // open until the run ends and waited for through this quadro's host when
 // it does not answer; outside, a view for this once (in `once`). A file
-// that cannot be read is told once; one the operator gave up waiting for
-// stops the run.
+// that cannot be read is told once, and stops a run: what it would compute
+// without the file is no result.
 StagedFile* TPCodeQuadro::ViewOf(const TPTable& t, std::unique_ptr<StagedFile>& once) {
   StagedFiles* files = FileViews();
   if (!files) files = &session_->run.files;
@@ -117,16 +114,29 @@ StagedFile* TPCodeQuadro::ViewOf(const TPTable& t, std::unique_ptr<StagedFile>& 
     return once.get();
   }
   StagedFile* view = files->Stage(t.path, t.recordSize, MergeUnit::Record, fileWait_);
-  if (!view) ReportRecordError(FileErrorText(t.path), t.path);
+  if (!view) NotReadable(t.path);
   return view && !GaveUpOn(*view) ? view : nullptr;
 }
 
-// The operator gave up waiting for the file: the run stops, told by the
-// quadro reading it.
+void TPCodeQuadro::NotReadable(const QString& path) {
+  ReportRecordError(FileErrorText(path), path);
+  if (session_->run.depth > 0) StopOnLimit(Outcome::Failure(FailureKind::InputOutput, FileErrorText(path)));
+}
+
+// The operator gave up waiting for the file, or it cannot be read as a
+// data file now (a pipe, another station's commit holding it past the
+// wait, a killed commit that cannot be finished): the run stops, told by
+// the quadro reading it.
 bool TPCodeQuadro::GaveUpOn(const StagedFile& view) const {
-  if (!view.GivenUp()) return false;
-  StopOnLimit(GivenUpText(view.Path()));
-  return true;
+  if (view.GivenUp()) {
+    StopOnLimit(NotAnsweringText(view.Path()));
+    return true;
+  }
+  if (const Outcome refused = view.Refusal(); !refused) {
+    StopOnLimit(refused);
+    return true;
+  }
+  return false;
 }
 
 // What the slot read of the record in the run under way, which the run's
@@ -148,12 +158,21 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
       t.buffer = EmptyRecord(t.recordSize);
       return false;
     }
-    if (view->Unreadable()) ReportRecordError(RecordErrorText(path, record), path);
-    else lastRecordError_.clear();
+    if (view->Unreadable()) {
+      NotReadable(path);
+      t.buffer = EmptyRecord(t.recordSize);
+      return false;
+    }
+    lastRecordError_.clear();
     if (session_->run.depth > 0) {
+      // What the run read is what its commit holds the file to, but for a
+      // record its quadro opened on and left unlooked at.
+      if (t.openingRead && t.readInRun == session_->run.serial) view->DropRead(t.readRecord);
+      view->NoteRead(record, bytes);
       t.readRecord = record;
       t.readInRun = session_->run.serial;
       t.readBytes = bytes;
+      t.openingRead = openingTables_;
     }
     return TakeRecord(t, record, bytes);
   }
@@ -161,7 +180,13 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
   }
-  FinishInterruptedCommit(path);
+  // Read whole: no commit writes the file meanwhile.
+  CommitGuard guard;
+  if (const Outcome taken = guard.Take(path, kGuardWaitMs, GuardMode::Shared); !taken) {
+    ReportRecordError(taken.Message(), path);
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
   if (!QFileInfo::exists(path)) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
@@ -210,9 +235,12 @@ bool TPCodeQuadro::WithinStagedLimit(qint64 more) {
   return false;
 }
 
-void TPCodeQuadro::StopOnLimit(const QString& what) const {
-  session_->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() + QStringLiteral(" interrotto: ") +
-                     what);
+void TPCodeQuadro::StopOnLimit(const QString& what) const { StopOnLimit(Outcome::Failure(FailureKind::Stopped, what)); }
+
+void TPCodeQuadro::StopOnLimit(const Outcome& why) const {
+  session_->StopRuns(FailureWithReason(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
+                                           QStringLiteral(" interrotto"),
+                                       why));
 }
 
 // A data file that cannot be read is told once, not at every record.
@@ -235,7 +263,7 @@ StagedFile* TPCodeQuadro::ViewToChange(const TPTable& t, MergeUnit unit) {
   const bool inRun = session_->run.depth > 0;
   StagedFile* view =
       session_->run.files.Stage(t.path, qMax(1, t.recordSize), unit, inRun ? fileWait_ : std::weak_ptr<const FileWait>());
-  if (!view) ReportRecordError(FileErrorText(t.path), t.path);
+  if (!view) NotReadable(t.path);
   return view && !GaveUpOn(*view) ? view : nullptr;
 }
 
@@ -312,7 +340,11 @@ int TPCodeQuadro::RecordCount(int slot) const {
     const qint64 count = view && view->Exists() ? view->Count() : 0;
     return view && !GaveUpOn(*view) ? int(qMin<qint64>(count, INT_MAX)) : 0;
   }
-  FinishInterruptedCommit(t.path);
+  CommitGuard guard;
+  if (const Outcome taken = guard.Take(t.path, kGuardWaitMs, GuardMode::Shared); !taken) {
+    const_cast<TPCodeQuadro*>(this)->ReportRecordError(taken.Message(), t.path);
+    return 0;
+  }
   const QFileInfo info(t.path);
   return info.exists() ? int(qMin<qint64>(info.size() / t.recordSize, INT_MAX)) : 0;
 }
@@ -322,7 +354,9 @@ bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text
   TPTable& t = tables_[slot];
   std::unique_ptr<StagedFile> once;
   StagedFile* view = t.path.isEmpty() ? nullptr : ViewOf(t, once);
-  if (view && view->Exists()) {
+  // Looked for in a file not there yet too: a key nobody holds is a key
+  // the run's commit keeps nobody else added meanwhile.
+  if (view) {
     const qint64 found = view->FindKey(position, length, text.trimmed().toUpper());
     if (found > 0 && found <= INT_MAX && !GaveUpOn(*view)) return ReadRecordAt(t, int(found));
   }

@@ -55,7 +55,7 @@ bool TPCodeQuadro::OpenExternalQuadro(const QString& name, const QString& compan
   }
   if (const Outcome nested = MayOpenInside(quadro, model, year, target); !nested) {
     // Inside a run, every run stops and the outermost tells; else it is told here.
-    if (session_->run.depth > 0) session_->StopRuns(nested.Message());
+    if (session_->run.depth > 0) session_->StopRuns(nested);
     else ShowMessage(nested.Message());
     return false;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/outcome.h"
 #include "common/run_progress.h"
 #include "taxforms/engine/run_clock.h"
 #include "taxforms/engine/staged_files.h"
@@ -41,11 +42,17 @@ struct RunUnderWay {
   RunClock clock;
   // Instructions since the clock was last read.
   int sinceLook = 0;
-  // Why every run under way stops (its bound, a limit, a refused nesting):
+  // Why every run under way stops (its bound, a limit, a refused nesting,
+  // a file it cannot read), with its kind (Stopped for a bound or a limit):
   // the first run to stop tells the operator, the ones waiting on it say
   // nothing more; the next run clears it.
-  QString stopped;
+  Outcome stopped = Outcome::Success();
   bool stopTold = false;
+  // The runs of a quadro a run shows, while it opens (its CREATE and LOAD)
+  // and before the operator has it: their writes are the showing run's,
+  // handed down to it (StagedFiles::HandDown) and kept only when it
+  // completes.
+  bool handDown = false;
   // The declaration's files as the run sees them: each read through one
   // open handle for the run, what it writes held until it completes.
   StagedFiles files;
@@ -119,10 +126,10 @@ struct QuadroSession {
   // tests stop a station there); nothing by default.
   CommitPoint commitPoint;
   // Stops every run under way with the reason (the first reason stays).
-  void StopRuns(const QString& reason) {
-    if (run.depth > 0 && run.stopped.isEmpty()) run.stopped = reason;
+  void StopRuns(const Outcome& reason) {
+    if (run.depth > 0 && run.stopped.Ok() && !reason.Ok()) run.stopped = reason;
   }
-  bool Stopped() const { return !run.stopped.isEmpty(); }
+  bool Stopped() const { return !run.stopped.Ok(); }
   // True when the run has spent its bound; looked at every few instructions.
   bool OverBound() {
     if (++run.sinceLook < 16) return false;

@@ -30,6 +30,9 @@ struct TPTable {
   int readRecord = 0;
   quint64 readInRun = 0;
   QByteArray readBytes;
+  // That record was read as the quadro opened, and no field of it has been
+  // read since: left for another, it is no part of what the run read.
+  bool openingRead = false;
   int word164 = 0;
   int word166 = 0;
   QByteArray buffer;

@@ -9,7 +9,7 @@ RunScope::RunScope(TPCodeQuadro& quadro, QuadroSession& session) : quadro_(quadr
   RunUnderWay& run = session_.run;
   if (run.depth++ > 0) return;
   outermost_ = true;
-  run.stopped.clear();
+  run.stopped = Outcome::Success();
   run.stopTold = false;
   run.sinceLook = 0;
   run.files.Discard();
@@ -25,8 +25,14 @@ Outcome RunScope::Complete() {
   --run.depth;
   if (!outermost_) return Outcome::Success();
   // Either way the run's files are let go (closed) here.
-  if (!run.stopped.isEmpty() || run.files.Empty()) {
+  if (!run.stopped.Ok() || run.files.Empty()) {
     run.files.Discard();
+    return Outcome::Success();
+  }
+  // A run of a quadro being shown by another, before its operator has it:
+  // what it wrote is the showing run's.
+  if (run.handDown && run.files.Layered()) {
+    run.files.HandDown();
     return Outcome::Success();
   }
   const Outcome kept = run.files.Commit(session_.commitPoint);

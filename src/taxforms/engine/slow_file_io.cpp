@@ -38,7 +38,8 @@ Opening OpenForReading(const QByteArray& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return o;
   // Records are read by their place: a pipe or a device holds none.
-  o.size = S_ISREG(info.st_mode) ? info.st_size : 0;
+  o.plain = S_ISREG(info.st_mode);
+  o.size = o.plain ? info.st_size : 0;
   o.outcome = Opened::Done;
   return o;
 }

@@ -37,10 +37,11 @@ struct Opening {
   std::shared_ptr<OpenDescriptor> file;
   Opened outcome = Opened::Unreadable;
   qint64 size = 0;
+  bool plain = false;  // a plain file, whose records are read by their place
 };
 
 // The file opened to read its records by their place (a pipe or a device
-// holds none).
+// holds none: not plain).
 Opening OpenForReading(const QByteArray& path);
 
 struct PieceRead {

@@ -1,21 +1,23 @@
 #include <QDir>
+#include <QFile>
 
+#include <atomic>
 #include <vector>
 
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/data_file_reader.h"
-#include "taxforms/engine/file_commit.h"
 #include "taxforms/engine/field_values.h"
+#include "taxforms/engine/file_commit.h"
+#include "taxforms/engine/slow_file_io.h"
 #include "taxforms/engine/staged_files.h"
 
-// The commit of a run's changes: merged with the files as they are when it
-// holds their guards, then written all at once (CommitPlans).
+// The commit of a run's changes: under the guards of the files it writes
+// (and, shared, of those it only read) the files are held to what the run
+// read, the changes merged with what they hold then, and everything
+// written at once (CommitPlans).
 
 namespace crv {
 namespace {
-
-// How long a commit waits for another station's commit of the same file.
-constexpr int kGuardWaitMs = 10'000;
 
 bool NoDataIn(const QByteArray& record) { return record.isEmpty() || !IsPresentStatus(record.at(0)); }
 
@@ -55,17 +57,51 @@ std::vector<FileOp> OpsOf(const std::map<qint64, QByteArray>& writes, qint64 who
   return ops;
 }
 
-QString RecordChangedText(const QString& path, qint64 n) {
-  return QStringLiteral("Il record ") + QString::number(n) + QStringLiteral(" del file ") + QDir::toNativeSeparators(path) +
-         QStringLiteral(" è stato modificato da un altro posto di lavoro");
+// The file as it is under the guard, read by the commit itself; its
+// failure when it cannot be read as a data file.
+Outcome Unusable(DataFileReader& disk) {
+  if (!disk.Refusal()) return disk.Refusal();
+  if (disk.Failed())
+    return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il file ") + QDir::toNativeSeparators(disk.Path()) +
+                                                          QStringLiteral(" non è leggibile"));
+  return Outcome::Success();
+}
+
+// What the run read of a file still stands: each record it read (and did
+// not change: those are held to their base) holds what it held then, and
+// no record the run did not change holds a key it looked for in vain.
+Outcome HoldToReads(const StagedFile& f, DataFileReader& disk) {
+  if (f.Unit() == MergeUnit::Byte) return Outcome::Success();  // statuses: one byte each, merged
+  disk.Exists();
+  if (Outcome unusable = Unusable(disk); !unusable) return unusable;
+  const auto& changes = f.Changes();
+  for (auto it = f.Reads().cbegin(); it != f.Reads().cend(); ++it) {
+    const qint64 n = it.key();
+    if (changes.count(n) || f.Claimed(n)) continue;
+    if (qHash(disk.Record(n), 0) != it->hash) return ChangedElsewhere(f.Path(), n);
+  }
+  if (Outcome unusable = Unusable(disk); !unusable) return unusable;
+  if (f.Missing().empty()) return Outcome::Success();
+  std::set<std::pair<int, int>> fields;
+  for (const MissingKey& k : f.Missing()) fields.insert({k.position, k.length});
+  const qint64 count = disk.Count();
+  for (qint64 m = 1; m <= count; ++m) {
+    // A record the run changed holds its own key, unless it was handed out
+    // as free and another station took it meanwhile.
+    if (changes.count(m) && !f.Claimed(m)) continue;
+    const QByteArray stored = disk.Record(m);
+    if (NoDataIn(stored)) continue;
+    for (const auto& [position, length] : fields)
+      if (f.Missing().count({position, length, RecordKey(stored, position, length)}))
+        return ChangedElsewhere(f.Path(), m);
+  }
+  return Unusable(disk);
 }
 
 // A file the run erased: made anew from what the run wrote after, unless
 // another station changed it since the run erased it.
-Outcome PlanErased(StagedFile& f, FilePlan* plan) {
-  if (FileFingerprint(f.Path()) != f.ErasedFrom())
-    return Outcome::Failure(FailureKind::Changed, QStringLiteral("Il file ") + QDir::toNativeSeparators(f.Path()) +
-                                                      QStringLiteral(" è stato modificato da un altro posto di lavoro"));
+Outcome PlanErased(const StagedFile& f, FilePlan* plan) {
+  if (FileFingerprint(f.Path()) != f.ErasedFrom()) return ChangedElsewhere(f.Path());
   plan->replace = true;
   plan->existsAfter = f.WrittenSinceErase();
   if (!plan->existsAfter && f.ErasedFrom().isEmpty()) plan->replace = false;  // not there before nor after
@@ -77,14 +113,17 @@ Outcome PlanErased(StagedFile& f, FilePlan* plan) {
 }
 
 // A file the run changed record by record, merged with what the file holds
-// now: a record the run changed is written when it still holds what the
-// run found there (or what the run leaves there); one the run added takes
-// the first number from its own that holds no data; section statuses take
-// the run's bytes over the rest.
-Outcome PlanChanged(StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* moved) {
+// now: a record the run changed is written only while it holds what the
+// run found there (whatever it holds now, the run's own bytes included:
+// another station wrote it); one the run added takes the first number from
+// its own that holds no data; section statuses take the run's bytes over
+// the rest.
+Outcome PlanChanged(const StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* moved) {
   const int size = f.RecordSize();
-  DataFileReader disk(f.Path(), size);
+  DataFileReader disk(f.Path(), size, nullptr, ReadHold::None);
   const bool there = disk.Exists();
+  if (Outcome unusable = Unusable(disk); !unusable) return unusable;
+  if (Outcome held = HoldToReads(f, disk); !held) return held;
   std::map<qint64, QByteArray> writes;
   std::set<qint64> fixed;
   for (const auto& [n, change] : f.Changes())
@@ -104,12 +143,12 @@ Outcome PlanChanged(StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* mov
       writes[m] = Sized(change.now, size);
       if (m != n) (*moved)[n] = m;
       lastAdded = m;
-    } else if (SameStored(stored, change.base)) {
-      if (!SameStored(stored, change.now)) writes[n] = Sized(change.now, size);
+    } else if (!SameStored(stored, change.base)) {
+      return ChangedElsewhere(f.Path(), n);
     } else if (!SameStored(stored, change.now)) {
-      return Outcome::Failure(FailureKind::Changed, RecordChangedText(f.Path(), n));
+      writes[n] = Sized(change.now, size);
     }
-    if (disk.Failed()) return Outcome::Failure(QStringLiteral("Il file ") + f.Path() + QStringLiteral(" non è leggibile"));
+    if (Outcome unusable = Unusable(disk); !unusable) return unusable;
   }
   // A file that is not there yet appears whole.
   plan->replace = !there;
@@ -117,46 +156,101 @@ Outcome PlanChanged(StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* mov
   return Outcome::Success();
 }
 
+// A commit taken out of the run's files, so that it may go on alone on a
+// thread of its own while the operator waits, and stop before it writes
+// when he gives up.
+struct CommitJob {
+  enum Stage { Planning, Writing, Abandoned };
+  std::map<QString, std::unique_ptr<StagedFile>> files;
+  CommitPoint point;
+  MovedRecords moved;
+  Outcome result = Outcome::Success();
+  std::atomic<int> stage{Planning};
+};
+
+Outcome RunCommit(CommitJob& job) {
+  // Guards in the order of the paths, all at once or none.
+  std::vector<std::pair<QString, GuardMode>> wanted;
+  for (const auto& [path, f] : job.files) {
+    if (f->Changed()) wanted.emplace_back(f->Path(), GuardMode::Exclusive);
+    else if (f->ReadAnything()) wanted.emplace_back(f->Path(), GuardMode::Shared);
+  }
+  std::vector<CommitGuard> guards;
+  if (Outcome taken = TakeGuards(wanted, kGuardWaitMs, &guards); !taken) return taken;
+  if (job.point) job.point(QStringLiteral("guardie"));
+  std::vector<FilePlan> plans;
+  std::vector<CommitGuard*> writers;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    const StagedFile& f = *job.files.at(wanted[i].first);
+    if (!f.Changed()) {
+      DataFileReader disk(f.Path(), f.RecordSize(), nullptr, ReadHold::None);
+      if (Outcome held = HoldToReads(f, disk); !held) return held;
+      continue;
+    }
+    writers.push_back(&guards[i]);
+    FilePlan plan;
+    plan.path = f.Path();
+    const Outcome planned = f.Erased() ? PlanErased(f, &plan) : PlanChanged(f, &plan, &job.moved[f.Path()]);
+    if (!planned) return planned;
+    if (plan.replace || !plan.ops.empty()) plans.push_back(std::move(plan));
+  }
+  int planning = CommitJob::Planning;
+  if (!job.stage.compare_exchange_strong(planning, CommitJob::Writing)) return Outcome::Success();  // given up
+  return CommitPlans(plans, writers, job.point);
+}
+
 }  // namespace
 
 Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved) {
-  std::vector<StagedFile*> changed;
-  for (const auto& [path, f] : files_)
-    if (f->Changed()) changed.push_back(f.get());
-  if (changed.empty()) {
-    files_.clear();
-    return Outcome::Success();
+  auto job = std::make_shared<CommitJob>();
+  bool anyChanged = false;
+  for (const auto& [path, f] : files_) anyChanged = anyChanged || f->Changed();
+  // The run's own hold on what it read goes first (its readers with it):
+  // the commit takes the guards itself.
+  for (auto& [path, f] : files_) {
+    f->ForgetDisk();
+    f->disk_.reset();
   }
-  // Guards in the order of the paths, so that two commits never wait on
-  // each other.
-  std::vector<CommitGuard> guards(changed.size());
-  for (size_t i = 0; i < changed.size(); ++i) {
-    if (!guards[i].Take(changed[i]->Path(), kGuardWaitMs)) {
-      files_.clear();
-      const QString file = QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(changed[i]->Path());
-      if (!guards[i].Busy()) return Outcome::Failure(FailureKind::InputOutput, file);
-      return Outcome::Failure(FailureKind::Busy, file + QStringLiteral(": è in uso da un altro posto di lavoro"));
-    }
-  }
-  if (point) point(QStringLiteral("guardie"));
-  std::vector<FilePlan> plans;
-  MovedRecords movedHere;
-  for (StagedFile* f : changed) {
-    FilePlan plan;
-    plan.path = f->Path();
-    const Outcome planned = f->Erased() ? PlanErased(*f, &plan) : PlanChanged(*f, &plan, &movedHere[f->Path()]);
-    if (!planned) {
-      files_.clear();
-      return planned;
-    }
-    if (plan.replace || !plan.ops.empty()) plans.push_back(std::move(plan));
-  }
-  const Outcome written = CommitPlans(plans, guards, point);
-  if (written && under_)
-    for (const StagedFile* f : changed) under_->AfterCommitAbove(*f);
-  if (written && moved) *moved = std::move(movedHere);
+  job->files = std::move(files_);
   files_.clear();
-  return written;
+  if (!anyChanged) return Outcome::Success();
+  job->point = point;
+  // A file that may not answer is committed aside, the run waiting for it
+  // through the file's wait.
+  std::shared_ptr<const FileWait> wait;
+  QString slow;
+  for (const auto& [path, f] : job->files) {
+    if (!f->Changed() && !f->ReadAnything()) continue;
+    std::shared_ptr<const FileWait> its = f->Wait();
+    if (its && (f->MayWait() || IsWaitingKindOfFile(QFile::encodeName(path)))) {
+      wait = std::move(its);
+      slow = path;
+      break;
+    }
+  }
+  if (!wait) {
+    job->result = RunCommit(*job);
+  } else {
+    bool done = false;
+    const auto work = [job] {
+      job->result = RunCommit(*job);
+      return true;
+    };
+    if (!OffThread(slow, *wait, work, &done)) {
+      int planning = CommitJob::Planning;
+      if (job->stage.compare_exchange_strong(planning, CommitJob::Abandoned))
+        return Outcome::Failure(FailureKind::Stopped, NotAnsweringText(slow));
+      // Its writes are under way: its journal sees them through, here or
+      // by whoever meets the files next.
+      return Outcome::Failure(FailureKind::InputOutput,
+                              NotAnsweringText(slow) + QStringLiteral(": le modifiche saranno scritte appena risponderà"));
+    }
+  }
+  if (job->result && under_)
+    for (const auto& [path, f] : job->files)
+      if (f->Changed()) under_->AfterCommitAbove(*f);
+  if (job->result && moved) *moved = std::move(job->moved);
+  return job->result;
 }
 
 }  // namespace crv

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "taxforms/engine/data_file_reader.h"
 #include "taxforms/engine/field_values.h"
@@ -16,6 +17,18 @@ qint64 Highest(const std::map<qint64, StagedRecord>& changes) { return changes.e
 
 }  // namespace
 
+Outcome ChangedElsewhere(const QString& path, qint64 record) {
+  const QString what = record > 0 ? QStringLiteral("Il record ") + QString::number(record) + QStringLiteral(" del file ")
+                                  : QStringLiteral("Il file ");
+  return Outcome::Failure(FailureKind::Changed, what + QDir::toNativeSeparators(path) +
+                                                    QStringLiteral(" è stato modificato da un altro posto di lavoro"));
+}
+
+QString RecordKey(const QByteArray& record, int position, int length) {
+  if (!StagedHoldsData(record)) return {};
+  return ReadRecordValue(record, position, length, kStorageText).text.toUpper();
+}
+
 QByteArray FileFingerprint(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -27,17 +40,30 @@ QByteArray FileFingerprint(const QString& path) {
 // ---- One file as the run sees it
 
 StagedFile::StagedFile(QString path, int recordSize, StagedFiles* under, MergeUnit unit,
-                       std::shared_ptr<ReadersShared> readers)
-    : path_(std::move(path)), recordSize_(qMax(1, recordSize)), unit_(unit), under_(under), readers_(std::move(readers)) {}
+                       std::shared_ptr<ReadersShared> readers, ReadHold hold)
+    : path_(std::move(path)),
+      recordSize_(qMax(1, recordSize)),
+      unit_(unit),
+      under_(under),
+      readers_(std::move(readers)),
+      hold_(hold) {}
 
 StagedFile::~StagedFile() = default;
 
 DataFileReader& StagedFile::Disk() {
   if (!disk_) {
-    disk_ = std::make_unique<DataFileReader>(path_, recordSize_, readers_);
+    disk_ = std::make_unique<DataFileReader>(path_, recordSize_, readers_, hold_);
     disk_->WaitThrough(wait_);
   }
   return *disk_;
+}
+
+Outcome StagedFile::Refusal() const { return disk_ ? disk_->Refusal() : Outcome::Success(); }
+
+bool StagedFile::MayWait() const {
+  if (!readers_) return true;
+  const auto it = readers_->folderMayWait.find(QFileInfo(path_).path());
+  return it == readers_->folderMayWait.end() || it->second;
 }
 
 void StagedFile::WaitThrough(const std::weak_ptr<const FileWait>& wait) {
@@ -72,6 +98,17 @@ QByteArray StagedFile::RecordUnder(qint64 n) {
     }
   }
   return Disk().Record(n);
+}
+
+void StagedFile::NoteRead(qint64 n, const QByteArray& stored) {
+  ReadNote& note = reads_[n];
+  note.hash = qHash(stored, 0);
+  ++note.holders;
+}
+
+void StagedFile::DropRead(qint64 n) {
+  const auto it = reads_.find(n);
+  if (it != reads_.end() && --it->holders <= 0) reads_.erase(it);
 }
 
 QByteArray StagedFile::Record(qint64 n) {
@@ -155,11 +192,6 @@ StagedRecord& StagedFile::ChangeOf(qint64 n, const QByteArray* asRead) {
   return changes_.emplace(n, std::move(change)).first->second;
 }
 
-QString StagedFile::KeyOf(const QByteArray& record, int position, int length) const {
-  if (!StagedHoldsData(record)) return {};
-  return ReadRecordValue(record, position, length, kStorageText).text.toUpper();
-}
-
 // A record about to change to `next` (nothing: deleted): the fields whose
 // key it was the first to hold, and that it no longer holds, are read again.
 void StagedFile::ForgetKeysOf(qint64 n, const QByteArray& next) {
@@ -169,8 +201,8 @@ void StagedFile::ForgetKeysOf(qint64 n, const QByteArray& next) {
   const bool held = StagedHoldsData(next);
   for (auto it = keys_.begin(); it != keys_.end();) {
     const auto [position, length] = it->first;
-    const QString key = KeyOf(current, position, length);
-    const bool same = held && KeyOf(next, position, length) == key;
+    const QString key = RecordKey(current, position, length);
+    const bool same = held && RecordKey(next, position, length) == key;
     if (!same && it->second.value(key) == n) it = keys_.erase(it);
     else ++it;
   }
@@ -183,11 +215,13 @@ qint64 StagedFile::FindKey(int position, int length, const QString& key) {
     QHash<QString, qint64> first;
     for (qint64 n = Count(); n >= 1; --n) {
       const QByteArray record = Record(n);
-      if (StagedHoldsData(record)) first.insert(KeyOf(record, position, length), n);
+      if (StagedHoldsData(record)) first.insert(RecordKey(record, position, length), n);
     }
     it = keys_.emplace(field, std::move(first)).first;
   }
-  return it->second.value(key);
+  const qint64 found = it->second.value(key);
+  if (found == 0) missing_.insert({position, length, key});
+  return found;
 }
 
 void StagedFile::Write(qint64 n, const QByteArray& record, bool appending, const QByteArray* asRead) {
@@ -201,7 +235,7 @@ void StagedFile::Write(qint64 n, const QByteArray& record, bool appending, const
   written_ = true;
   if (StagedHoldsData(next))
     for (auto& [field, first] : keys_) {
-      const QString key = KeyOf(next, field.first, field.second);
+      const QString key = RecordKey(next, field.first, field.second);
       if (!first.contains(key) || first.value(key) > n) first.insert(key, n);
     }
 }
@@ -252,7 +286,36 @@ void StagedFile::DropChange(qint64 n) {
   if (it == changes_.end()) return;
   changeBytes_ -= it->second.base.size() + it->second.now.size();
   changes_.erase(it);
+  reads_.remove(n);  // the operator saw it as this run left it and wrote over it
   keys_.clear();
+}
+
+void StagedFile::MergeInto(StagedFile& lower) {
+  if (erased_) {
+    lower.changes_.clear();
+    lower.claimed_.clear();
+    lower.erased_ = true;
+    lower.erasedFrom_ = erasedFrom_;
+    lower.written_ = written_;
+  } else {
+    lower.written_ = lower.written_ || written_;
+  }
+  for (auto& [n, change] : changes_) {
+    const auto it = lower.changes_.find(n);
+    if (it == lower.changes_.end()) lower.changes_.emplace(n, std::move(change));
+    else it->second.now = std::move(change.now);  // held to what the lower layer found there
+  }
+  lower.claimed_.insert(claimed_.begin(), claimed_.end());
+  for (auto it = reads_.cbegin(); it != reads_.cend(); ++it) {
+    ReadNote& note = lower.reads_[it.key()];
+    note.hash = it->hash;
+    note.holders += it->holders;
+  }
+  lower.missing_.insert(missing_.begin(), missing_.end());
+  lower.changeBytes_ = 0;
+  for (const auto& [n, change] : lower.changes_) lower.changeBytes_ += change.base.size() + change.now.size();
+  lower.keys_.clear();
+  lower.freeFrom_ = 0;
 }
 
 // ---- The files of a run
@@ -265,7 +328,7 @@ StagedFile* StagedFiles::Stage(const QString& path, int recordSize, MergeUnit un
     return it->second.get();
   }
   if (!readers_) readers_ = std::make_shared<ReadersShared>();
-  auto f = std::make_unique<StagedFile>(key, recordSize, under_, unit, readers_);
+  auto f = std::make_unique<StagedFile>(key, recordSize, under_, unit, readers_, ReadHold::Run);
   f->WaitThrough(wait);
   if (f->Unreadable()) return nullptr;
   return files_.emplace(key, std::move(f)).first->second.get();
@@ -295,6 +358,22 @@ RecordSourceOpener StagedFiles::Opener() {
 
 void StagedFiles::ForgetReads() {
   for (const auto& [path, f] : files_) f->ForgetDisk();
+}
+
+void StagedFiles::HandDown() {
+  if (!under_) return;
+  for (auto& [path, f] : files_) {
+    if (!f->Changed() && !f->ReadAnything()) continue;
+    StagedFile* lower = under_->Find(path);
+    if (!lower) {
+      auto made = std::make_unique<StagedFile>(path, f->RecordSize(), under_->under_, f->Unit(), under_->readers_,
+                                               ReadHold::Run);
+      made->WaitThrough(f->wait_);
+      lower = under_->files_.emplace(path, std::move(made)).first->second.get();
+    }
+    f->MergeInto(*lower);
+  }
+  files_.clear();
 }
 
 bool StagedFiles::Empty() const {

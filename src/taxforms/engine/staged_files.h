@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "common/outcome.h"
 #include "taxforms/engine/commit_journal.h"
@@ -36,13 +37,28 @@ struct StagedRecord {
   bool appended = false;
 };
 
+// The key a record holds in a text field (upper case); empty for a record
+// holding no data.
+QString RecordKey(const QByteArray& record, int position, int length);
+
+// A key looked for in a text field of a file and not found there.
+struct MissingKey {
+  int position = 0;
+  int length = 0;
+  QString key;
+  bool operator<(const MissingKey& o) const {
+    return std::tie(position, length, key) < std::tie(o.position, o.length, o.key);
+  }
+};
+
 // A data file as a run sees it: the run's own changes over those of the
 // runs waiting under it (a quadro a run showed), over the disk, which is
-// read record by record as needed through one open handle.
+// read record by record as needed through one open handle (holding the
+// file's guard as `hold` says).
 class StagedFile : public RecordSource {
  public:
   StagedFile(QString path, int recordSize, StagedFiles* under, MergeUnit unit = MergeUnit::Record,
-             std::shared_ptr<ReadersShared> readers = nullptr);
+             std::shared_ptr<ReadersShared> readers = nullptr, ReadHold hold = ReadHold::EachRead);
   ~StagedFile() override;
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -56,6 +72,9 @@ class StagedFile : public RecordSource {
   QByteArray Record(qint64 n) override;
   // The file is there but could not be read.
   bool Unreadable();
+  // Why nothing more is read of it (Refusal of DataFileReader); success
+  // while it reads.
+  Outcome Refusal() const;
   // Who waits for the file when it does not answer, from now on; the
   // operator gave up waiting for it (nothing more is read).
   void WaitThrough(const std::weak_ptr<const FileWait>& wait);
@@ -87,6 +106,28 @@ class StagedFile : public RecordSource {
   // The file as it was when the run erased it (its hash; empty: not there).
   const QByteArray& ErasedFrom() const { return erasedFrom_; }
   bool WrittenSinceErase() const { return written_; }
+  // What the run read of the file as stored, which its commit holds the
+  // file to: each record its program read (a hash of its bytes as the
+  // latest read of it found them, by its number; NoteRead, as many times as
+  // readers hold it) and the keys it looked for in vain. A record a quadro
+  // read as it opened and left unlooked at is let go (DropRead). Records
+  // handed out as free are the run's to take (they move when taken
+  // meanwhile).
+  struct ReadNote {
+    size_t hash = 0;
+    int holders = 0;
+  };
+  void NoteRead(qint64 n, const QByteArray& stored);
+  void DropRead(qint64 n);
+  const QHash<qint64, ReadNote>& Reads() const { return reads_; }
+  const std::set<MissingKey>& Missing() const { return missing_; }
+  bool Claimed(qint64 n) const { return claimed_.count(n) > 0; }
+  // Read something the commit must hold the file to.
+  bool ReadAnything() const { return !erased_ && (!reads_.isEmpty() || !missing_.empty()); }
+  // The file's folder may keep a reader waiting (a share), or it has not
+  // been looked at; the run's wait for it, when it has one.
+  bool MayWait() const;
+  std::shared_ptr<const FileWait> Wait() const { return wait_.lock(); }
 
  private:
   friend class StagedFiles;
@@ -95,8 +136,10 @@ class StagedFile : public RecordSource {
   // Record n as the layers under this one leave it (nothing of this one's).
   QByteArray RecordUnder(qint64 n);
   StagedRecord& ChangeOf(qint64 n, const QByteArray* asRead = nullptr);
-  QString KeyOf(const QByteArray& record, int position, int length) const;
   void ForgetKeysOf(qint64 n, const QByteArray& next);
+  // This layer's changes, reads and erasure go to the same file of the
+  // layer under it (the waiting run's): Hand down.
+  void MergeInto(StagedFile& lower);
   void Account(const StagedRecord* before, const StagedRecord& after, qint64 n);
   // The erasure of the file by a run waiting under this one, with what the
   // runs between wrote after it, becomes this one's when it changes the
@@ -113,6 +156,7 @@ class StagedFile : public RecordSource {
   MergeUnit unit_;
   StagedFiles* under_;
   std::shared_ptr<ReadersShared> readers_;
+  ReadHold hold_;
   std::weak_ptr<const FileWait> wait_;
   std::unique_ptr<DataFileReader> disk_;
   qint64 diskSize_ = -1;
@@ -124,6 +168,8 @@ class StagedFile : public RecordSource {
   qint64 freeFrom_ = 0;  // no free record lies before this one (from 0)
   qint64 changeBytes_ = 0;
   std::map<std::pair<int, int>, QHash<QString, qint64>> keys_;
+  QHash<qint64, ReadNote> reads_;
+  std::set<MissingKey> missing_;
 };
 
 // What a run writes into the declaration's files, kept only when the run
@@ -164,8 +210,10 @@ class StagedFiles {
     if (under) readers_ = under->readers_;  // one budget, one look at each folder
   }
 
-  // The files as read are let go, and read again when next wanted: others
-  // may have written them (the operator while a box waited, the host).
+  // The files as read are let go (their guards with them), and read again
+  // when next wanted: others may have written them (the operator while a
+  // box waited, the host). What was read stays what the commit holds the
+  // files to.
   void ForgetReads();
 
   // Nothing changed.
@@ -173,13 +221,23 @@ class StagedFiles {
   // Bytes held for the run.
   qint64 Bytes() const;
   // Writes every change, then forgets every file (the layers under keep
-  // theirs). A change of a record another station changed since the run
-  // read it refuses the whole commit, with FailureKind::Changed and the
-  // record named: nothing is written. point is told where the commit
+  // theirs). Under the guards of the files it writes (and, shared, of those
+  // it only read) it holds them to what the run read: a record another
+  // station changed since the run read it (whether the run changed it or
+  // only read it), or a key the run looked for in vain that another station
+  // added, refuses the whole commit, with FailureKind::Changed and the
+  // record named (ChangedElsewhere): nothing is written. Files that may not
+  // answer (a share, a pipe) are committed on a thread of its own, waited
+  // for through the files' wait: an operator who gives up before the
+  // writes begin stops it, nothing written. point is told where the commit
   // stands; moved gets the records added under other numbers.
   Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr);
   // Forgets every file without writing.
   void Discard() { files_.clear(); }
+  // The changes and reads go to the layer under this one (the waiting run
+  // that showed the quadro these runs opened), to be kept with its own;
+  // this layer forgets them.
+  void HandDown();
 
  private:
   friend class StagedFile;
@@ -194,5 +252,11 @@ class StagedFiles {
 
 // Bytes that tell a file as it is now (empty: not there).
 QByteArray FileFingerprint(const QString& path);
+
+// The one refusal of a commit that meets record n of the file (0: the file
+// itself) changed by another station since the run read it: "Il record n
+// del file ... è stato modificato da un altro posto di lavoro", of the kind
+// FailureKind::Changed.
+Outcome ChangedElsewhere(const QString& path, qint64 record = 0);
 
 }  // namespace crv

@@ -83,6 +83,19 @@ TEST_F(HostCommands, TheProgressWindowFollowsTheProgram) {
                                            "passo sotto", "chiude", "apre  0", "chiude"}));
 }
 
+// The operator stops a program on its progress window (Esc): the run ends
+// at the step, of the kind Stopped, and what it wrote before is not kept.
+TEST_F(HostCommands, AProgramStoppedOnItsProgressWindowWritesNothing) {
+  const QByteArray before = test::FileBytes(Dati() + "/QB.DAT");
+  LoadMain("CALC SB, 9 / TABLEPUT \"QB\", 1 / PROGRESSOPEN \"Calcolo\", 10 / PROGRESSINC \"riga\" / CALC R, 1");
+  quadro_.Session().progress.stop = [] { return true; };
+  const Outcome run = Run();
+  EXPECT_EQ(run.kind(), FailureKind::Stopped);
+  EXPECT_EQ(run.Message(), "Programma del quadro QM interrotto: " + kRunStopped);
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(test::FileBytes(Dati() + "/QB.DAT"), before);
+}
+
 TEST_F(HostCommands, ObjectCommandsGoToTheHostObject) {
   LoadMain("OBJCMD \"ditta.Salva\", \"X\", 2 / CALC N, SYS(4,0) / OBJCMD \"stampa\" / CALC R, SYS(4,0)");
   ASSERT_TRUE(Run().Ok());

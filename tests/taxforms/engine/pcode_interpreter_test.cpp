@@ -149,14 +149,32 @@ TEST_F(Interpreter, AnEndlessLoopEndsOnTheBudget) {
   quadro_.Session().limits.seconds = 0.05;
   const Outcome run = LoadAndRun("FOR I, 1, 3, 0 / NEXT");
   ASSERT_FALSE(run.Ok());
+  EXPECT_EQ(run.kind(), FailureKind::Stopped);
   EXPECT_TRUE(run.Message().startsWith("Programma del quadro QP interrotto alla posizione "));
   EXPECT_TRUE(run.Message().endsWith(": troppe istruzioni eseguite"));
 }
 
-TEST_F(Interpreter, TheFirstStackOverflowEndsTheRunOnce) {
-  Load("L: GOSUB L");
-  EXPECT_TRUE(quadro_.RunEvent(kFirst));  // a refusal
+// A Gosub with the stack full drops its push, says so once and jumps all
+// the same: 1030 nested calls come back through the 1024 returns kept, and
+// the run ends where the first call returns. A program calling itself
+// without end goes on until its bound stops it, and writes nothing.
+TEST_F(Interpreter, AGosubPastTheStackDropsThePushAndGoesOn) {
+  Load("GOSUB L / CALC B, 1 / ENDPROGRAM / L: CALC A, N(A + 1) / IF N(A < 1030) / GOSUB L / ENDIF / RETURN");
+  EXPECT_FALSE(quadro_.RunEvent(kFirst));
   EXPECT_EQ(host_.errors, QStringList{QStringLiteral("Stack overflow ...")});
+  EXPECT_EQ(Num("A"), 1030);
+  EXPECT_EQ(Num("B"), 1);
+
+  host_.errors.clear();
+  quadro_.CloseQuadro();
+  Load("CALC S, 7 / EXECCMD \"SAVEQUADRO\" / L: GOSUB L");
+  const QByteArray before = test::FileBytes(Dati() + "/QP.DAT");
+  quadro_.Session().limits.seconds = 0.05;
+  EXPECT_TRUE(quadro_.RunEvent(kFirst));  // stopped
+  ASSERT_EQ(host_.errors.size(), 2) << host_.errors.join('|').toStdString();
+  EXPECT_EQ(host_.errors.first(), QStringLiteral("Stack overflow ..."));
+  EXPECT_TRUE(host_.errors.last().endsWith(": troppe istruzioni eseguite")) << host_.errors.last().toStdString();
+  EXPECT_EQ(test::FileBytes(Dati() + "/QP.DAT"), before);
 }
 
 TEST_F(Interpreter, ABadProgramIsRefusedWhereItFails) {

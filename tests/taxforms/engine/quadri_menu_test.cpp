@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/sleeper.h"
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/conf_pcode.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/support/quadro_fixture.h"
@@ -110,9 +112,23 @@ TEST_F(QuadriMenu, StatusFilesByTheirBytes) {
   EXPECT_FALSE(menu_.SetQuadroStatus("QC", 1, 0));
 }
 
+// A status that cannot be written says why, of its kind, and the item
+// keeps its status: the file held by another station past the wait (busy),
+// a folder in its place, a quadro without a status index (not found).
 TEST_F(QuadriMenu, AStatusThatCannotBeWrittenIsNotTaken) {
   WriteMenu("1,,QA,3\r\n");
   menu_.OpenMnu(true);
+  {
+    CommitGuard held;
+    ASSERT_TRUE(held.Take(StatusFile(), 0));
+    const RecordingSleeper sleeper;  // the wait for it passes at once
+    const Outcome set = menu_.SetQuadroStatus("QA", 2, 0);
+    EXPECT_EQ(set.kind(), FailureKind::Busy);
+    EXPECT_TRUE(set.Message().endsWith("STATO.SET è in uso da un altro posto di lavoro")) << set.Message().toStdString();
+    EXPECT_GT(sleeper.totalMs, 0);
+  }
+  EXPECT_EQ(menu_.Items().at(0).status, 0);
+  EXPECT_EQ(menu_.SetQuadroStatus("QZ", 2, 0).kind(), FailureKind::NotFound);
   QDir().mkpath(StatusFile());  // a folder in the file's place
   EXPECT_FALSE(menu_.SetQuadroStatus("QA", 2, 0));
   EXPECT_EQ(menu_.Items().at(0).status, 0);

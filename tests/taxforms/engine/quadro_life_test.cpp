@@ -156,8 +156,8 @@ TEST_F(QuadroLife, AReadOnlyShowingMovesWithoutSaving) {
   QByteArray second = Record(1);
   second.replace(1, 3, "DUE");
   test::PutFileBytes(Dati() + "/QT.DAT", Record(1) + second);
-  menu_.SetQuadroStatus("QT", 1, 0);  // required: a save would raise it
-  menu_.SetQuadroStatus("QB", 2, 0);
+  ASSERT_TRUE(menu_.SetQuadroStatus("QT", 1, 0));  // required: a save would raise it
+  ASSERT_TRUE(menu_.SetQuadroStatus("QB", 2, 0));
   const QByteArray data = test::FileBytes(Dati() + "/QT.DAT");
   const bool otherExisted = QFile::exists(Dati() + "/QB.DAT");
   quadro_.Session().viewMode = true;

@@ -200,7 +200,7 @@ TEST_F(QuadroRecords, AKilledSaveLeavesTheOldFileOrTheNewRecord) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "killed while saving, not ended";
-      FinishInterruptedCommit(DataFile());
+      EXPECT_TRUE(FinishInterruptedCommit(DataFile()).Ok());
 
       const bool exists = QFile::exists(DataFile());
       const QByteArray now = test::FileBytes(DataFile());

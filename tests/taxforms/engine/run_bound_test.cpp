@@ -2,8 +2,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <ctime>
 #include <functional>
+#include <thread>
 
 #include "common/text_routines.h"
 #include "taxforms/engine/data_file_reader.h"
@@ -307,6 +315,37 @@ TEST_F(RunBound, ShowingsCountTheirWorkNotTheOperatorsTime) {
   }
 }
 
+// What the LOAD of a shown quadro writes before the operator has it is the
+// showing run's work: a run showing again and again a quadro whose LOAD
+// writes its record and refuses the showing, stopped on its bound, leaves
+// the file as it was; a run showing it once and completing keeps the write.
+TEST_F(RunBound, WhatAShowingsLoadWritesIsKeptOnlyWithTheRun) {
+  QString text = test::SecondQuadroText("QS");
+  text.replace("record_mode=1", "record_mode=0");  // opened at once, without the record list
+  QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+  ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM / @LOAD: CALC IMPORTO, 77 / EXECCMD \"SAVEQUADRO\" / RETURN 0").Ok());
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "completed");
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+    ShowingOperator showing;
+    quadro_.SetHost(&showing);
+    LoadMain(QStringLiteral("ENDPROGRAM / A2: FOR N, 1, %1 / CHAINSHOW \"QS\" / NEXT / CALC R, 1").arg(stopped ? 20000 : 1));
+    const QMap<QString, QByteArray> before = FilesUnder(DataRoot);
+    quadro_.Session().limits.seconds = 0.3;
+    EXPECT_EQ(quadro_.RunEvent(ChangeRoutine("A2")), stopped);
+    EXPECT_GE(showing.shown, 1);
+    if (stopped) {
+      EXPECT_EQ(Changed(before, FilesUnder(DataRoot)), QStringList());
+    } else {
+      auto table = TableOf("QS");
+      ASSERT_TRUE(table->ReadRecord(1));
+      EXPECT_EQ(table->GetNum("IMPORTO"), 77);
+    }
+    quadro_.SetHost(&recording_);
+    quadro_.CloseQuadro();
+  }
+}
+
 // The operator gives up waiting for a file that does not answer.
 class GivingUpOperator : public test::RecordingHost {
  public:
@@ -344,6 +383,49 @@ TEST_F(RunBound, ARunWaitingOnAFileTheOperatorGivesUpIsStopped) {
   EXPECT_EQ(Num("S"), 7);
   EXPECT_TRUE(giving.errors.isEmpty()) << giving.errors.join('|').toStdString();
   quadro_.SetHost(&recording_);
+}
+
+// A pipe in place of a data file that carries records: its records cannot
+// be read by their place, so a run reading it is refused, naming the file,
+// and writes nothing (never a total of nothing over it).
+TEST_F(RunBound, ARunReadingAPipeThatCarriesRecordsIsRefused) {
+  WriteSecondWithLoad("QF", {});
+  const QString path = Dati() + "/QF.DAT";
+  const QByteArray records = test::FileBytes(path);
+  ASSERT_TRUE(QFile::remove(path));
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(mkfifo(name.constData(), 0644), 0);
+  // The writer comes once a reader is there, writes the records and goes.
+  std::thread writer([&] {
+    // The reader may have let go already: a write answers EPIPE, no signal.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    const timespec now{0, 0};
+    for (int tries = 0; tries < 6000; ++tries) {
+      const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (::write(fd, records.constData(), size_t(records.size())) < 0) sigtimedwait(&pipeSignal, nullptr, &now);
+      ::close(fd);
+      return;
+    }
+  });
+  LoadMain("ENDPROGRAM / A2: CALC SB, 9 / TABLEPUT \"QB\", 1 / CHAINOPEN \"QF\" / CHAINGET 2 / "
+           "CHAINGETFIELD N, \"IMPORTO\" / CALC R, 1 / RETURN");
+  const QByteArray second = test::FileBytes(Dati() + "/QB.DAT");
+  recording_.errors.clear();
+  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
+  writer.join();
+  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+  EXPECT_EQ(recording_.errors.first(), "Programma del quadro QF interrotto: Il file " + path + " non è un file di dati");
+  EXPECT_EQ(Num("N"), 0);
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(test::FileBytes(Dati() + "/QB.DAT"), second);
+  QFile::remove(path);
 }
 
 // An operator whose answer to a box comes after something else changed

@@ -1,7 +1,15 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "taxforms/engine/commit_guard.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/station_process.h"
 
@@ -68,6 +76,48 @@ class RunCommitCrash : public test::ReachQuadri {
     ASSERT_TRUE(test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH), {"run", DataRoot, "2011", "F24", "0001", "QR", "N", "T", "1"}));
     test::GoStation(station);
   }
+  // The six files as the run leaves them, the files put back as before.
+  QList<QByteArray> FilesAfterTheRun() {
+    const QList<QByteArray> before = Files();
+    QProcess station;
+    StartRun(station, {});
+    EXPECT_EQ(test::StationAnswer(station), "terminato 1");
+    EXPECT_TRUE(test::EndStation(station));
+    const QList<QByteArray> after = Files();
+    PutFiles(before);
+    return after;
+  }
+  // Every file of the data folder, hidden ones too, with its bytes.
+  QMap<QString, QByteArray> Folder() {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(Dati()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      files.insert(name, test::FileBytes(Dati() + '/' + name));
+    return files;
+  }
+  void PutFolder(const QMap<QString, QByteArray>& files) {
+    for (const QString& name : QDir(Dati()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (!files.contains(name)) QFile::remove(Dati() + '/' + name);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) test::PutFileBytes(Dati() + '/' + it.key(), it.value());
+  }
+  // The folder as a station killed in the middle of its commit (its journal
+  // written, the third file written) leaves it.
+  QMap<QString, QByteArray> Interrupted() {
+    QProcess station;
+    StartRun(station, "file 3");
+    EXPECT_EQ(test::StationAnswer(station), "fermo file 3");
+    station.kill();
+    EXPECT_TRUE(station.waitForFinished(60000));
+    return Folder();
+  }
+  QString JournalIn(const QMap<QString, QByteArray>& folder) {
+    for (const QString& name : folder.keys())
+      if (name.endsWith(".journal")) return name;
+    return {};
+  }
+  // Every file read again by this process, as another station.
+  void ReadAll() {
+    for (int k = 1; k <= kFiles; ++k) TableOf(QStringLiteral("Q%1").arg(k))->ReadRecord(1);
+  }
 };
 
 // A station killed at each point of the commit of a run that writes six
@@ -77,16 +127,8 @@ class RunCommitCrash : public test::ReachQuadri {
 // left beside them.
 TEST_F(RunCommitCrash, AKilledCommitLeavesAllSixFilesAsBeforeOrAsAfter) {
   const QList<QByteArray> before = Files();
-  QList<QByteArray> after;
-  {
-    QProcess station;
-    StartRun(station, {});
-    ASSERT_EQ(test::StationAnswer(station), "terminato 1");
-    ASSERT_TRUE(test::EndStation(station));
-    after = Files();
-    ASSERT_NE(after, before);
-    PutFiles(before);
-  }
+  const QList<QByteArray> after = FilesAfterTheRun();
+  ASSERT_NE(after, before);
   const QStringList points = {"guardie", "giornale", "dentro il file 1", "file 1", "file 3",
                               "file 6",  "file 5",   "fine"};
   for (const QString& point : points) {
@@ -97,7 +139,7 @@ TEST_F(RunCommitCrash, AKilledCommitLeavesAllSixFilesAsBeforeOrAsAfter) {
     ASSERT_EQ(test::StationAnswer(station), "fermo " + point.toUtf8());
     station.kill();
     ASSERT_TRUE(station.waitForFinished(60000));
-    for (int k = 1; k <= kFiles; ++k) TableOf(QStringLiteral("Q%1").arg(k))->ReadRecord(1);
+    ReadAll();
     const QList<QByteArray> now = Files();
     const bool asBefore = now == before, asAfter = now == after;
     EXPECT_TRUE(asBefore || asAfter);
@@ -106,6 +148,96 @@ TEST_F(RunCommitCrash, AKilledCommitLeavesAllSixFilesAsBeforeOrAsAfter) {
                     << ", " << now[k - 1].size() << " bytes";
     EXPECT_EQ(CommitsLeft(), QStringList());
   }
+}
+
+// The commit a killed station left is finished by whoever reads next, who
+// is killed too at spread moments of the finishing: the journal stays until
+// every write is made, and the next reader finishes it: all six files as
+// after the run, nothing left beside them.
+TEST_F(RunCommitCrash, AFinishingKilledIsFinishedByTheNextReader) {
+  const QList<QByteArray> after = FilesAfterTheRun();
+  const QMap<QString, QByteArray> interrupted = Interrupted();
+  ASSERT_FALSE(JournalIn(interrupted).isEmpty());
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    SCOPED_TRACE("kill " + std::to_string(attempt));
+    PutFolder(interrupted);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      close(ready[0]);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      (void)FinishInterruptedCommit(DataFile(1));
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char started = 0;
+    ASSERT_EQ(read(ready[0], &started, 1), 1);
+    close(ready[0]);
+    usleep(useconds_t(attempt * 300));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ReadAll();
+    EXPECT_TRUE(Files() == after);
+    EXPECT_EQ(CommitsLeft(), QStringList());
+  }
+}
+
+// The disk fills while the commit a killed station left is being finished:
+// the finisher says which file it could not write, and the journal and its
+// guards stay; once there is room the next reader finishes it.
+TEST_F(RunCommitCrash, FinishingOnAFullDiskKeepsTheJournal) {
+  const QList<QByteArray> after = FilesAfterTheRun();
+  const QMap<QString, QByteArray> interrupted = Interrupted();
+  const QString journal = JournalIn(interrupted);
+  ASSERT_FALSE(journal.isEmpty());
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write answers EFBIG instead
+    const rlimit limit{64 << 10, 64 << 10};  // Q6 grows past it
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    const Outcome finished = FinishInterruptedCommit(DataFile(1));
+    _exit(finished.kind() == FailureKind::InputOutput && finished.Message().endsWith("Q6.DAT") ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the finishing failed and said which file";
+  EXPECT_TRUE(QFileInfo::exists(Dati() + '/' + journal));
+  EXPECT_EQ(CommitsLeft().size(), interrupted.keys().filter(QRegularExpression("\\.(commit|journal)$")).size());
+  ReadAll();
+  EXPECT_TRUE(Files() == after);
+  EXPECT_EQ(CommitsLeft(), QStringList());
+}
+
+// A journal the storage damaged (a byte changed, or cut short) is no
+// commit to finish nor to forget: whoever meets it is told, naming it, and
+// every file stays as it is, the journal too; a run reading the files
+// stops with that.
+TEST_F(RunCommitCrash, ADamagedJournalIsToldAndTheFilesLeftAsTheyAre) {
+  const QMap<QString, QByteArray> interrupted = Interrupted();
+  const QString journal = JournalIn(interrupted);
+  ASSERT_FALSE(journal.isEmpty());
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "a byte changed");
+    QMap<QString, QByteArray> damaged = interrupted;
+    QByteArray& bytes = damaged[journal];
+    if (cut) bytes.truncate(bytes.size() / 2);
+    else bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x20);
+    PutFolder(damaged);
+    const Outcome finished = FinishInterruptedCommit(DataFile(2));
+    EXPECT_EQ(finished.kind(), FailureKind::Damaged);
+    EXPECT_TRUE(finished.Message().contains(Dati() + '/' + journal)) << finished.Message().toStdString();
+    LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"Q3\" / CHAINGET 1 / CHAINGETFIELD N, \"IMPORTO\" / CHAINCLOSE");
+    const Outcome run = Run();
+    EXPECT_EQ(run.kind(), FailureKind::Damaged);
+    EXPECT_TRUE(run.Message().contains(journal)) << run.Message().toStdString();
+    quadro_.CloseQuadro();
+    EXPECT_TRUE(Folder() == damaged);
+  }
+  PutFolder(interrupted);
 }
 
 }  // namespace

@@ -1,74 +1,14 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "taxforms/support/reach_quadri.h"
-#include "taxforms/support/station_process.h"
+#include "taxforms/support/run_stations.h"
 
 namespace crv {
 namespace {
 
-// The quadro a station's runs run in: its routine of N (its CHANGE
-// routine) is the run, T the station's tag and round, SN and SB the name
-// and amount of the record its slot QS holds.
-QString RunnerText() {
-  return QStringLiteral(
-      "[QUADRO]\nname=QR\ntitle=STAZIONE\nfolder=DATI\ndocumentation=QR\nrecord_size=40\nrecord_mode=0\n"
-      "addressing=1\nempty_length=40\ntable1=QS\n\n[SCREEN]\n1|~ STAZIONE ~|\n1| T|\n1| N|\n1| I|\n1| R|\n\n"
-      "[FIELDS]\n"
-      "1 T type=A col=1 row=2 width=10 pos=1 len=10 store=1\n"
-      "2 N type=# col=1 row=3 width=8 dec=0 pos=11 store=1\n"
-      "3 I type=# col=1 row=4 width=8 dec=0 pos=19 store=1\n"
-      "4 R type=# col=1 row=5 width=8 dec=0 pos=27 store=1\n"
-      "5 SN type=A col=1 row=6 width=10 pos=1 len=10 store=11\n"
-      "6 SB type=# col=1 row=7 width=12 dec=2 pos=11 store=11\n");
-}
-
-// Stations adding records to QS (the second quadro's layout, no records
-// yet) by runs and by saves, each in a process of its own.
-class RunStations : public test::ReachQuadri {
+class RunStations : public test::StationsFixture {
  protected:
-  void SetUp() override {
-    ReachQuadri::SetUp();
-    ASSERT_TRUE(WriteQuadroFiles(test::ParsedSource(test::SecondQuadroText("QS")), Bin(), Dati()).Ok());
-    QFile::remove(Dati() + "/QS.DAT");
-    quadro_.SetHost(&operator_);
-  }
-  void TearDown() override {
-    quadro_.SetHost(&recording_);
-    ReachQuadri::TearDown();
-  }
-  QStringList Keys() { return {DataRoot, "2011", "F24", "0001"}; }
-  // A station adding a record each time it is told to, as an operator's
-  // new record: "B" and the round.
-  bool StartAdding(QProcess& station, int count, int lag) {
-    return test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH), Keys() + QStringList{"QS", "0", "1", QString::number(count), QString::number(lag)});
-  }
-  // A station running QR's routine of N (written from routine) each time it
-  // is told to, with T its tag and round.
-  bool StartRunning(QProcess& station, const QString& routine, const QString& tag, int count, int lag) {
-    QuadroSource runner = test::ParsedSource(RunnerText());
-    if (!test::AssembleInto(runner, QStringLiteral("ENDPROGRAM / N: ") + routine + " / RETURN").Ok()) return false;
-    if (!WriteQuadroFiles(runner, Bin(), Dati()).Ok()) return false;
-    return test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH), QStringList{"run"} + Keys() +
-                                           QStringList{"QR", "N", tag, QString::number(count), QString::number(lag)});
-  }
-  // How many times each name is in QS's records.
-  QMap<QString, int> NamesOfQS() {
-    QMap<QString, int> names;
-    auto table = TableOf("QS");
-    for (int r = 1; r <= RecordsOf("QS"); ++r)
-      if (table->ReadRecord(r)) ++names[table->GetText("NOME")];
-    return names;
-  }
-  // The names expected once each and not there once.
-  static QStringList NotOnce(const QMap<QString, int>& names, const QStringList& expected) {
-    QStringList wrong;
-    for (const QString& name : expected)
-      if (names.value(name) != 1) wrong << name + "x" + QString::number(names.value(name));
-    return wrong;
-  }
-
-  test::AnotherStationMeanwhile operator_;
+  RunStations() { station_ = QStringLiteral(CRV_QUADRO_STATION_PATH); }
 };
 
 // A run here adds three records to QS and sets the amount of its first

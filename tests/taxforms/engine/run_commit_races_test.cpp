@@ -1,0 +1,251 @@
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/sleeper.h"
+#include "taxforms/engine/commit_guard.h"
+#include "taxforms/support/run_stations.h"
+#include "taxforms/support/silent_fifo.h"
+
+namespace crv {
+namespace {
+
+const char kChangedElsewhere[] = "è stato modificato da un altro posto di lavoro";
+
+// A routine that adds 1 to the amount of a record of QS, as read in the run.
+QString AddOne(int record) {
+  return QStringLiteral("CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET %1 / CHAINGETFIELD I, \"IMPORTO\" / "
+                        "CHAINPUTFIELD \"IMPORTO\", N(I + 1) / CHAINSAVE / CHAINCLOSE")
+      .arg(record);
+}
+
+class RunCommitRaces : public test::StationsFixture {
+ protected:
+  RunCommitRaces() { station_ = QStringLiteral(CRV_QUADRO_STATION_PATH); }
+  // QS with records of those names, amounts 0.
+  void PutQS(const QStringList& names) {
+    QFile::remove(Dati() + "/QS.DAT");
+    auto table = TableOf("QS");
+    for (int r = 1; r <= names.size(); ++r) {
+      table->Quadro().ClearTableBuffer(1);
+      table->PutText("NOME", names.at(r - 1));
+      ASSERT_TRUE(table->WriteRecord(r));
+    }
+  }
+  double AmountOfQS(int record) {
+    auto table = TableOf("QS");
+    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
+  }
+  QString NameOfQS(int record) {
+    auto table = TableOf("QS");
+    return table->ReadRecord(record) ? table->GetText("NOME") : QString();
+  }
+  // The answers of two stations released together, round after round: the
+  // rounds each finished ("terminato"), the refusals of the rest.
+  struct Rounds {
+    int finished[2] = {0, 0};
+    QStringList refusals[2];
+  };
+  Rounds RunTogether(QProcess& first, QProcess& second, int rounds,
+                     const std::function<void(int round, int station, const QByteArray&)>& each = {}) {
+    Rounds r;
+    for (int round = 1; round <= rounds; ++round) {
+      test::GoStation(second);
+      test::GoStation(first);
+      QProcess* stations[] = {&first, &second};
+      for (int s = 0; s < 2; ++s) {
+        const QByteArray answer = test::StationAnswer(*stations[s]);
+        if (answer.startsWith("terminato ")) ++r.finished[s];
+        else r.refusals[s] << QString::fromUtf8(answer);
+        if (each) each(round, s, answer);
+      }
+    }
+    for (QProcess* station : {&first, &second})
+      EXPECT_TRUE(test::EndStation(*station)) << station->readAllStandardError().toStdString();
+    return r;
+  }
+};
+
+// A commit that cannot have another station's guard within the bound (the
+// station stopped holding it) is refused as busy, naming the file, and
+// writes nothing; the station killed, the file is read again as it was.
+// The waits are counted, not slept.
+TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
+  PutQS({"UNO"});
+  const QByteArray before = test::FileBytes(Dati() + "/QS.DAT");
+  QProcess holding;
+  ASSERT_TRUE(StartRunning(holding, AddOne(1), "A", 1, 0, test::RunnerText(), "guardie"));
+  LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CONFMESS \"Avanti?\" / "
+           "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE");
+  operator_.meanwhile = [&] {
+    test::GoStation(holding);
+    EXPECT_EQ(test::StationAnswer(holding), "fermo guardie");
+  };
+  const RecordingSleeper sleeper;  // the waits for the guard pass at once, counted
+  const Outcome run = Run();
+  operator_.meanwhile = nullptr;
+  EXPECT_GE(sleeper.totalMs, kGuardWaitMs);
+  ASSERT_FALSE(run.Ok());
+  EXPECT_EQ(run.kind(), FailureKind::Busy);
+  EXPECT_TRUE(run.Message().contains("QS.DAT è in uso da un altro posto di lavoro")) << run.Message().toStdString();
+  EXPECT_EQ(test::FileBytes(Dati() + "/QS.DAT"), before);
+  holding.kill();
+  ASSERT_TRUE(holding.waitForFinished(60000));
+  EXPECT_EQ(AmountOfQS(1), 0);
+  EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(Dati() + "/QS.DAT")));
+  quadro_.CloseQuadro();
+}
+
+// Two stations add 1 to an amount at the same moment, round after round:
+// to one record, each round either both are kept or one is refused (the
+// record named), so the amount grows by the rounds that finished; to a
+// record each, every round of both is kept.
+TEST_F(RunCommitRaces, TwoStationsAddingOneLoseNoUpdate) {
+  constexpr int kRounds = 100;
+  for (bool oneRecord : {true, false}) {
+    SCOPED_TRACE(oneRecord ? "one record" : "a record each");
+    PutQS({"UNO", "DUE"});
+    QProcess first, second;
+    ASSERT_TRUE(StartRunning(first, AddOne(1), "A", kRounds, 0));
+    ASSERT_TRUE(StartRunning(second, AddOne(oneRecord ? 1 : 2), "C", kRounds, 30, test::RunnerText("QU")));
+    const Rounds r = RunTogether(first, second, kRounds);
+    SCOPED_TRACE((r.refusals[0] + r.refusals[1]).join('|').toStdString());
+    for (const QStringList& refusals : r.refusals)
+      for (const QString& refusal : refusals) {
+        EXPECT_TRUE(refusal.contains("Il record 1 del file ")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+      }
+    if (oneRecord) {
+      EXPECT_EQ(AmountOfQS(1), r.finished[0] + r.finished[1]);
+      EXPECT_GE(r.finished[0] + r.finished[1], kRounds);  // each round one at least
+    } else {
+      EXPECT_EQ(r.finished[0], kRounds);
+      EXPECT_EQ(r.finished[1], kRounds);
+      EXPECT_EQ(AmountOfQS(1), kRounds);
+      EXPECT_EQ(AmountOfQS(2), kRounds);
+    }
+  }
+}
+
+// Two stations insert the same key into QS at the same moment, round after
+// round: each key is there once, the other insertion refused.
+TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
+  constexpr int kRounds = 60;
+  PutQS({});
+  const QString insert = "EXTERNAL \"QS\" / TABLEINSERT R, \"QS\", \"NOME\", T / CALC SN, T / CALC SB, 1 / "
+                         "SETRECTABLE R / TABLEPUT \"QS\"";
+  QProcess first, second;
+  ASSERT_TRUE(StartRunning(first, insert, "K", kRounds, 0));
+  ASSERT_TRUE(StartRunning(second, insert, "K", kRounds, 40, test::RunnerText("QU")));
+  const Rounds r = RunTogether(first, second, kRounds);
+  QStringList keys;
+  for (int round = 1; round <= kRounds; ++round) keys << QStringLiteral("K%1").arg(round);
+  EXPECT_EQ(NotOnce(NamesOfQS(), keys), QStringList());
+  EXPECT_EQ(RecordsOf("QS"), kRounds);
+  EXPECT_GE(r.finished[0] + r.finished[1], kRounds);
+  for (const QStringList& refusals : r.refusals)
+    for (const QString& refusal : refusals) EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+}
+
+// Four tables of 2000 records of 10 each; a station moves 1 of every
+// record of QT1 to the same record of QT3, round after round, while another
+// totals the four tables and saves the total in QS: every total saved is
+// the whole, 80000 (or the saving run was refused), never one computed from
+// a table half rewritten or from the tables on both sides of a commit.
+TEST_F(RunCommitRaces, AReaderTotallingDuringAnotherCommitIsRightOrRefused) {
+  constexpr int kRecords = 2000, kRounds = 30;
+  QString records;
+  for (int n = 1; n <= kRecords; ++n) records += QStringLiteral("[RECORD %1]\nNOME=R%1\nIMPORTO=10\n").arg(n);
+  for (int k = 1; k <= 4; ++k)
+    ASSERT_TRUE(WriteQuadroFiles(test::ParsedSource(test::SecondQuadroText(QStringLiteral("QT%1").arg(k)) + "\n" +
+                                                    records),
+                                 Bin(), Dati())
+                    .Ok());
+  PutQS({"TOTALE"});
+  const QString move = QStringLiteral(
+      "CHAINDISABLEDEFAULT / CHAINOPEN \"QT1\" / FOR I, 1, %1 / CHAINGET I / CHAINGETFIELD R, \"IMPORTO\" / "
+      "CHAINPUTFIELD \"IMPORTO\", N(R - 1) / CHAINSAVE / NEXT / "
+      "CHAINDISABLEDEFAULT / CHAINOPEN \"QT3\" / FOR I, 1, %1 / CHAINGET I / CHAINGETFIELD R, \"IMPORTO\" / "
+      "CHAINPUTFIELD \"IMPORTO\", N(R + 1) / CHAINSAVE / NEXT / CHAINCLOSE")
+                           .arg(kRecords);
+  const QString total =
+      "TABLECSUM R, \"QT1\", A1 / TABLECSUM R, \"QT2/INC\", A2 / TABLECSUM R, \"QT3/INC\", A3 / "
+      "TABLECSUM R, \"QT4/INC\", A4 / CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / "
+      "CHAINPUTFIELD \"NOME\", T / CHAINPUTFIELD \"IMPORTO\", R / CHAINSAVE / CHAINCLOSE";
+  const QString totaller = test::RunnerText(
+      "QV", "table1=QT1\ntable2=QT2\ntable3=QT3\ntable4=QT4\n",
+      "5 A1 type=# col=1 row=6 width=12 dec=2 pos=11 store=11\n6 A2 type=# col=1 row=7 width=12 dec=2 pos=11 store=12\n"
+      "7 A3 type=# col=1 row=8 width=12 dec=2 pos=11 store=13\n8 A4 type=# col=1 row=9 width=12 dec=2 pos=11 store=14\n");
+  QProcess moving, totalling;
+  ASSERT_TRUE(StartRunning(moving, move, "M", kRounds, 0));
+  ASSERT_TRUE(StartRunning(totalling, total, "V", kRounds, 12000, totaller));
+  QStringList wrong;
+  const Rounds r = RunTogether(moving, totalling, kRounds, [&](int round, int station, const QByteArray& answer) {
+    if (station != 1 || !answer.startsWith("terminato ")) return;
+    const QString name = NameOfQS(1);
+    const double amount = AmountOfQS(1);
+    if (name != QStringLiteral("V%1").arg(round) || amount != 4 * kRecords * 10)
+      wrong << QStringLiteral("%1: %2 %3").arg(round).arg(name).arg(amount);
+  });
+  EXPECT_EQ(wrong, QStringList());
+  EXPECT_EQ(r.finished[0], kRounds) << r.refusals[0].join('|').toStdString();
+  for (const QString& refusal : r.refusals[1]) EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+  auto first = TableOf("QT1"), third = TableOf("QT3");
+  ASSERT_TRUE(first->ReadRecord(kRecords) && third->ReadRecord(kRecords));
+  EXPECT_EQ(first->GetNum("IMPORTO"), 10 - kRounds);
+  EXPECT_EQ(third->GetNum("IMPORTO"), 10 + kRounds);
+}
+
+// The operator gives up waiting for a file.
+class GivingUpAfterTheBox : public test::AnotherStationMeanwhile {
+ public:
+  QStringList waitedFor;
+  bool WaitForFile(const QString& path, const std::function<bool(int)>&) override {
+    waitedFor << path;
+    return false;
+  }
+};
+
+// A run changes a record of QB, then asks a question; meanwhile QB.DAT
+// stops answering (a pipe in its place, as a share that is down). Its
+// commit waits for the file through the host, the operator gives up: the
+// run is stopped, naming the file, and nothing of it is written; once the
+// file answers again the commit lets go of its guard and leaves nothing.
+TEST_F(RunCommitRaces, ACommitOnAFileThatStopsAnsweringCanBeStopped) {
+  const QString path = Dati() + "/QB.DAT";
+  const QString aside = Dati() + "/QB.ASIDE";
+  const QByteArray before = test::FileBytes(path);
+  GivingUpAfterTheBox giving;
+  quadro_.SetHost(&giving);
+  std::optional<test::SilentFifo> fifo;
+  giving.meanwhile = [&] {
+    ASSERT_TRUE(QFile::rename(path, aside));
+    fifo.emplace(path);
+    ASSERT_TRUE(fifo->Made());
+  };
+  LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGET 2 / CHAINPUTFIELD \"IMPORTO\", 222 / CHAINSAVE / "
+           "CONFMESS \"Avanti?\" / CHAINCLOSE");
+  const Outcome run = Run();
+  ASSERT_FALSE(run.Ok());
+  EXPECT_EQ(run.kind(), FailureKind::Stopped);
+  EXPECT_TRUE(run.Message().endsWith("il file " + path + " non risponde")) << run.Message().toStdString();
+  ASSERT_EQ(giving.waitedFor.size(), 1);
+  EXPECT_TRUE(QFileInfo(giving.waitedFor.first()) == QFileInfo(path));
+  fifo.reset();  // the file answers again: the commit given up ends
+  QDeadlineTimer patience(60000);
+  while (QFileInfo::exists(CommitGuard::PathFor(path)) && !patience.hasExpired()) QThread::msleep(10);
+  EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(path)));
+  EXPECT_EQ(QDir(Dati()).entryList({"*.journal", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::rename(aside, path));
+  EXPECT_EQ(test::FileBytes(path), before);
+  quadro_.SetHost(&operator_);
+  quadro_.CloseQuadro();
+}
+
+}  // namespace
+}  // namespace crv
