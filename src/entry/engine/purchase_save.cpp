@@ -7,6 +7,7 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/asset_links.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -90,11 +91,18 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            Notices* messages) {
+                            Notices* messages, const DocumentAsSeen* seen) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (seen)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), *seen); !r) return r;
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));
-  return DeleteVatDocument(company, iddoc, messages, QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode());
+  if (Outcome r = DeleteVatDocument(company, iddoc, messages, QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode());
+      !r)
+    return r;
+  return tx.Commit();
 }
 
 Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,

@@ -32,10 +32,12 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& docume
 // record it links, the open item it paid at once, the paid mark of the
 // invoice it settled, its goods header and rows (a goods movement never
 // outlives its invoice), the MOVIVA row, and marks the operator's flag row
-// "DELETE". "Documento non trovato" for another register's document.
-// messages gets what the operator is told once the transaction is over.
+// "DELETE". "Documento non trovato" for another register's document;
+// seen given, refused when another station changed it since
+// (ChangedSinceSeen). messages gets what the operator is told once the
+// transaction is over.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            Notices* messages = nullptr);
+                            Notices* messages = nullptr, const DocumentAsSeen* seen = nullptr);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

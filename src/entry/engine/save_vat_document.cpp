@@ -16,6 +16,7 @@
 #include "entry/engine/self_invoice_link.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/period_marks.h"
@@ -195,6 +196,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // Saved over what its operator saw, or not at all.
+  if (d.IDDOC > 0)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), d.seen); !r) return r;
   // The document's parts, with the records it keeps as the company holds
   // them now, must agree before anything is written.
   VatDocumentRecords records;

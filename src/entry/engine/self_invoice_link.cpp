@@ -9,6 +9,7 @@
 #include "data/prepared_statements.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/vat_document.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_lines.h"
 
@@ -135,6 +136,7 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
+  if (Outcome r = StepDocumentVersion(company, purchase); !r) return r;
   RowsByCode bought, issued;
   LinkedDocument linked;
   if (Outcome r = StoredRows(company, purchase, &bought); !r) return r;
