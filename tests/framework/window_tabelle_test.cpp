@@ -546,7 +546,7 @@ TEST_F(WindowTabelle, ChangeOrDeletionOnABusyCompanyIsSaidBusy) {
     boxes.errors.clear();
     EXPECT_FALSE(w.DoVar());
     EXPECT_FALSE(w.DoDel());
-    EXPECT_EQ(boxes.errors, QStringList({kCompanyBusyRead, kCompanyBusyRead}));
+    EXPECT_EQ(boxes.errors.join("|").toStdString(), QStringList({kCompanyBusyRead, kCompanyBusyRead}).join("|").toStdString());
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
     EXPECT_FALSE(db.InTransaction());
     ASSERT_TRUE(holder.Release());
