@@ -22,13 +22,16 @@ QString StepStatement(const QString& table) {
 
 Outcome StepDocumentVersion(CompanyContext& company, qint64 iddoc, const QVariant& pastStamp) {
   if (iddoc <= 0 || company.WritesReceived()) return Outcome::Success();
-  static const QString journal = StepStatement(QStringLiteral("GIOCON"));
   static const QString vat = StepStatement(QStringLiteral("MOVIVA"));
+  static const QString journal = StepStatement(QStringLiteral("GIOCON"));
   const QString now = SqlDateTime(company.Now());
   const QVariant past = pastStamp.isValid() && !pastStamp.isNull() ? pastStamp : QVariant();
-  for (const QString* sql : {&journal, &vat}) {
+  // The header the transfer selects the document by: its VAT header, else
+  // its journal header.
+  for (const QString* sql : {&vat, &journal}) {
     Prepared step(company.Connection(), *sql);
     if (!step.Execute({company.OperatorCode(), now, past, iddoc})) return Outcome::Failure(step.Error());
+    if (step.Changes() > 0) break;
   }
   return Outcome::Success();
 }

@@ -4,10 +4,11 @@
 // reversal settling its instalments, its withholding's payment data, the
 // paid mark of an invoice, the link to its self-invoice, its protocol
 // renumbered, the document posted again under its id. Inside the writer's
-// transaction, one update by key of each header: VAROP and the change stamp
-// (NextChangeStamp) move, and the document is marked for the next transfer
-// export exactly as its own save marks it (FLAGTRASF 3, sent, becomes 2),
-// so that what changed travels. A window that shows the document then finds
+// transaction, one update by key of the header the transfer selects the
+// document by (MOVIVA, or GIOCON for a journal entry alone): VAROP and the
+// change stamp (NextChangeStamp) move, and the document is marked for the
+// next transfer export exactly as its own save marks that header (FLAGTRASF
+// 3, sent, becomes 2), so that what changed travels. A window that shows the document then finds
 // it changed at its Varia (and shows it again) or at its save (refused).
 // While a transfer import writes what it received (WritesReceived) the
 // document keeps the stamps and marks it came with: the import runs with

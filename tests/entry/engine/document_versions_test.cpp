@@ -75,7 +75,9 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksTheDocumentFor
     const char* name;
     std::function<void(qint64 iddoc)> before;  // done first, then the document is read as seen
     std::function<Outcome(qint64 iddoc)> write;
-    const char* marks = "2/2";  // FLAGTRASF of MOVIVA and GIOCON after it
+    // FLAGTRASF of MOVIVA and GIOCON after it: the VAT header carries the
+    // document's mark.
+    const char* marks = "2/3";
   };
   qint64 payment = 0;
   const Case cases[] = {
