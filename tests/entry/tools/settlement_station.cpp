@@ -76,31 +76,14 @@ Outcome WriteFeeWithholding(CompanyContext& company, qint64 iddoc, int rate) {
   return tx.Commit();
 }
 
-// Instalment 1 of iddoc settled by amount in cash, on 2 May 2011.
+// Instalment 1 of iddoc settled by amount in cash.
 Outcome PayFirstInstalment(CompanyContext& company, qint64 iddoc, double amount) {
   SettledInstalment first;
   first.IDDOC = iddoc;
   first.NRRATA = 1;
   if (Outcome r = ReadSettledInstalment(company, first); !r) return r;
-  const Currency paid = Currency::FromDouble(amount);
-  const bool customer = first.KEYCONTO.trimmed().startsWith(QLatin1Char('C'));
-  JournalEntry entry;
-  entry.DATREG = QDate(2011, 5, 2);
-  entry.DESMOV = customer ? QStringLiteral("Incasso rata 1") : QStringLiteral("Pagamento rata 1");
-  entry.TIPOOPE = customer ? QStringLiteral("01") : QStringLiteral("02");
-  entry.flags.OKPAGAME = true;
-  const TEntryLine counterpart{first.KEYCONTO.trimmed(), "", customer ? Currency() : paid, customer ? paid : Currency(),
-                               "", "", ""};
-  const TEntryLine cash{"01-01-01", "", customer ? paid : Currency(), customer ? Currency() : paid, "", "", ""};
-  entry.lines = {counterpart, cash};
-  PaymentOperation op;
-  op.TIPOOPE = customer ? 1 : 2;
-  op.KEYCONTO = first.KEYCONTO.trimmed();
-  op.CONTOPAG = "01-01-01";
-  op.DATPAG = entry.DATREG;
-  op.TOTDOC = paid;
-  first.amount = paid;
-  entry.sides.payments = EntrySideRecords::Payments{op, {first}};
+  first.amount = Currency::FromDouble(amount);
+  JournalEntry entry = test::InstalmentSettledInCash(first);
   return SaveJournalEntry(company, entry);
 }
 

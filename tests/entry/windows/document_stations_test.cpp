@@ -39,13 +39,6 @@ class DocumentStations : public testing::PurchaseWindow {
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
 
-  // The other station, logged in as ROSSI on this company.
-  std::unique_ptr<test::StationProcess> OtherStation() {
-    auto other = std::make_unique<test::StationProcess>("0000FFFF");
-    EXPECT_EQ(other->Send("folders " + ProgramFolder), "ok");
-    EXPECT_EQ(other->Send("open " + Db().FileName() + " ROSSI"), "true") << other->errors().toStdString();
-    return other;
-  }
 
   qint64 SavedPurchase(VatDocument d = test::PurchaseInvoice(1)) {
     CompanyContext company = CurrentCompanyContext();
@@ -53,22 +46,7 @@ class DocumentStations : public testing::PurchaseWindow {
     EXPECT_TRUE(r) << r.Message().toStdString();
     return d.IDDOC;
   }
-  qint64 SavedSale() {
-    VatDocument d = test::PurchaseInvoice(1);
-    d.TIPOREG = "2";
-    d.CODCAU = "FV";
-    d.DESIVA = "Fatt. vendita";
-    d.CODFOR.clear();
-    d.CODCLI = "00001";
-    d.CODANA = "C-00001";
-    d.NRDOC = "1";
-    d.DATDOC = d.DATREG;
-    const Currency imp = d.vatLines[0].IMP, iva = d.vatLines[0].IVA;
-    d.entryLines = {{"C-00001", "", imp + iva, Currency(), "", "", ""},
-                    {"70-01-01", "", Currency(), imp, "", "", ""},
-                    {"28-01-01", "", Currency(), iva, "", "", ""}};
-    return SavedPurchase(d);
-  }
+  qint64 SavedSale() { return SavedPurchase(test::SaleInvoice(1)); }
   qint64 SavedEntry() {
     JournalEntry e;
     e.DATREG = QDate(2011, 4, 12);
