@@ -397,10 +397,10 @@ bool TWinTabelle::ShowRecordAgain() {
 
 bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
   TDataSet* table = CurrentTable();
-  // Taking the row is said to fail as a save is, a busy company as busy;
-  // its release is not.
+  // Taking the row that fails is told, as a save that fails is; a release
+  // fails quietly. A company another workstation holds is said busy once,
+  // to try again.
   const bool taking = mode == 1 || mode == 2;
-  // A company another workstation holds is said busy once, to try again.
   std::optional<BusyOperation> operation;
   if (taking) operation.emplace(BusyAnswer::Read);
   // The holder is read inside the transaction, which holds the database's
