@@ -52,6 +52,12 @@ class CompanyContext {
   QString OperatorCode() && { return std::move(session_.operatorCode); }
 
   QDateTime Now() const;
+  // Set while a transfer import writes what another installation sent:
+  // its rows carry that installation's change stamps and transfer marks,
+  // which the writers of a document's parts leave as received
+  // (StepDocumentVersion).
+  bool WritesReceived() const { return writesReceived_; }
+  void SetWritesReceived(bool on) { writesReceived_ = on; }
   QDate Today() const { return Now().date(); }
 
  private:
@@ -61,6 +67,7 @@ class CompanyContext {
   CompanyDecimals decimals_;
   Session session_;
   Clock clock_;
+  bool writesReceived_ = false;
 };
 
 // The session of the logged-in operator, from the program's run values.

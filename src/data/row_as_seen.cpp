@@ -105,12 +105,35 @@ Outcome CheckRowAsSeen(TMAdoConnection& db, const RowAsSeen& seen) {
   return CompareRowAsSeen(seen, now.found, now.values);
 }
 
-Outcome CompareRowAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now) {
+namespace {
+
+// The one decision: there or not there alike, each column the same stored
+// value.
+bool StillAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now) {
   bool same = seen.found == foundNow;
   for (int i = 0; same && foundNow && i < seen.columns.size(); ++i)
     same = SameStoredValue(seen.values.value(i), now.value(i));
-  if (same) return Outcome::Success();
+  return same;
+}
+
+}  // namespace
+
+Outcome CompareRowAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now) {
+  if (StillAsSeen(seen, foundNow, now)) return Outcome::Success();
   return ChangedSinceSeen(seen.name.isEmpty() ? DefaultName(seen) : seen.name, seen.found && !foundNow);
+}
+
+Outcome CheckRowsAsSeen(TMAdoConnection& db, const QList<RowAsSeen>& seen, const QString& name) {
+  bool same = true, sawAny = false, anyNow = false;
+  for (const RowAsSeen& row : seen) {
+    RowAsSeen now = row;
+    if (Outcome r = ReadRowAsSeen(db, now); !r) return r;
+    same = same && StillAsSeen(row, now.found, now.values);
+    sawAny = sawAny || row.found;
+    anyNow = anyNow || now.found;
+  }
+  if (same) return Outcome::Success();
+  return ChangedSinceSeen(name, sawAny && !anyNow);
 }
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 //   ReadRowAsSeen(db, seen);                      // when the row is shown
 //   ...
 //   if (Outcome r = CheckRowAsSeen(db, seen); !r) return r;   // inside the write
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,6 +51,12 @@ Outcome CheckRowAsSeen(TMAdoConnection& db, const RowAsSeen& seen);
 // The comparison alone, for a caller that read the row now its own way
 // (a table's cursor): now holds the values of seen's columns.
 Outcome CompareRowAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now);
+
+// What rests on several rows seen together (a document's headers): each
+// read again and compared as one row is, the refusal naming the whole once
+// (name, with its article), as deleted when none of the rows seen is there
+// any more.
+Outcome CheckRowsAsSeen(TMAdoConnection& db, const QList<RowAsSeen>& seen, const QString& name);
 
 // Whether two values read from a column are the same stored value, however
 // each was read: numbers to four decimals (an empty value is 0), dates and

@@ -397,6 +397,11 @@ class WindowTransaction {
   bool cancelTable_ = false;
 };
 
+// What a step of the record cycle that failed tells: that another
+// workstation held the company, when it did (saving or trying again
+// works), not that the server failed.
+FailureText BusyOr(const FailureText& failure, const QString& text);
+
 // Raises the controller's Silent flag for a scope.
 class SilentScope {
  public:

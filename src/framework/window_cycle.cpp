@@ -133,12 +133,11 @@ bool TBaseform::CancelNew() {
 
 // ---------------------------------------------------------------- save
 
-namespace {
-
-// Another workstation held the company: say so, not that the server failed.
 FailureText BusyOr(const FailureText& failure, const QString& text) {
   return failure.kind() == FailureKind::Busy ? failure : FailureText(text);
 }
+
+namespace {
 
 // The row on screen changed at another workstation since it was shown:
 // say that, which tells the operator what to do, not that the server failed.

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <optional>
+
 #include "common/clock.h"
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
@@ -13,6 +15,7 @@
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
+#include "data/busy_wait.h"
 #include "data/data_control.h"
 #include "data/disabled_controls.h"
 #include "data/held_rows.h"
@@ -353,8 +356,8 @@ bool TWinTabelle::LockRecord(TRecordLock mode) {
   bool rowGone = false;
   const bool locked = TakeRecordLock(mode, &rowGone);
   if (rowGone) {
-    // The refresh stands on a neighbour now: the screen shows it, and the
-    // change or deletion, meant for the row that is gone, does not start.
+    // The change or deletion, meant for the row that is gone, does not
+    // start: the screen shows the neighbour.
     ReadRecord();
     ShowWindowError(QString::fromUtf8(kRecordGone));
   }
@@ -371,31 +374,54 @@ bool TWinTabelle::LockRecord(TRecordLock mode) {
   return true;
 }
 
+void TWinTabelle::RefreshShownRow(bool* rowGone) {
+  const TBookmark shown = Master->GetBookmark();
+  Master->Refresh();
+  *rowGone = !shown.isValid() || Master->IsEmpty() || Master->CompareBookmarks(shown, Master->GetBookmark()) != 0;
+}
+
+bool TWinTabelle::ShowRecordAgain() {
+  if (NoTable() || DataTable) return ReadRecord();
+  bool rowGone = false;
+  try {
+    RefreshShownRow(&rowGone);
+  } catch (const std::exception& e) {
+    ShowWindowError(ExceptionFailure(e));
+    return false;
+  }
+  RecordUnread = false;
+  const bool read = ReadRecord();
+  if (rowGone) ShowWindowError(QString::fromUtf8(kRecordGone));
+  return !rowGone && (read || !RecordUnread);
+}
+
 bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
   TDataSet* table = CurrentTable();
+  // Taking the row that fails is told, as a save that fails is; a release
+  // fails quietly. A company another workstation holds is said busy once,
+  // to try again.
+  const bool taking = mode == 1 || mode == 2;
+  std::optional<BusyOperation> operation;
+  if (taking) operation.emplace(BusyAnswer::Read);
   // The holder is read inside the transaction, which holds the database's
   // write lock: two stations cannot both find the row free and take it.
   WindowTransaction tx(*this);
-  if (!tx.Began()) return false;
-  if (mode == 1 || mode == 2) {
+  if (!tx.Began()) {
+    if (taking) ShowWindowError(BusyOr(StorageFailure, "Non è possibile iniziare la transazione con il server"));
+    return false;
+  }
+  if (taking) {
     try {
-      // Another station may have deleted the row on screen, or moved it out
-      // of the table's row filter: the refresh then moves to a neighbour,
-      // which the operator never chose.
-      const TBookmark shown = Master->GetBookmark();
-      Master->Refresh();
-      if (!shown.isValid() || Master->IsEmpty() ||
-          Master->CompareBookmarks(shown, Master->GetBookmark()) != 0) {
-        *rowGone = true;
-        return false;
-      }
+      RefreshShownRow(rowGone);
+      if (*rowGone) return false;
       const int held = Master->FieldByName("STATMODE")->AsInteger();
       const QString holder = Master->FieldByName("STATOP")->AsString();
       if (held != 0 && holder != OperatorCode) {
         ShowWindowError("Record bloccato dall' operatore: " + holder);
         return false;
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ShowWindowError(ExceptionFailure(e));
       return false;
     }
   }
@@ -406,10 +432,13 @@ bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
     table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeRowHolder) : OperatorCode);
     ValueScope<bool> posting(PostingStamp, true);
     if (!TablePost()) return false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (taking) ShowWindowError(ExceptionFailure(e));
     return false;
   }
-  return tx.Commit();
+  if (tx.Commit()) return true;
+  if (taking) ShowWindowError(BusyOr(StorageFailure, "Non è possibile chiudere la transazione con il server"));
+  return false;
 }
 
 // ---------------------------------------------------------------- transactions

@@ -90,6 +90,11 @@ class TWinTabelle : public TBaseform {
   bool ReadRecord() override;
   void ReturnToShownRecord(int step) override;
 
+  // The record on screen read again from its table and shown as the
+  // company holds it now; one gone meanwhile is told, and the neighbour the
+  // table stands on shown. False when it could not be shown.
+  bool ShowRecordAgain();
+
   bool QueryRecord() override;
   bool RangeQuery() override;
   bool OpenDockedList(const QString& listName, const QString& section) override;
@@ -137,8 +142,13 @@ class TWinTabelle : public TBaseform {
   bool NoTable() const;
   // Marks the row on screen for mode in a transaction of its own. rowGone
   // is set when the row is no longer in the table (deleted, or out of its
-  // row filter): nothing is marked then.
+  // row filter): nothing is marked then. A busy company is told.
   bool TakeRecordLock(TRecordLock mode, bool* rowGone);
+  // Reads the row on screen again from the table; *rowGone when it is no
+  // longer there (another station deleted it, or moved it out of the row
+  // filter): the table then stands on a neighbour the operator never chose.
+  // Throws as the table does.
+  void RefreshShownRow(bool* rowGone);
   // The transaction levels opened by TransInit, innermost last.
   std::vector<std::unique_ptr<NestedTransaction>> openLevels_;
 };

@@ -530,6 +530,34 @@ TEST_F(WindowTabelle, ABusyCompanyIsWaitedForThenSaidBusyAndTheWindowWorksOnceIt
   EXPECT_FALSE(freed.COD->Value().isEmpty());
 }
 
+// Varia and the deletion on a company another workstation holds (its read
+// stops the mark's commit, its commit stops the mark's transaction) say the
+// company is busy, as a save does, start nothing and hold no transaction;
+// once it is free they work.
+TEST_F(WindowTabelle, ChangeOrDeletionOnABusyCompanyIsSaidBusy) {
+  AddRow("A", "Primo");
+  db.SetBusyTimeout(300);
+  GroupsTestRegister w(&db);
+  ASSERT_TRUE(w.Open());
+  for (const char* mode : {"read", "write"}) {
+    SCOPED_TRACE(mode);
+    test::CompanyHolder holder;
+    ASSERT_TRUE(holder.Hold(CRV_COMPANY_HOLDER_PATH, path, mode));
+    boxes.errors.clear();
+    EXPECT_FALSE(w.DoVar());
+    EXPECT_FALSE(w.DoDel());
+    EXPECT_EQ(boxes.errors.join("|").toStdString(), QStringList({kCompanyBusyRead, kCompanyBusyRead}).join("|").toStdString());
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+    EXPECT_FALSE(db.InTransaction());
+    ASSERT_TRUE(holder.Release());
+  }
+  EXPECT_EQ(Column("A", "STATMODE").toInt(), 0);
+  boxes.errors.clear();
+  ASSERT_TRUE(w.DoVar()) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_EQ(Column("A", "STATOP").toString(), "AAA");
+}
+
 TEST_F(WindowTabelle, StatusWordsAndConsultations) {
   EXPECT_EQ(TWinTabelle::StatusWord(sfNEW), "Aggiungi");
   EXPECT_EQ(TWinTabelle::StatusWord(sfLINK), "[Ctrl-Invio] Varia");

@@ -1,29 +1,41 @@
 #include "entry/engine/document_lock.h"
 
 #include "books/company_context.h"
+#include "data/held_rows.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_as_seen.h"
 
 namespace crv {
 
-namespace {
-const QString kFreeHolder = QStringLiteral("...");
-}
-
-Outcome LockVatDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mode) {
+Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mode, const DocumentAsSeen* seen,
+                     bool* moved) {
+  if (moved) *moved = false;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (mode != DocumentLockMode::Free) {
-    Prepared read(company.Connection(), QStringLiteral("SELECT STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?"));
-    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
-    const QString holder = read.Text(1).trimmed();
-    if (read.Int(0) != 0 && holder != company.OperatorCode())
-      return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
+  // The header that carries the document's mark: its VAT header first.
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT 'MOVIVA', STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?1 UNION ALL "
+                               "SELECT 'GIOCON', STATMODE, STATOP FROM GIOCON WHERE IDDOC = ?1 LIMIT 1"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (!read.Row()) {
+    if (mode == DocumentLockMode::Free) return tx.Commit();
+    return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
   }
-  Prepared mark(company.Connection(), QStringLiteral("UPDATE MOVIVA SET STATMODE = ?, STATOP = ? WHERE IDDOC = ?"));
+  const QString table = read.Text(0);
+  const QString holder = read.Text(2).trimmed();
+  const bool held = read.Int(1) != 0;
+  if (mode != DocumentLockMode::Free && held && holder != company.OperatorCode())
+    return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
+  if (mode != DocumentLockMode::Free && seen && moved) {
+    const Outcome same = CheckDocumentAsSeen(company.Connection(), *seen);
+    if (!same && same.kind() != FailureKind::Changed) return same;
+    *moved = !same;
+  }
+  Prepared mark(company.Connection(),
+                QStringLiteral("UPDATE %1 SET STATMODE = ?, STATOP = ? WHERE IDDOC = ?").arg(table));
   const bool freeing = mode == DocumentLockMode::Free;
-  if (!mark.Execute({int(mode), freeing ? kFreeHolder : company.OperatorCode(), iddoc}))
+  if (!mark.Execute({int(mode), freeing ? QString::fromLatin1(kFreeRowHolder) : company.OperatorCode(), iddoc}))
     return Outcome::Failure(mark.Error());
   return tx.Commit();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "entry/engine/side_record_values.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/side_record_kinds.h"
 
@@ -30,6 +31,9 @@ struct JournalEntry {
   qint64 IDWIZAR = 0;
   TEntryLines lines;
   EntrySideRecords sides;
+  // The stored entry as the operator saw it (a window's change): its save
+  // is refused when another station changed it since.
+  DocumentAsSeen seen;
 };
 
 }  // namespace crv

@@ -10,6 +10,7 @@
 #include "entry/engine/document_parts.h"
 #include "entry/engine/document_removal.h"
 #include "entry/engine/settled_item_change.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -170,6 +171,9 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // Saved over what its operator saw, or not at all.
+  if (e.IDDOC > 0)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), e.seen); !r) return r;
   if (Outcome r = AgreeJournalEntry(company, e); !r) return r;
   auto fail = [&](const QString& text, const Outcome& why) {
     e.IDDOC = given;
@@ -208,13 +212,15 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   return Outcome::Success();
 }
 
-Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages) {
-  const JournalGuardState s = ReadJournalGuardState(company, iddoc);
-  if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
-  if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages, const DocumentAsSeen* seen) {
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (seen)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), *seen); !r) return r;
+  const JournalGuardState s = ReadJournalGuardState(company, iddoc);
+  if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
+  if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
   // The removal itself refuses an item already settled.
   if (Outcome r = DeleteJournalEntry(company, iddoc, nullptr, &said); !r) return r;
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)

@@ -52,6 +52,8 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 // A change that would take away, or alter, instalments of its open item
 // already settled is refused before anything is written
 // (CheckSettledItemChange, settled_item_change.h).
+// A changed entry another station changed since entry.seen is refused
+// first (ChangedSinceSeen, FailureKind::Changed), nothing written.
 // On failure entry.IDDOC is left as given. messages gets what the side
 // records have for the operator once the transaction committed.
 Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, Notices* messages = nullptr);
@@ -61,7 +63,9 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, Notices* 
 // document_removal.h: lines with their balances, the side records its
 // flags link, GIOCON), and sets the automatic-operation id of a guided
 // entry to -1; "Movimento non trovato" when there is none, and refused
-// while its open item has instalments settled. messages as for the save.
-Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages = nullptr);
+// while its open item has instalments settled, or, seen given, when another
+// station changed it since. messages as for the save.
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages = nullptr,
+                           const DocumentAsSeen* seen = nullptr);
 
 }  // namespace crv

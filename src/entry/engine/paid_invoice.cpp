@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/suspended_holding.h"
@@ -91,6 +92,7 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
   if (!mark.Execute({paid ? -1 : 0, iddoc})) return Outcome::Failure(mark.Error());
   if (withheld)
     if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
+  if (Outcome r = StepDocumentVersion(company, iddoc); !r) return r;
   return tx.Commit();
 }
 

@@ -7,6 +7,7 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/asset_links.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -151,9 +152,11 @@ Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registe
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            Notices* messages) {
+                            Notices* messages, const DocumentAsSeen* seen) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (seen)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), *seen); !r) return r;
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));

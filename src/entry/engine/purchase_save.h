@@ -37,9 +37,11 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& docume
 // the same transaction, held to the self-invoice's own guards and told in
 // messages; a self-invoice linked to its purchase is refused, naming the
 // purchase (self_invoice_in_step.h).
-// messages gets what the operator is told once the transaction is over.
+// seen given, refused when another station changed it since
+// (ChangedSinceSeen). messages gets what the operator is told once the
+// transaction is over.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            Notices* messages = nullptr);
+                            Notices* messages = nullptr, const DocumentAsSeen* seen = nullptr);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

@@ -16,6 +16,7 @@
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/period_marks.h"
@@ -202,6 +203,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // Saved over what its operator saw, or not at all.
+  if (d.IDDOC > 0)
+    if (Outcome r = CheckDocumentAsSeen(company.Connection(), d.seen); !r) return r;
   // A purchase's link to its self-invoice is the link writer's: a save
   // keeps it as the company holds it, whatever the caller read.
   if (purchase && d.IDDOC > 0)

@@ -8,6 +8,7 @@
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/vat_document.h"
+#include "ledger/engine/document_version.h"
 
 namespace crv {
 
@@ -101,6 +102,7 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
+  if (Outcome r = StepDocumentVersion(company, purchase); !r) return r;
   Notices apart;
   if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
@@ -87,6 +88,7 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   if (Outcome c = ForgetWithholdingPaymentCode(company, idcompter); !c) return c;
   Notices ignored;
   if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
+  if (Outcome s = StepDocumentVersion(company, idcompter); !s) return s;
   return tx.Commit();
 }
 

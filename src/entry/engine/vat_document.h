@@ -12,6 +12,7 @@
 #include "entry/engine/reversal_document.h"
 #include "entry/engine/settled_instalments.h"
 #include "entry/engine/side_record_values.h"
+#include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_line_values.h"
@@ -106,6 +107,10 @@ struct VatDocument {
   // Takings collected at once (PAGONLINE 1) over these accounts; none: cash.
   std::vector<VatDocumentHeader::CollectedAmount> collectedOn;
   VatDocumentSides sides;
+  // The stored document as the operator saw it (a window's change): its
+  // save is refused when another station changed it since. Kept() false:
+  // held to nothing.
+  DocumentAsSeen seen;
 };
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 #include "data/nested_transaction.h"
 #include "data/row_as_seen.h"
 #include "entry/engine/document_parts.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -122,6 +123,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;
+  if (Outcome s = StepDocumentVersion(company, iddoc); !s) return s;
   Outcome done = tx.Commit();
   if (!done) return done;
   if (messages) *messages << said;

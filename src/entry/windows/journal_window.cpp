@@ -137,7 +137,7 @@ JournalOperationType ReadOperationType(const QString& code) {
   return t;
 }
 
-TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
+TWinDocGio::TWinDocGio(QWidget* parent) : TWinDocument(parent) {
   setObjectName("WinDocGio");
   setWindowTitle(QStringLiteral("Prima nota"));
   ProcedureNo = kGeneralJournalProcedure;
@@ -446,6 +446,7 @@ TWinDocGio::~TWinDocGio() = default;
 JournalEntry TWinDocGio::CurrentEntry() {
   JournalEntry e;
   e.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  if (e.IDDOC > 0 && Shown().iddoc == e.IDDOC) e.seen = Shown();
   e.DATREG = DATREG->Date();
   e.DESMOV = DESMOV->Value();
   e.TIPOOPE = TIPOOPE->Value().trimmed();
@@ -728,8 +729,10 @@ bool TWinDocGio::StageRecord() {
   stagedIddoc_ = -1;
   stagedEntry_.EmptyTable();
   const qint64 iddoc = DocumentOfHeader(*Master);
+  CompanyContext company = CurrentCompanyContext();
+  // Its version before its lines: a change after it shows at Varia.
+  if (!KeepShownDocument(company, iddoc)) return false;
   if (iddoc != 0) {
-    CompanyContext company = CurrentCompanyContext();
     if (Outcome r = LoadMovconLines(company, *Master, stagedEntry_); !r) {
       ShowErrorBox(r.Message());
       return false;
@@ -1048,7 +1051,7 @@ bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
   const bool adding = Config->StatusForm() == sfNEW;
   const bool ok = confirm();
   // The reason of a failed save is shown once the transaction is gone.
-  if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (!ok && !saveFailure_.isEmpty()) ShowSaveRefusal(saveFailure_);
   if (ok) {
     SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
@@ -1086,12 +1089,11 @@ bool TWinDocGio::DeleteRecord() {
   pendingF24_.clear();
   if (OldFlags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, false, {}});
   // The entry goes whole with every side record it links, inside the
-  // window's transaction.
+  // window's transaction, as it was shown.
   Notices said;
-  const Outcome r = RemoveJournalEntry(company, iddoc, &said);
+  const Outcome r = RemoveJournalEntry(company, iddoc, &said, &Shown());
   saveMessages_ = r ? said : Notices();
-  if (!r) ShowWindowError(r.Message());
-  return r.Ok();
+  return r.Ok() || DeletionRefused(r);
 }
 
 }  // namespace crv

@@ -9,7 +9,7 @@
 #include "entry/engine/journal_filter.h"
 #include "entry/engine/journal_side_lines.h"
 #include "entry/windows/side_dialog_host.h"
-#include "framework/window_tabelle.h"
+#include "entry/windows/document_window.h"
 
 class QAction;
 class QFrame;
@@ -70,8 +70,9 @@ JournalOperationType ReadOperationType(const QString& code);
 // "Prima nota": the general journal entries of the company, one GIOCON
 // header and its MOVCON lines with the side records an operation type
 // calls for. The rules and the writing live in entry/engine; the window
-// collects the operator's lines and saves the entry in its transaction.
-class TWinDocGio : public TWinTabelle {
+// collects the operator's lines and saves the entry in its transaction,
+// marking it at Varia and Elimina as every document window does.
+class TWinDocGio : public TWinDocument {
   Q_OBJECT
  public:
   explicit TWinDocGio(QWidget* parent = nullptr);

@@ -17,7 +17,6 @@
 #include "data/ado_table.h"
 #include "framework/colour.h"
 #include "framework/grid_style.h"
-#include "entry/engine/document_lock.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/windows/document_vat_totals.h"
@@ -88,7 +87,7 @@ QuietRows::~QuietRows() {
 }
 
 TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
-    : TWinTabelle(parent), register_(registerCode) {
+    : TWinDocument(parent), register_(registerCode) {
   Master->SetTableName(QStringLiteral("MOVIVA"));
   Master->SetIndexName(QStringLiteral("DATREG"));
   Master->KeyField = QStringLiteral("TIPOREG");
@@ -665,6 +664,7 @@ VatDocument TWinVatDocument::DocumentOnScreen() {
   VatDocument d;
   d.TIPOREG = register_;
   d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  if (d.IDDOC > 0 && Shown().iddoc == d.IDDOC) d.seen = Shown();
   d.CODATT = CODATT->Value().trimmed();
   d.CODCAU = CODCAU->Value().trimmed();
   d.DESIVA = DESIVA->Value();
@@ -968,8 +968,10 @@ bool TWinVatDocument::StageRecord() {
   const qint64 iddoc = DocumentOfHeader(*Master);
   stagedVat_.EmptyTable();
   stagedEntry_.EmptyTable();
+  CompanyContext company = CurrentCompanyContext();
+  // Its version before its rows: a change after it shows at Varia.
+  if (!KeepShownDocument(company, iddoc)) return false;
   if (iddoc != 0) {
-    CompanyContext company = CurrentCompanyContext();
     if (Outcome r = LoadRigivaLines(company, *Master, stagedVat_); !r) {
       ShowErrorBox(r.Message());
       return false;
@@ -1062,18 +1064,6 @@ bool TWinVatDocument::CanDelete() {
   return r.Ok();
 }
 
-bool TWinVatDocument::LockRecord(TRecordLock mode) {
-  const qint64 iddoc = IDDOC->Value().toLongLong();
-  if (iddoc <= 0) return true;
-  CompanyContext company = CurrentCompanyContext();
-  const DocumentLockMode lock = mode == RL_Edit     ? DocumentLockMode::Change
-                                : mode == RL_Delete ? DocumentLockMode::Delete
-                                                    : DocumentLockMode::Free;
-  const Outcome r = LockVatDocument(company, iddoc, lock);
-  if (!r && lock != DocumentLockMode::Free) ShowWindowError(r.Message());
-  return r.Ok();
-}
-
 bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
   saveMessages_.clear();
@@ -1093,7 +1083,7 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
       GoodsLink->goods.CODCAU = CODCAU->Value().trimmed();
     }
   }
-  if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (!ok && !saveFailure_.isEmpty()) ShowSaveRefusal(saveFailure_);
   if (ok) ShowNotices(std::exchange(saveMessages_, {}));
   if (ok) {
     ShowNotices(said);
@@ -1122,7 +1112,7 @@ bool TWinVatDocument::ConfirmVar() {
 
 bool TWinVatDocument::StartDel() {
   ValueScope<bool> asked(Config->DisableConfDEL, Config->DisableConfDEL || GoodsLink != nullptr);
-  return TWinTabelle::StartDel();
+  return TWinDocument::StartDel();
 }
 
 bool TWinVatDocument::DeleteRecord() {
@@ -1130,13 +1120,12 @@ bool TWinVatDocument::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
   Notices messages;
-  // The document goes with every side record it links.
-  const Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
+  // The document goes with every side record it links, as it was shown.
+  const Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages, &Shown());
   if (GoodsLink) GoodsLink->success = r.Ok();
-  if (!r) ShowWindowError(r.Message());
   // Told once the deletion is committed (MC_EndDEL).
   saveMessages_ = r ? messages : Notices();
-  return r.Ok();
+  return r.Ok() || DeletionRefused(r);
 }
 
 }  // namespace crv

@@ -15,7 +15,7 @@
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/windows/side_dialog_host.h"
-#include "framework/window_tabelle.h"
+#include "entry/windows/document_window.h"
 
 class QCheckBox;
 class QLabel;
@@ -38,7 +38,7 @@ class TMEditStr;
 // transaction (side dialogs' rows included). A derived window lays out its
 // header, then calls AddRowGrids, and supplies the document, the VAT-row
 // context and the journal build of its register.
-class TWinVatDocument : public TWinTabelle {
+class TWinVatDocument : public TWinDocument {
   Q_OBJECT
  public:
   TWinVatDocument(const QString& registerCode, QWidget* parent = nullptr);
@@ -52,9 +52,6 @@ class TWinVatDocument : public TWinTabelle {
   // operator confirmed it there.
   bool StartDel() override;
   bool FormValid() override;
-  // The engine writes the document, so the window marks it itself: a
-  // document being changed or deleted here refuses the other stations.
-  bool LockRecord(TRecordLock mode) override;
 
   // The goods document this window registers as an invoice for the
   // goods-movement window that opened it (owned there), null otherwise:

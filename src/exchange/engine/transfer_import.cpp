@@ -27,6 +27,7 @@
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
+#include "ledger/engine/document_version.h"
 #include "entry/engine/document_removal.h"
 #include "ledger/engine/ledger_balances.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -820,6 +821,9 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   const auto failed = [](const Outcome& r) {
     return FailureWithReason(QStringLiteral("Importazione non eseguita, nessun dato modificato."), r, QStringLiteral("\n"));
   };
+  // What it writes is the sender's: change stamps and transfer marks stay
+  // as received.
+  WritingReceived received(company_);
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());
   // Another station may have imported a package of the same number since

@@ -10,6 +10,7 @@
 #include "entry/engine/auto_vat_document.h"
 #include "entry/engine/document_removal.h"
 #include "entry/engine/settled_item_change.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
@@ -210,10 +211,15 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     // printed stays as it is: the invoice is not posted again.
     // What was recorded of its withholding's payment since stays too.
     TRecCompter recorded;
+    // A station showing the document finds it changed: its version moves
+    // past the one it had.
+    QVariant stamp;
     if (given != 0)
       if (Outcome r = CheckSettledItemChange(company, invoice.IDDOC, false); !r) return fail(r);
     if (given != 0)
       if (Outcome r = LoadCompter(company, invoice.IDDOC, recorded); !r) return fail(r);
+    if (given != 0)
+      if (Outcome r = LatestDocumentStamp(company, invoice.IDDOC, &stamp); !r) return fail(r);
     if (given != 0)
       if (Outcome r = DeleteVatDocument(company, invoice.IDDOC, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                         DocumentRemoval::Replaced);
@@ -222,6 +228,8 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     if (Outcome r = PostFeeInvoice(company, setup, invoice, messages, recorded.IDDOC == invoice.IDDOC ? &recorded : nullptr);
         !r)
       return fail(r);
+    if (given != 0)
+      if (Outcome r = StepDocumentVersion(company, invoice.IDDOC, stamp); !r) return fail(r);
   }
   Prepared rate(db, QStringLiteral("UPDATE PARCFAT SET PERCIVA = ? WHERE PROFORMA = ? AND IDDOC = ?"));
   if (!rate.Execute({setup.feeVatRate, invoice.ProformaCode(), invoice.IDDOC})) return fail(Outcome::Failure(rate.Error()));

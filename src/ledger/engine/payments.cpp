@@ -1,5 +1,7 @@
 #include "ledger/engine/payments.h"
 
+#include <QSet>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/instalments.h"
@@ -7,6 +9,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/iddoc_rows.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -134,6 +137,18 @@ Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) 
   return tx.Commit();
 }
 
+// The documents whose instalments the lines settle changed with them: each
+// steps its version once.
+Outcome StepSettledDocuments(CompanyContext& company, const TPaymentLines& lines) {
+  QSet<qint64> stepped;
+  for (const TPaymentLine& line : lines) {
+    if (stepped.contains(line.IDDOCPART)) continue;
+    stepped.insert(line.IDDOCPART);
+    if (Outcome r = StepDocumentVersion(company, line.IDDOCPART); !r) return r;
+  }
+  return Outcome::Success();
+}
+
 // The value date of a line: the due date of a bank instalment, else the
 // payment date.
 Outcome ValueDate(CompanyContext& company, const TPaymentLine& line, QDate* date) {
@@ -246,6 +261,7 @@ Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPayment
     if (!insert.Run()) return Outcome::Failure(insert.Error());
     if (Outcome r = NEWPAGRIGAfterPost(company, line); !r) return r;
   }
+  if (Outcome r = StepSettledDocuments(company, lines); !r) return r;
   return tx.Commit();
 }
 
@@ -289,6 +305,7 @@ Outcome DeleteNewpagrigRows(CompanyContext& company, qint64 iddoc) {
     Prepared erase(company.Connection(), QStringLiteral("DELETE FROM NEWPAGRIG WHERE IDDOC = ? AND NRRIG = ?"));
     if (!erase.Execute({iddoc, line.NRRIG})) return Outcome::Failure(erase.Error());
   }
+  if (Outcome r = StepSettledDocuments(company, lines); !r) return r;
   return tx.Commit();
 }
 

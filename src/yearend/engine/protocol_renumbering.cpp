@@ -9,6 +9,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_version.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -98,6 +99,7 @@ class Run {
   Outcome Renumber(const Document& d, qint64 number) {
     Prepared set(db_, QStringLiteral("UPDATE MOVIVA SET NRPROT = ? WHERE IDDOC = ?"));
     if (!set.Execute({number, d.IDDOC})) return Failure(set);
+    if (Outcome r = StepDocumentVersion(company_, d.IDDOC); !r) return r;
     if (!vatMarked_) {
       vatMarked_ = true;
       // The register prints go down from the document's month, even for a

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "entry/engine/journal_entry.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/open_items.h"
 
@@ -67,6 +68,50 @@ inline VatDocument PurchaseInInstalments(int nr, const std::vector<double>& amou
   }
   d.sides.openItem = VatDocumentSides::OpenItem{item, instalments};
   return d;
+}
+
+// An issued invoice of 1,220.00 at 22 % to customer 00001, number nr of
+// section "A".
+inline VatDocument SaleInvoice(int nr = 1, double taxable = 1000) {
+  VatDocument d = PurchaseInvoice(nr, taxable);
+  d.TIPOREG = "2";
+  d.CODCAU = "FV";
+  d.DESIVA = "Fatt. vendita";
+  d.CODFOR.clear();
+  d.CODCLI = "00001";
+  d.CODANA = "C-00001";
+  d.NRDOC = QString::number(nr);
+  d.DATDOC = d.DATREG;
+  const Currency imp = d.vatLines[0].IMP, iva = d.vatLines[0].IVA;
+  d.entryLines = {{"C-00001", "", imp + iva, Currency(), "", "", ""},
+                  {"70-01-01", "", Currency(), imp, "", "", ""},
+                  {"28-01-01", "", Currency(), iva, "", "", ""}};
+  return d;
+}
+
+// The journal entry that pays (a supplier's) or collects (a customer's)
+// the instalment row reads, by row.amount, in cash (01-01-01) on 2 May
+// 2011, as the journal window's payments dialog saves it.
+inline JournalEntry InstalmentSettledInCash(const SettledInstalment& row) {
+  const QString account = row.KEYCONTO.trimmed();
+  const bool customer = account.startsWith(QLatin1Char('C'));
+  JournalEntry entry;
+  entry.DATREG = QDate(2011, 5, 2);
+  entry.DESMOV = customer ? QStringLiteral("Incasso rata %1").arg(row.NRRATA)
+                          : QStringLiteral("Pagamento rata %1").arg(row.NRRATA);
+  entry.TIPOOPE = customer ? QStringLiteral("01") : QStringLiteral("02");
+  entry.flags.OKPAGAME = true;
+  const Currency none;
+  entry.lines = {TEntryLine{account, "", customer ? none : row.amount, customer ? row.amount : none, "", "", ""},
+                 TEntryLine{"01-01-01", "", customer ? row.amount : none, customer ? none : row.amount, "", "", ""}};
+  PaymentOperation op;
+  op.TIPOOPE = customer ? 1 : 2;
+  op.KEYCONTO = account;
+  op.CONTOPAG = "01-01-01";
+  op.DATPAG = entry.DATREG;
+  op.TOTDOC = row.amount;
+  entry.sides.payments = EntrySideRecords::Payments{op, {row}};
+  return entry;
 }
 
 }  // namespace crv::test

@@ -28,22 +28,7 @@ class SalesTest : public PurchaseTest {
 
   // An issued invoice of 1,220.00 at 22 % to customer 00001, number nr of
   // section "A".
-  static VatDocument Sale(int nr = 1, double taxable = 1000) {
-    VatDocument d = Invoice(nr, taxable);
-    d.TIPOREG = "2";
-    d.CODCAU = "FV";
-    d.DESIVA = "Fatt. vendita";
-    d.CODFOR.clear();
-    d.CODCLI = "00001";
-    d.CODANA = "C-00001";
-    d.NRDOC = QString::number(nr);
-    d.DATDOC = d.DATREG;
-    const Currency imp = d.vatLines[0].IMP, iva = d.vatLines[0].IVA;
-    d.entryLines = {{"C-00001", "", imp + iva, Currency(), "", "", ""},
-                    {"70-01-01", "", Currency(), imp, "", "", ""},
-                    {"28-01-01", "", Currency(), iva, "", "", ""}};
-    return d;
-  }
+  static VatDocument Sale(int nr = 1, double taxable = 1000) { return SaleInvoice(nr, taxable); }
 
   // A day's takings of 1,220.00 collected in cash.
   static VatDocument Takings(const QDate& day = QDate(2011, 3, 12)) {

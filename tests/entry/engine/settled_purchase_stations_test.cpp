@@ -57,25 +57,12 @@ class SettledPurchaseStations : public PurchaseTest {
 
   // The other station pays the first instalment in cash and commits.
   void OtherStationPaysFirstInstalment(qint64 iddoc) {
-    JournalEntry paid;
-    paid.DATREG = QDate(2011, 5, 2);
-    paid.DESMOV = "Pagamento rata 1";
-    paid.TIPOOPE = "02";
-    paid.flags.OKPAGAME = true;
-    paid.lines = {TEntryLine{"F-00001", "", C(610), Currency(), "", "", ""},
-                  TEntryLine{"01-01-01", "", Currency(), C(610), "", "", ""}};
-    PaymentOperation op;
-    op.TIPOOPE = 2;
-    op.KEYCONTO = "F-00001";
-    op.CONTOPAG = "01-01-01";
-    op.DATPAG = paid.DATREG;
-    op.TOTDOC = C(610);
     SettledInstalment first;
     first.IDDOC = iddoc;
     first.NRRATA = 1;
     ASSERT_TRUE(ReadSettledInstalment(*otherStation_, first));
     first.amount = C(610);
-    paid.sides.payments = EntrySideRecords::Payments{op, {first}};
+    JournalEntry paid = InstalmentSettledInCash(first);
     const Outcome r = SaveJournalEntry(*otherStation_, paid);
     ASSERT_TRUE(r) << r.Message().toStdString();
   }

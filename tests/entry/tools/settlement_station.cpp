@@ -12,6 +12,10 @@
 //       writes the fee withholding of iddoc (supplier F-00001, 1,000.00 of
 //       fees paid on 10 March 2011) at rate, its payment record created or
 //       kept in step, as a save of the fee's document does;
+//   crv_settlement_station <database> <go file> pay <iddoc> <amount>
+//       pays (a supplier's) or collects (a customer's) instalment 1 of the
+//       open item of iddoc in cash by a journal entry, as the payments
+//       dialog of the journal window does;
 //   crv_settlement_station <database> <go file> sql <statement>
 //       runs the statement in a write transaction (a change another
 //       station's window or procedure makes);
@@ -31,6 +35,7 @@
 
 #include "../engine/purchase_documents.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/withholding_payment_data.h"
@@ -69,6 +74,17 @@ Outcome WriteFeeWithholding(CompanyContext& company, qint64 iddoc, int rate) {
   Notices said;
   if (Outcome r = WriteCompter(company, iddoc, true, &said, w); !r) return r;
   return tx.Commit();
+}
+
+// Instalment 1 of iddoc settled by amount in cash.
+Outcome PayFirstInstalment(CompanyContext& company, qint64 iddoc, double amount) {
+  SettledInstalment first;
+  first.IDDOC = iddoc;
+  first.NRRATA = 1;
+  if (Outcome r = ReadSettledInstalment(company, first); !r) return r;
+  first.amount = Currency::FromDouble(amount);
+  JournalEntry entry = test::InstalmentSettledInCash(first);
+  return SaveJournalEntry(company, entry);
 }
 
 Outcome RunStatement(CompanyContext& company, const QString& statement) {
@@ -123,6 +139,8 @@ int main(int argc, char** argv) {
     r = RunStatement(company, rest[0]);
   else if (action == QLatin1String("purchase") && rest.size() >= 3)
     r = SavePurchase(company, rest);
+  else if (action == QLatin1String("pay") && rest.size() == 2)
+    r = PayFirstInstalment(company, rest[0].toLongLong(), rest[1].toDouble());
   else if (action == QLatin1String("delete") && rest.size() == 1)
     r = DeleteEntryDocument(company, QStringLiteral("1"), rest[0].toLongLong());
   else if (action == QLatin1String("withholding") && rest.size() == 2)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "common/folders.h"
 #include "document_keys.h"
 #include "data/ado_table.h"
 #include "entry/windows/purchase_invoices_window.h"
@@ -12,6 +13,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/engine/section_progressives.h"
+#include "locks_station_process.h"
 
 namespace crv::testing {
 
@@ -34,6 +36,14 @@ class PurchaseWindow : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
   void Enter(const QString& text) { EnterInFocused(text); }
+  // Another workstation with a document window (tools/document_station.cpp),
+  // logged in as ROSSI on this company.
+  std::unique_ptr<test::StationProcess> OtherStation() {
+    auto other = std::make_unique<test::StationProcess>("0000FFFF");
+    EXPECT_EQ(other->Send("folders " + ProgramFolder), "ok");
+    EXPECT_EQ(other->Send("open " + Db().FileName() + " ROSSI"), "true") << other->errors().toStdString();
+    return other;
+  }
   // Starts a document and enters the header and one VAT row of an invoice
   // of total units (1,220.00 unless told) at 22 % by keys, leaving the
   // window in editing.

@@ -15,13 +15,6 @@ using testing::Press;
 
 class PurchaseStations : public PurchaseWindow {
  protected:
-  // The other station, logged in as ROSSI on this company.
-  std::unique_ptr<test::StationProcess> OtherStation() {
-    auto other = std::make_unique<test::StationProcess>("0000FFFF");
-    EXPECT_EQ(other->Send("folders " + ProgramFolder), "ok");
-    EXPECT_EQ(other->Send("open " + Db().FileName() + " ROSSI"), "true") << other->errors().toStdString();
-    return other;
-  }
   qint64 SaveInvoice(TWinDOCACQ& w) {
     EnterInvoice(w);
     testing::SaveDocument(w);

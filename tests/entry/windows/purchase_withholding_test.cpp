@@ -173,8 +173,9 @@ TEST_F(PurchaseWithWithholding, ARecordMadeOrRemovedInformsOneItsF24KeepsWarns) 
 // withholding paid ("Scheda versamento ritenuta aggiornata correttamente")
 // while this station has the fee purchase in Varia with its withholding
 // dialog confirmed as shown; both saves are released together, round after
-// round. Whichever commits first, the payment stays: the purchase writes
-// back no payment data its operator left as he saw them.
+// round. Whichever commits first, the payment stays: the purchase saved
+// first writes back no payment data its operator left as he saw them, and
+// saved second it is refused and shown again as it is now.
 TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToTheDocumentsSave) {
   constexpr int kRounds = 100;
   TWinDOCACQ w;
@@ -202,7 +203,7 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
     const QString told = other.Answer();
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     ASSERT_EQ(told.toStdString(), "done");
-    // Each operator was told his save went through: the table holds both.
+    // The table holds the payment whichever saved first.
     ASSERT_EQ(Value("SELECT ifnull(DATPAG, '') || ' ' || ifnull(DATVERS, '') || ' ' || printf('%.2f', TOTRITVER) || "
                     "' ' || (SELECT count(*) FROM VERSTRIB v WHERE v.COD = c.CODVERS AND v.IDCOMPTER = c.IDDOC) "
                     "FROM COMPTER c WHERE IDDOC = ?",
@@ -211,6 +212,60 @@ TEST_F(PurchaseWithWithholding, AWithholdingPaidAtAnotherStationIsNeverLostToThe
                   .toStdString(),
               "2011-03-10 2012-01-16 200.00 1");
   }
+}
+
+// The withholding of the fee purchase in Varia here is recorded paid at
+// another station: the purchase's save here is refused, says why, writes
+// nothing, and on the operator's word shows the purchase as it is now; his
+// change, made again on what he now sees, keeps the payment.
+TEST_F(PurchaseWithWithholding, ASaveAfterTheWithholdingWasPaidElsewhereIsRefusedAndShowsItAgain) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  const qint64 iddoc = SaveUnpaidFee(w);
+  ASSERT_GT(iddoc, 0);
+  // The keys go to the window again once its dialogs are gone.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  test::SettlementStation other;
+  other.Launch(Db().FileName(), {"pay-withholding", QString::number(iddoc), "1"});
+  other.Signal(".read.1");
+  ASSERT_EQ(other.Answer(), "ready") << other.Failure().toStdString();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  Retype(w.DESIVA, "Parcella");
+  ASSERT_EQ(w.DESIVA->Value(), "Parcella");
+  ASSERT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
+  other.Signal(".1");
+  ASSERT_EQ(other.Answer().toStdString(), "done");
+  const QString paid = "SELECT DATPAG || ' ' || DATVERS || ' ' || printf('%.2f', TOTRITVER) FROM COMPTER WHERE IDDOC = ?";
+
+  boxes.errors.clear();
+  boxes.questions.clear();
+  testing::SaveDocument(w);  // every question answered yes
+  EXPECT_EQ(Errors().toStdString(),
+            QString("Un altro posto di lavoro ha modificato il documento di acquisto prot. 1 del 10/03/2011 (rif. %1): "
+                    "ricaricare i dati e ripetere l'operazione")
+                .arg(iddoc)
+                .toStdString());
+  EXPECT_EQ(boxes.questions.value(boxes.questions.size() - 1).toStdString(),
+            "Visualizzare il documento come è ora? Le variazioni non salvate andranno perse");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(w.DESIVA->Value(), "Fatt. acquisto");
+  EXPECT_EQ(Value("SELECT DESIVA FROM MOVIVA WHERE IDDOC = ?", {iddoc}).toString(), "Fatt. acquisto");
+  EXPECT_EQ(Value("SELECT STATMODE FROM MOVIVA WHERE IDDOC = ?", {iddoc}).toInt(), 0);
+  EXPECT_EQ(Value(paid, {iddoc}).toString(), "2011-03-10 2012-01-16 200.00");
+
+  boxes.errors.clear();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  Retype(w.DESIVA, "Parcella");
+  ASSERT_TRUE(ConfirmWithholding(w)) << Errors().toStdString();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT DESIVA FROM MOVIVA WHERE IDDOC = ?", {iddoc}).toString(), "Parcella");
+  EXPECT_EQ(Value(paid, {iddoc}).toString(), "2011-03-10 2012-01-16 200.00");
 }
 
 // Payment data the operator types in the document's withholding dialog
@@ -236,6 +291,7 @@ TEST_F(PurchaseWithWithholding, PaymentDataTypedOverAPaymentRecordedMeanwhileAre
   })) << Errors().toStdString();
   ASSERT_EQ(other.Release().toStdString(), "done") << other.Failure().toStdString();
   boxes.errors.clear();
+  boxes.answers = {false};  // the change kept on screen rather than the document shown again
   testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfVAR) << "refused";
   EXPECT_TRUE(Errors().endsWith("Un altro posto di lavoro ha modificato la ritenuta del documento 123 del 08/03/2011: "

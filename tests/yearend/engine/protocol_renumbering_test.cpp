@@ -101,6 +101,9 @@ TEST_F(ProtocolRenumbering, RandomDocumentsBecomeConsecutiveWithTheirLinkedRows)
                   "g.DESMOV <> 'Ric' AND g.DESMOV NOT LIKE '% p ' || v.NRPROT || ' n %'"),
             0);
   EXPECT_EQ(Count("GIOCON", "DESMOV <> 'Ric'"), result.changed);
+  // Each renumbered document is a changed document: a station showing it
+  // finds it changed, and the next transfer takes it again.
+  EXPECT_EQ(Count("MOVIVA", "VARDAT IS NOT NULL"), result.changed);
   EXPECT_EQ(changed_.RecordCount(), result.changed);
   EXPECT_EQ(Value("SELECT NRPROT FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' AND ANNO = '2011'")
                 .toLongLong(),

@@ -1,10 +1,14 @@
-// Another workstation with the purchase window, for the tests of two
+// Another workstation with a document window, for the tests of two
 // stations on one company. Started with its station id, it reads one
 // command per line and answers one line: the result, a tab and the texts
-// of the error boxes shown, joined by "|".
+// of the error boxes shown, joined by "|". Every question is answered yes.
 //   folders <program folder>       the installation the test made
 //   open <company database> <operator>
+//   window purchase|sales|journal  the window the next commands use (the
+//                                  purchase window until told)
 //   edit <IDDOC> | delete <IDDOC>  the window's Ctrl+Enter / Del on it
+//   set <control> <text>           while changing: the control holds text
+//   save                           F2 on the change in progress
 //   cancel                         Esc on the change in progress
 //   read <IDDOC>                   what of the document this station sees:
 //                                  MOVIVA/RIGIVA/GIOCON/MOVCON rows, the
@@ -21,8 +25,11 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
+#include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
+#include "entry/windows/sales_invoices_window.h"
 #include "framework/lookups/lookup_services.h"
+#include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
 #include "platform/station_id.h"
@@ -37,6 +44,12 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
+std::unique_ptr<TWinDocument> MakeWindow(const QString& kind) {
+  if (kind == QLatin1String("journal")) return std::make_unique<TWinDocGio>();
+  if (kind == QLatin1String("sales")) return std::make_unique<TWinDOCVEN>();
+  return std::make_unique<TWinDOCACQ>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,17 +60,18 @@ int main(int argc, char** argv) {
   boxes.fallbackAnswer = true;
   TDataControl data;
   data.DataControlCreate();
-  std::unique_ptr<TWinDOCACQ> window;
+  QString kind = QStringLiteral("purchase");
+  std::unique_ptr<TWinDocument> window;
   auto goTo = [&](const QString& iddoc) {
     if (!window) {
-      window = std::make_unique<TWinDOCACQ>();
+      window = MakeWindow(kind);
       window->PrepareForm();
       window->show();
       window->DoInitDisplay();
       Settle();
     }
     SetCurrentLookupKey(iddoc);
-    return window->GotoSelectedKey() == 1 && window->IDDOC->Value() == iddoc;
+    return window->GotoSelectedKey() == 1 && window->Config->PrimaryField->Value() == iddoc;
   };
   std::cout << "ready" << std::endl;
   std::string line;
@@ -76,10 +90,25 @@ int main(int argc, char** argv) {
       OperatorCode = arg(2);
       result = Bool(data.DBDitta.Open(arg(1)) && LoadParacon("01").Ok());
       InstallLookupServices();
+    } else if (cmd == "window") {
+      window.reset();
+      kind = arg(1);
+      result = "ok";
     } else if (cmd == "edit") {
       result = Bool(goTo(arg(1)) && window->StartVar());
     } else if (cmd == "delete") {
       result = Bool(goTo(arg(1)) && window->StartDel());
+    } else if (cmd == "set") {
+      const QString text = w.mid(2).join(' ');
+      if (auto* edit = window ? window->findChild<TMEditStr*>(arg(1)) : nullptr) {
+        edit->SetValue(text);
+        result = Bool(window->Config->IsChangeData());
+      } else if (auto* choice = window ? window->findChild<TMComboBox*>(arg(1)) : nullptr) {
+        choice->SetValue(text.toInt());
+        result = Bool(window->Config->IsChangeData());
+      }
+    } else if (cmd == "save") {
+      result = Bool(window && window->DoConfirm() && window->Config->StatusForm() == sfNORMAL);
     } else if (cmd == "cancel") {
       result = Bool(window && window->CancelVar());
     } else if (cmd == "read") {

@@ -1,0 +1,184 @@
+// Two workstations on one company, each with its document window: this
+// one here, the other in a separate process (tools/document_station.cpp).
+// A document is changed only by one station at a time, and saved only over
+// what its operator saw (a part written elsewhere meanwhile refuses the
+// save: purchase_withholding_test.cpp).
+#include <functional>
+
+#include "../engine/purchase_documents.h"
+#include "books/company_context.h"
+#include "common/folders.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/save_vat_document.h"
+#include "entry/windows/journal_window.h"
+#include "entry/windows/sales_invoices_window.h"
+#include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
+#include "locks_station_process.h"
+#include "purchase_window_fixture.h"
+
+namespace crv {
+namespace {
+
+using testing::FocusOn;
+using testing::Press;
+
+class DocumentStations : public testing::PurchaseWindow {
+ protected:
+  void SetUp() override {
+    PurchaseWindow::SetUp();
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+         "('01-01-01', 'CASSA', 0, ''), ('28-01-01', 'IVA VENDITE', 0, ''), ('70-01-01', 'MERCI C/VENDITE', 0, ''), "
+         "('20-01-01', 'CLIENTI ITALIA', 1, ''), ('C-00001', 'ROSSI SRL', 4, '20-01-01')");
+    Exec("INSERT OR REPLACE INTO SEZIONALI (CODATT, TIPOREG, SEZ, DES) VALUES ('00001', '2', 'A', 'VENDITE')");
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+         "('FV', 'FATTURA VENDITA', 'Fatt. vendita', '2', 1, 1, 0, 100, 100, 1, 0, 0, '70-01-01')");
+    Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
+    Exec("UPDATE PARACON SET CASSA = '01-01-01', IVAVEN = '28-01-01', OKPARTITE = -1");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+  }
+
+
+  qint64 SavedPurchase(VatDocument d = test::PurchaseInvoice(1)) {
+    CompanyContext company = CurrentCompanyContext();
+    const Outcome r = SaveVatDocument(company, d);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return d.IDDOC;
+  }
+  qint64 SavedSale() { return SavedPurchase(test::SaleInvoice(1)); }
+  qint64 SavedEntry() {
+    JournalEntry e;
+    e.DATREG = QDate(2011, 4, 12);
+    e.DESMOV = "Spese di cancelleria";
+    e.lines = {TEntryLine{"60-01-01", "", Currency::FromUnits(150), Currency(), "", "", ""},
+               TEntryLine{"01-01-01", "", Currency(), Currency::FromUnits(150), "", "", ""}};
+    CompanyContext company = CurrentCompanyContext();
+    const Outcome r = SaveJournalEntry(company, e);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return e.IDDOC;
+  }
+
+  // Shows the document in a window of this station.
+  static bool Show(TWinDocument& w, qint64 iddoc) {
+    SetCurrentLookupKey(QString::number(iddoc));
+    return w.GotoSelectedKey() == 1;
+  }
+  QString Lock(const QString& table, qint64 iddoc) {
+    return Value("SELECT STATMODE || ' ' || STATOP FROM " + table + " WHERE IDDOC = ?", {iddoc}).toString();
+  }
+};
+
+TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
+  const qint64 iddoc = SavedEntry();
+  const QString id = QString::number(iddoc);
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(Show(w, iddoc));
+  auto other = OtherStation();
+  ASSERT_EQ(other->Send("window journal"), "ok");
+
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(Lock("GIOCON", iddoc), "1 SYS");
+  EXPECT_EQ(other->Send("edit " + id), "false");
+  EXPECT_EQ(other->errors(), "Record bloccato dall' operatore: SYS");
+  EXPECT_EQ(other->Send("delete " + id), "false");
+  EXPECT_EQ(other->errors(), "Record bloccato dall' operatore: SYS");
+
+  // Esc frees it; the other station takes it and holds it against this one.
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
+  ASSERT_EQ(other->Send("edit " + id), "true") << other->errors().toStdString();
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {iddoc}), 1);
+
+  // Its save frees it too.
+  ASSERT_EQ(other->Send("set DESMOV Cancelleria e toner"), "true");
+  ASSERT_EQ(other->Send("save"), "true") << other->errors().toStdString();
+  EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(w.DESMOV->Value(), "Cancelleria e toner");
+  Press(&w, Qt::Key_Escape);
+}
+
+// Shown here, the document is changed and saved at the other station; Varia
+// here shows it as it is now, and the change made here keeps the other's.
+TEST_F(DocumentStations, VariaShowsWhatTheOtherStationSavedAndTheSaveKeepsIt) {
+  struct Case {
+    const char* name;
+    const char* window;  // at the other station
+    std::function<qint64()> save;
+    std::function<std::unique_ptr<TWinDocument>()> make;
+    const char* otherControl;  // changed there
+    const char* otherText;
+    const char* otherColumn;   // of the header, stored
+    std::function<void(TWinDocument&)> changeHere;
+    const char* hereColumn;
+    const char* hereStored;
+  };
+  auto text = [](const char* control, const char* typed) {
+    return [=](TWinDocument& w) {
+      auto* edit = w.findChild<TMEditStr*>(control);
+      ASSERT_NE(edit, nullptr);
+      testing::Retype(edit, typed);
+    };
+  };
+  const Case cases[] = {
+      {"purchase", "purchase", [this] { return SavedPurchase(); },
+       [] { return std::make_unique<TWinDOCACQ>(); }, "NOTE", "Merce resa in parte", "SELECT NOTE FROM MOVIVA",
+       text("DESIVA", "Fatt. rettif."), "SELECT DESIVA FROM MOVIVA", "Fatt. rettif."},
+      {"issued invoice", "sales", [this] { return SavedSale(); },
+       [] { return std::make_unique<TWinDOCVEN>(); }, "NOTE", "Consegna a Milano", "SELECT NOTE FROM MOVIVA",
+       text("DESIVA", "Fatt. rettif."), "SELECT DESIVA FROM MOVIVA", "Fatt. rettif."},
+      {"journal entry", "journal", [this] { return SavedEntry(); },
+       [] { return std::make_unique<TWinDocGio>(); }, "OKPROVV", "-1", "SELECT OKPROVV FROM GIOCON",
+       text("DESMOV", "Cancelleria di aprile"), "SELECT DESMOV FROM GIOCON", "Cancelleria di aprile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 iddoc = c.save();
+    const QString id = QString::number(iddoc);
+    std::unique_ptr<TWinDocument> w = c.make();
+    ASSERT_TRUE(testing::OpenWindow(*w));
+    ASSERT_TRUE(Show(*w, iddoc));
+    {
+      auto other = OtherStation();
+      ASSERT_EQ(other->Send(QString("window ") + c.window), "ok");
+      ASSERT_EQ(other->Send("edit " + id), "true") << other->errors().toStdString();
+      ASSERT_EQ(other->Send(QString("set %1 %2").arg(c.otherControl, c.otherText)), "true");
+      ASSERT_EQ(other->Send("save"), "true") << other->errors().toStdString();
+    }
+    boxes.errors.clear();
+    Press(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w->Config->StatusForm(), sfVAR) << Errors().toStdString();
+    c.changeHere(*w);
+    Press(w.get(), Qt::Key_F2);
+    ASSERT_EQ(w->Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    EXPECT_EQ(Errors(), "");
+    const QString ofIt = QStringLiteral(" WHERE IDDOC = ?");
+    EXPECT_EQ(Value(c.otherColumn + ofIt, {iddoc}).toString().trimmed().toStdString(), c.otherText);
+    EXPECT_EQ(Value(c.hereColumn + ofIt, {iddoc}).toString().trimmed().toStdString(), c.hereStored);
+    // One station alone is never refused: Varia and save again and again.
+    for (int again = 0; again < 3; ++again) {
+      Press(w.get(), Qt::Key_Return, Qt::ControlModifier);
+      ASSERT_EQ(w->Config->StatusForm(), sfVAR) << again << Errors().toStdString();
+      c.changeHere(*w);
+      Press(w.get(), Qt::Key_F2);
+      ASSERT_EQ(w->Config->StatusForm(), sfNORMAL) << again << Errors().toStdString();
+    }
+    EXPECT_EQ(Errors(), "");
+  }
+}
+
+}  // namespace
+}  // namespace crv
