@@ -8,15 +8,17 @@
 
 namespace crv {
 
-TWinFileWait::TWinFileWait(const QString& path, std::function<bool(int ms)> finished, QWidget* parent)
+TWinFileWait::TWinFileWait(const QString& path, std::function<bool(int ms)> finished, FileWaitCause cause,
+                           QWidget* parent)
     : LetterButtonsBox(parent, Qt::Dialog | Qt::WindowTitleHint), finished_(std::move(finished)) {
   setObjectName("WinFileWait");
   setWindowTitle(QStringLiteral(" Attesa del file"));
   setModal(true);
   auto* root = new QVBoxLayout(this);
-  Testo = new QLabel(QStringLiteral("Il file ") + path +
-                         QStringLiteral(" non risponde.\nAttendere, o Interrompi per fermare il programma del quadro."),
-                     this);
+  const QString what = cause == FileWaitCause::HeldElsewhere
+                           ? QStringLiteral(" è in uso da un altro posto di lavoro.\nAttendere, o Interrompi per rinunciare.")
+                           : QStringLiteral(" non risponde.\nAttendere, o Interrompi per fermare il programma del quadro.");
+  Testo = new QLabel(QStringLiteral("Il file ") + path + what, this);
   Testo->setObjectName("Testo");
   Testo->setWordWrap(true);
   root->addWidget(Testo);
