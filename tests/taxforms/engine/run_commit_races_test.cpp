@@ -100,12 +100,6 @@ TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
   quadro_.CloseQuadro();
 }
 
-// A station's run that reads QS and writes QB: stopped at its guards, it
-// holds QS shared.
-const char kReadsQSWritesQB[] =
-    "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CHAINGETFIELD I, \"IMPORTO\" / CHAINCLOSE / "
-    "CHAINOPEN \"QB\" / CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", N(I + 1) / CHAINSAVE / CHAINCLOSE";
-
 // The operator in front of a wait for another station's guard: the waits he
 // was shown (cause and file), and whether he gives up; whileShown runs
 // while the wait is on screen.
@@ -139,11 +133,11 @@ TEST_F(RunCommitRaces, AWaitForAnotherStationsGuardIsShownAndCanBeStopped) {
     const char* told;  // the run's failure begins so
     double r;          // R as the run leaves it: the read stops it before
   } cases[] = {
-      {"commit, stopped", kReadsQSWritesQB,
+      {"commit, stopped", test::ReadsQSWritesQB(),
        "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CONFMESS \"Avanti?\" / "
        "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
        true, "Le modifiche del programma del quadro QM non sono state salvate: il file ", 1},
-      {"commit, let go", kReadsQSWritesQB,
+      {"commit, let go", test::ReadsQSWritesQB(),
        "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CONFMESS \"Avanti?\" / "
        "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
        false, nullptr, 1},
@@ -206,7 +200,7 @@ TEST_F(RunCommitRaces, ASaveWaitingForAnotherStationCanBeStopped) {
   const QString qs = Dati() + "/QS.DAT";
   const QByteArray before = test::FileBytes(qs);
   QProcess holding;
-  ASSERT_TRUE(StartRunning(holding, kReadsQSWritesQB, "A", 1, 0, test::RunnerText(), "guardie"));
+  ASSERT_TRUE(StartRunning(holding, test::ReadsQSWritesQB(), "A", 1, 0, test::RunnerText(), "guardie"));
   test::GoStation(holding);
   ASSERT_EQ(test::StationAnswer(holding), "fermo guardie");
   WaitingOnAStation waiting;
