@@ -21,6 +21,7 @@ TWinFileWait::TWinFileWait(const QString& path, std::function<bool(int ms)> fini
   Testo = new QLabel(QStringLiteral("Il file ") + path + what, this);
   Testo->setObjectName("Testo");
   Testo->setWordWrap(true);
+  Testo->setMinimumWidth(420);  // a path of the declaration's folders reads on a line or two
   root->addWidget(Testo);
   BSTOP = new QPushButton(QStringLiteral("&Interrompi"), this);
   BSTOP->setObjectName("BSTOP");
@@ -34,6 +35,9 @@ TWinFileWait::TWinFileWait(const QString& path, std::function<bool(int ms)> fini
 
 bool TWinFileWait::Wait() {
   if (finished_(0)) return true;
+  // Sized to its text before it shows: a wrapped text sized by the window
+  // manager keeps the box resizing, never painted.
+  CentreOnScreen(this);
   QTimer poll;
   connect(&poll, &QTimer::timeout, this, [this] {
     if (finished_(0)) accept();
