@@ -177,6 +177,7 @@ QtProgressView::~QtProgressView() {
 
 void QtProgressView::Open(const ProgressState& state) {
   delete window_;
+  modalAtOpen_ = QApplication::activeModalWidget();
   window_ = new TWinProgress;
   window_->ShowState(state);
   CentreOnScreen(window_);
@@ -218,7 +219,10 @@ bool QtProgressView::TakeEscPressed() {
   // The job runs on the GUI thread: let the pending input reach the filter.
   if (filtering_ && (!sincePump_.isValid() || sincePump_.elapsed() >= kPumpIntervalMs)) {
     sincePump_.start();
+    const bool outer = pumping_;
+    pumping_ = true;
     QCoreApplication::processEvents();
+    pumping_ = outer;
   }
   const bool pressed = escPressed_ || escDown_;
   escPressed_ = false;
@@ -237,7 +241,8 @@ void QtProgressView::SetFiltering(bool on) {
 
 bool QtProgressView::eventFilter(QObject* watched, QEvent* e) {
   if (!IsInput(e->type()) || !watched->isWidgetType()) return false;
-  if (QApplication::activeModalWidget()) return false;  // a box the job asked for
+  // A box the job asked for; the job's own modal window outside its polls.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && (modal != modalAtOpen_ || !pumping_)) return false;
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() == Qt::Key_Escape && !ke->isAutoRepeat()) {

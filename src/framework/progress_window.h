@@ -52,7 +52,10 @@ class TWinProgress : public QWidget {
 // The progress routines' screen side: the window, and Esc seen by an
 // application event filter while the job polls for it. While polling, the
 // job's input is held back: the filter swallows keys and clicks meant for
-// other windows (unless a modal box of the job is up).
+// other windows (unless a modal box of the job is up). A job run from a
+// modal window (a form's program) has its window's input held back while
+// it pumps the events itself; between its polls that window's own loop
+// delivers the operator's input.
 class QtProgressView : public QObject, public ProgressView {
   Q_OBJECT
  public:
@@ -74,6 +77,10 @@ class QtProgressView : public QObject, public ProgressView {
   static void PaintWhenOnScreen(QWidget* box);
 
   QPointer<TWinProgress> window_;
+  // The modal window up when the progress opened: the job's own, not a box
+  // it asked for.
+  QPointer<QWidget> modalAtOpen_;
+  bool pumping_ = false;  // the events come from the poll for Esc
   bool filtering_ = false;
   bool escDown_ = false;
   bool escPressed_ = false;

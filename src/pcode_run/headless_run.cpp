@@ -35,11 +35,14 @@ class PrintingHost : public QuadroHost {
     out_ << "quadro mostrato (chiuso subito): " << quadro.CurrentQuadro() << " record " << record << "\n";
     return false;
   }
-  // No one to give up: the run waits for the file as long as it takes.
-  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) override {
-    out_ << "attesa del file: " << path << "\n";
+  // No one to give up: the run waits for the file as long as it takes, or
+  // for another station up to the wait's bound.
+  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) override {
+    out_ << (cause == FileWaitCause::HeldElsewhere ? "attesa del file in uso da un altro posto di lavoro: "
+                                                   : "attesa del file: ")
+         << path << "\n";
     out_.flush();
-    return QuadroHost::WaitForFile(path, finished);
+    return QuadroHost::WaitForFile(path, finished, cause);
   }
 
  private:

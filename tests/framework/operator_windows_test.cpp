@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -8,7 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 #include "framework/progress.h"
 #include "form_fixture.h"
@@ -244,6 +247,32 @@ TEST_F(ProgressWindowTest, EscSeenByTheFilterInterruptsTheJob) {
   ProgressClose();
   QTest::keyClick(edit, Qt::Key_B);
   EXPECT_EQ(edit->text(), "b") << "input flows again once the job is over";
+}
+
+// A job run from a modal window (a form's program): Esc typed in that
+// window reaches the job at its next poll, the window's input held back
+// there; between the job's polls the window's own input flows.
+TEST_F(ProgressWindowTest, EscInTheModalWindowOfTheJobInterruptsIt) {
+  QDialog dialog;
+  auto* edit = new QLineEdit(&dialog);
+  (new QVBoxLayout(&dialog))->addWidget(edit);
+  dialog.setModal(true);
+  dialog.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  edit->setFocus();
+
+  ProgressOpen("Calcolo", 100);
+  ProgressSetEscEnabled(true);
+  QTest::keyClick(edit, Qt::Key_A);
+  EXPECT_EQ(edit->text(), "a");
+  for (const auto& [type, key] : {std::pair{QEvent::KeyPress, Qt::Key_B}, {QEvent::KeyRelease, Qt::Key_B},
+                                  {QEvent::KeyPress, Qt::Key_Escape}, {QEvent::KeyRelease, Qt::Key_Escape}})
+    QCoreApplication::postEvent(edit, new QKeyEvent(type, key, Qt::NoModifier, key == Qt::Key_B ? "b" : ""));
+  ProgressStep();
+  EXPECT_TRUE(ProgressInterrupted());
+  EXPECT_EQ(edit->text(), "a");
+  EXPECT_TRUE(dialog.isVisible());
+  ProgressClose();
 }
 
 }  // namespace

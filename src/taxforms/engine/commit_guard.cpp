@@ -1,9 +1,11 @@
 #include "taxforms/engine/commit_guard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
 #include <sys/file.h>
 
 #include "platform/file_write_lock.h"
@@ -39,9 +41,14 @@ QString GuardContent(const QString& dataPath) {
 
 }  // namespace
 
+QString HeldElsewhereText(const QString& dataPath) {
+  return QStringLiteral("il file ") + Native(dataPath) + QStringLiteral(" è in uso da un altro posto di lavoro");
+}
+
 Outcome InUseElsewhere(const QString& dataPath) {
-  return Outcome::Failure(FailureKind::Busy,
-                          QStringLiteral("Il file ") + Native(dataPath) + QStringLiteral(" è in uso da un altro posto di lavoro"));
+  QString text = HeldElsewhereText(dataPath);
+  text[0] = text.at(0).toUpper();
+  return Outcome::Failure(FailureKind::Busy, text);
 }
 
 CommitGuard::CommitGuard() = default;
@@ -130,24 +137,56 @@ void CommitGuard::Release() {
 
 void CommitGuard::Keep() { file_.reset(); }
 
-Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
-                   std::vector<CommitGuard>* guards) {
+namespace {
+
+// One try at every guard, in their order; the failure of the first that
+// could not be had (its file in busy), none held then.
+Outcome TakeAllOnce(const std::vector<std::pair<QString, GuardMode>>& files, std::vector<CommitGuard>* guards,
+                    QString* busy) {
   guards->clear();
-  int waited = 0;
-  for (int pause = 1;; pause = pause < 8 ? pause * 2 : pause) {
-    guards->resize(files.size());
-    size_t taken = 0;
-    Outcome refused = Outcome::Success();
-    for (; taken < files.size(); ++taken) {
-      refused = (*guards)[taken].Take(files[taken].first, 0, files[taken].second);
-      if (!refused) break;
+  guards->resize(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    if (Outcome refused = (*guards)[i].Take(files[i].first, 0, files[i].second); !refused) {
+      guards->clear();
+      *busy = files[i].first;
+      return refused;
     }
-    if (taken == files.size()) return Outcome::Success();
-    guards->clear();  // none held while waiting
-    if (!refused.IsBusy() || waited >= waitMs) return refused;
-    PauseMs(pause);
-    waited += pause;
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
+                   std::vector<CommitGuard>* guards, const FileWait* wait) {
+  // The bound counts the pauses (tests count them rather than sleep) or
+  // the time gone, whichever is more: a window polling at its own pace
+  // makes no pauses.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 paused = 0;
+  int pause = 1;
+  QString busy;
+  Outcome answer = Outcome::Success();
+  // Tries for up to ms; true once there is an answer: every guard held, a
+  // refusal other than a busy file, or a busy file past the bound.
+  const std::function<bool(int)> answered = [&](int ms) {
+    for (int spent = 0;; pause = pause < 8 ? pause * 2 : pause) {
+      answer = TakeAllOnce(files, guards, &busy);
+      if (!answer.IsBusy() || qMax(paused, clock.elapsed()) >= waitMs) return true;
+      if (spent >= ms) return false;
+      const int now = qMin(pause, ms - spent);
+      PauseMs(now);
+      paused += now;
+      spent += now;
+    }
+  };
+  if (answered(wait ? kQuietWaitMs : waitMs)) return answer;
+  if (!wait) return answer;
+  if (!(*wait)(busy, answered, FileWaitCause::HeldElsewhere)) {
+    guards->clear();
+    return Outcome::Failure(FailureKind::Stopped, HeldElsewhereText(busy));
   }
+  return answer;
 }
 
 Outcome FinishInterruptedCommit(const QString& dataPath) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/outcome.h"
+#include "taxforms/engine/file_wait.h"
 
 namespace crv {
 
@@ -68,11 +69,17 @@ class CommitGuard {
 // readers never wait on each other in a circle. Exclusive for the files it
 // writes, shared for those it only read; the failure of the first that
 // could not be had within waitMs (Busy: InUseElsewhere), nothing held.
+// With a wait, one still held after kQuietWaitMs is waited for through it
+// (the window shows that another station holds the file, and answers): an
+// operator who gives up stops it (Stopped: HeldElsewhereText), nothing
+// held.
 Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
-                   std::vector<CommitGuard>* guards);
+                   std::vector<CommitGuard>* guards, const FileWait* wait = nullptr);
 
 // The one refusal of a file another station holds.
 Outcome InUseElsewhere(const QString& dataPath);
+// What the operator who gave up waiting for it is told.
+QString HeldElsewhereText(const QString& dataPath);
 
 // A commit killed part-way through the data file: finished (its journal
 // whole) whoever reads or writes the file next. Costs one look at the

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/slow_file_io.h"
 
@@ -20,14 +22,14 @@ qint64 RecordsPerPiece(int recordSize, bool mayWait) {
 
 // The file's guard, shared, as the reader holds it; null (and the failure
 // in refusal) when it cannot be had. A commit killed on the file is
-// finished first.
-std::shared_ptr<CommitGuard> SharedGuard(const QString& path, Outcome* refusal) {
-  auto guard = std::make_shared<CommitGuard>();
-  if (Outcome taken = guard->Take(path, kGuardWaitMs, GuardMode::Shared); !taken) {
-    *refusal = taken;
+// finished first. wait: who waits for another station holding it.
+std::shared_ptr<CommitGuard> SharedGuard(const QString& path, Outcome* refusal, const FileWait* wait = nullptr) {
+  std::vector<CommitGuard> taken;
+  if (Outcome got = TakeGuards({{path, GuardMode::Shared}}, kGuardWaitMs, &taken, wait); !got) {
+    *refusal = got;
     return nullptr;
   }
-  return guard;
+  return std::make_shared<CommitGuard>(std::move(taken.front()));
 }
 
 // An opening or a piece read, with the guard held for it.
@@ -42,9 +44,9 @@ struct GuardedPiece {
   Outcome refusal = Outcome::Success();
 };
 
-GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold hold) {
+GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold hold, const FileWait* wait) {
   GuardedOpening g;
-  if (hold != ReadHold::None && !(g.guard = SharedGuard(path, &g.refusal))) return g;
+  if (hold != ReadHold::None && !(g.guard = SharedGuard(path, &g.refusal, wait))) return g;
   g.opening = OpenForReading(name);
   if (hold == ReadHold::EachRead) g.guard.reset();
   return g;
@@ -109,11 +111,12 @@ bool DataFileReader::Open() {
   // may keep its reader waiting.
   mayWait = wait && (mayWait || IsWaitingKindOfFile(name));
   const ReadHold hold = hold_;
-  const auto open = [path, name, hold] { return OpenGuarded(path, name, hold); };
   GuardedOpening opened;
   if (!mayWait) {
-    opened = open();
-  } else if (!OffThread(path_, *wait, open, &opened)) {
+    // Another station holding it is waited for here, through the wait.
+    opened = OpenGuarded(path, name, hold, wait.get());
+  } else if (!OffThread(path_, *wait, [path, name, hold] { return OpenGuarded(path, name, hold, nullptr); },
+                        &opened)) {
     state_ = State::GivenUp;
     return false;
   }

@@ -48,7 +48,8 @@ struct ReadersShared {
 // one that has not answered within a moment is waited for through the
 // FileWait, the window answering, and an operator who gives up leaves the
 // reader GivenUp, reading nothing more. The files of the machine's own
-// disks answer at once and are read where asked.
+// disks answer at once and are read where asked; another station's commit
+// holding one is waited for through the FileWait too.
 class DataFileReader : public RecordSource {
  public:
   static constexpr qint64 kKeptBytes = 64ll << 20;
@@ -77,9 +78,10 @@ class DataFileReader : public RecordSource {
   // The operator gave up waiting for it: nothing more is read.
   bool GivenUp() const { return state_ == State::GivenUp; }
   // The file is there but cannot be read as a data file now: no plain file
-  // (a pipe), held by another station's commit past the wait, or left by a
-  // killed commit that cannot be finished. Nothing more is read; the
-  // failure says why, naming the file.
+  // (a pipe), held by another station's commit past the wait (or the
+  // operator gave up waiting for it: Stopped), or left by a killed commit
+  // that cannot be finished. Nothing more is read; the failure says why,
+  // naming the file.
   const Outcome& Refusal() const { return refusal_; }
   // Closes the file and drops what was read: the next read opens it again
   // (one given up stays so).

@@ -58,9 +58,10 @@ bool OperatorHost::WaitForOperator(TPCodeQuadro& quadro) {
 void OperatorHost::StopWaiting(TPCodeQuadro& quadro) { quadro_.GivenHost().StopWaiting(quadro); }
 // The window waits with the operator unable to change anything: what the
 // run read stays.
-bool OperatorHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
+bool OperatorHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished,
+                               FileWaitCause cause) {
   const OperatorTime away(quadro_.Session());
-  return quadro_.GivenHost().WaitForFile(path, finished);
+  return quadro_.GivenHost().WaitForFile(path, finished, cause);
 }
 
 }  // namespace crv

@@ -23,7 +23,7 @@ class OperatorHost : public QuadroHost {
   bool RunShown(TPCodeQuadro& quadro, int record) override;
   bool WaitForOperator(TPCodeQuadro& quadro) override;
   void StopWaiting(TPCodeQuadro& quadro) override;
-  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) override;
+  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) override;
 
  private:
   const TPCodeQuadro& quadro_;

@@ -179,7 +179,9 @@ void ChangeDitta(TPCodeRun& run) {
 // ---- Progress: the session's RunProgress, which the host maps on its window
 
 void ProgressOpen(TPCodeRun& run) {
-  run.quadro.Session().progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));
+  QuadroSession& session = run.quadro.Session();
+  session.progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));
+  session.progressShown = true;
 }
 
 // The operator stopped the run on its progress window (Esc): it ends, and
@@ -194,7 +196,11 @@ void ProgressInc(TPCodeRun& run) {
 }
 
 // The sub bar's closing ends the whole progress.
-void ProgressClose(TPCodeRun& run) { run.quadro.Session().progress.Close(); }
+void ProgressClose(TPCodeRun& run) {
+  QuadroSession& session = run.quadro.Session();
+  session.progress.Close();
+  session.progressShown = false;
+}
 
 void SubProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.SubPhase(run.Text(1), PCodeRounded(run.Number(2)));

@@ -102,6 +102,9 @@ class TPCodeQuadro {
   QuadroHost& Host() const { return operatorHost_; }
   // The host given to the quadro (an absent operator when none).
   QuadroHost& GivenHost() const;
+  // Waits for a file through the host: the runs' readers and the commits of
+  // the runs and of the saves.
+  const std::shared_ptr<const FileWait>& FileWaitThroughHost() const { return fileWait_; }
   void SetHost(QuadroHost* host) { host_ = host; }
   void SetRoutineRunner(TRoutineRunner runner) { runner_ = std::move(runner); }
   bool HasScreen() const { return withScreen_; }
@@ -568,8 +571,8 @@ class TPCodeQuadro {
   // Waits through this quadro's host for a file its run reads that does not
   // answer; the run's readers hold it weakly, as they outlive the quadro.
   const std::shared_ptr<const FileWait> fileWait_ = std::make_shared<const FileWait>(
-      [this](const QString& path, const std::function<bool(int ms)>& finished) {
-        return Host().WaitForFile(path, finished);
+      [this](const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) {
+        return Host().WaitForFile(path, finished, cause);
       });
   TRoutineRunner runner_;
   std::shared_ptr<QuadroSession> session_ = std::make_shared<QuadroSession>();

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "taxforms/engine/file_wait.h"
 #include "taxforms/engine/record_source.h"
 
 namespace crv {
@@ -85,12 +86,15 @@ class QuadroHost {
   // operator edits nothing: the editing ends at once.
   virtual bool WaitForOperator(TPCodeQuadro& quadro) { (void)quadro; return false; }
   virtual void StopWaiting(TPCodeQuadro& quadro) { (void)quadro; }
-  // A run waits for a file that does not answer (a share that is down): the
-  // host shows it, the window answering, until finished(ms) answers true
-  // (it waits up to ms for the file) and then answers true; false when the
-  // operator gave up waiting, which stops the run. An absent operator waits.
-  virtual bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
+  // A run or a save waits for a file that does not answer (a share that is
+  // down) or that another station holds (cause): the host shows it, the
+  // window answering, until finished(ms) answers true (it waits up to ms for
+  // the file; a file held elsewhere answers at the latest when the wait's
+  // bound has passed) and then answers true; false when the operator gave up
+  // waiting, which stops the run (the save). An absent operator waits.
+  virtual bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) {
     (void)path;
+    (void)cause;
     while (!finished(1000)) {
     }
     return true;

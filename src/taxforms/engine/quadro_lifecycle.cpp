@@ -17,10 +17,12 @@ bool TPCodeQuadro::WriteOwnRecord() {
   }
   if (WriteTableRecord(1, OwnRecordNumber())) return true;
   const QString failed = QStringLiteral("Errore durante il salvataggio del quadro ") + currentQuadro_;
-  // A record another station changed meanwhile is named; a write that
-  // failed says only that.
-  const bool changed = lastWriteFailure_.kind() == FailureKind::Changed;
-  ShowMessage(changed ? FailureWithReason(failed, lastWriteFailure_).Message() : failed);
+  // A record another station changed meanwhile is named, and so is a file
+  // another station held (past the wait, or the operator gave up waiting);
+  // a write that failed says only that.
+  const FailureKind kind = lastWriteFailure_.kind();
+  const bool named = kind == FailureKind::Changed || kind == FailureKind::Busy || kind == FailureKind::Stopped;
+  ShowMessage(named ? FailureWithReason(failed, lastWriteFailure_).Message() : failed);
   return false;
 }
 

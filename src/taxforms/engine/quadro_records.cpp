@@ -282,7 +282,7 @@ bool TPCodeQuadro::KeepChangeNow(bool changed, MovedRecords* moved) {
     files.Discard();
     return false;
   }
-  const Outcome kept = files.Commit(session_->commitPoint, moved);
+  const Outcome kept = files.Commit(session_->commitPoint, moved, fileWait_);
   lastWriteFailure_ = kept;
   return kept.Ok();
 }

@@ -126,8 +126,15 @@ struct QuadroSession {
   // tests stop a station there); nothing by default.
   CommitPoint commitPoint;
   // Stops every run under way with the reason (the first reason stays).
+  // The progress window the programs opened goes with them: their closing
+  // will not come.
   void StopRuns(const Outcome& reason) {
-    if (run.depth > 0 && run.stopped.Ok() && !reason.Ok()) run.stopped = reason;
+    if (run.depth == 0 || !run.stopped.Ok() || reason.Ok()) return;
+    run.stopped = reason;
+    if (progressShown) {
+      progressShown = false;
+      progress.Close();
+    }
   }
   bool Stopped() const { return !run.stopped.Ok(); }
   // True when the run has spent its bound; looked at every few instructions.
@@ -137,8 +144,10 @@ struct QuadroSession {
     return run.clock.Seconds() > limits.seconds;
   }
   // The progress the programs' opcodes and the links' runs report; the host
-  // window shows it.
+  // window shows it. The programs may stop on it (Esc, in the windows).
   RunProgress progress;
+  // A program opened the progress window and has not closed it.
+  bool progressShown = false;
   // The government links; without them their opcodes do nothing.
   std::shared_ptr<QuadroLinks> links;
 };

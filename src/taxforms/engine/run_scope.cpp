@@ -35,7 +35,7 @@ Outcome RunScope::Complete() {
     run.files.HandDown();
     return Outcome::Success();
   }
-  const Outcome kept = run.files.Commit(session_.commitPoint);
+  const Outcome kept = run.files.Commit(session_.commitPoint, nullptr, quadro_.FileWaitThroughHost());
   if (kept) return kept;
   return FailureWithReason(QStringLiteral("Le modifiche del programma del quadro ") + quadro_.CurrentQuadro().trimmed() +
                                QStringLiteral(" non sono state salvate"),

@@ -63,11 +63,6 @@ FolderKind KindOfFolder(const QByteArray& folder);
 // same: one that is there and is no plain file (a pipe).
 bool IsWaitingKindOfFile(const QByteArray& path);
 
-// What the run waits for a piece of work before showing that it waits:
-// long enough that a file that answers is never shown, short enough that
-// the window does not seem stuck.
-inline constexpr int kQuietWaitMs = 100;
-
 // The work done on a thread of its own, the run waiting for it, through
 // wait once kQuietWaitMs have passed: false when the operator gave up (the
 // thread then finishes alone and drops what it got). The answer comes
@@ -83,7 +78,7 @@ bool OffThread(const QString& path, const FileWait& wait, Work work, Result* out
   const std::function<bool(int)> finished = [answer](int ms) {
     return answer->wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
   };
-  if (!finished(kQuietWaitMs) && !wait(path, finished)) return false;
+  if (!finished(kQuietWaitMs) && !wait(path, finished, FileWaitCause::NotAnswering)) return false;
   *out = answer->get();
   return true;
 }

@@ -168,7 +168,9 @@ struct CommitJob {
   std::atomic<int> stage{Planning};
 };
 
-Outcome RunCommit(CommitJob& job) {
+// wait: who waits for another station holding a guard (none on a thread
+// of its own: it is bounded alone).
+Outcome RunCommit(CommitJob& job, const FileWait* wait) {
   // Guards in the order of the paths, all at once or none.
   std::vector<std::pair<QString, GuardMode>> wanted;
   for (const auto& [path, f] : job.files) {
@@ -176,7 +178,7 @@ Outcome RunCommit(CommitJob& job) {
     else if (f->ReadAnything()) wanted.emplace_back(f->Path(), GuardMode::Shared);
   }
   std::vector<CommitGuard> guards;
-  if (Outcome taken = TakeGuards(wanted, kGuardWaitMs, &guards); !taken) return taken;
+  if (Outcome taken = TakeGuards(wanted, kGuardWaitMs, &guards, wait); !taken) return taken;
   if (job.point) job.point(QStringLiteral("guardie"));
   std::vector<FilePlan> plans;
   std::vector<CommitGuard*> writers;
@@ -201,7 +203,8 @@ Outcome RunCommit(CommitJob& job) {
 
 }  // namespace
 
-Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved) {
+Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved,
+                            const std::shared_ptr<const FileWait>& guardWait) {
   auto job = std::make_shared<CommitJob>();
   bool anyChanged = false;
   for (const auto& [path, f] : files_) anyChanged = anyChanged || f->Changed();
@@ -229,11 +232,11 @@ Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved) {
     }
   }
   if (!wait) {
-    job->result = RunCommit(*job);
+    job->result = RunCommit(*job, guardWait.get());
   } else {
     bool done = false;
     const auto work = [job] {
-      job->result = RunCommit(*job);
+      job->result = RunCommit(*job, nullptr);
       return true;
     };
     if (!OffThread(slow, *wait, work, &done)) {

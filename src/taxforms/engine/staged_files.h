@@ -229,9 +229,12 @@ class StagedFiles {
   // record named (ChangedElsewhere): nothing is written. Files that may not
   // answer (a share, a pipe) are committed on a thread of its own, waited
   // for through the files' wait: an operator who gives up before the
-  // writes begin stops it, nothing written. point is told where the commit
-  // stands; moved gets the records added under other numbers.
-  Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr);
+  // writes begin stops it, nothing written. Otherwise a guard another
+  // station holds is waited for through guardWait (none: bounded alone),
+  // and an operator who gives up stops it too. point is told where the
+  // commit stands; moved gets the records added under other numbers.
+  Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr,
+                 const std::shared_ptr<const FileWait>& guardWait = nullptr);
   // Forgets every file without writing.
   void Discard() { files_.clear(); }
   // The changes and reads go to the layer under this one (the waiting run

@@ -8,6 +8,7 @@
 #include "common/model_year.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
+#include "framework/operator_boxes.h"
 #include "framework/progress.h"
 
 namespace crv {
@@ -16,6 +17,27 @@ namespace {
 std::function<std::shared_ptr<QuadroLinks>()>& SessionLinks() {
   static std::function<std::shared_ptr<QuadroLinks>()> links;
   return links;
+}
+
+// The progress window of the programs, which a program stops with Esc
+// (confirmed): it ends, and writes nothing. Esc shows from the first step
+// that looks for it: the government links' runs, which report on the same
+// window, do not look.
+RunProgress ProgramProgressWindow() {
+  RunProgress progress = ProgressWindowRoutines();
+  progress.stop = [] {
+    const ProgressState* window = CurrentProgress();
+    if (!window) return false;
+    if (!window->escEnabled) {
+      ProgressSetEscEnabled(true);
+      return false;
+    }
+    if (!ProgressInterrupted() && !ProgressPollEsc()) return false;
+    if (AskConfirmation(QStringLiteral("Interrompi il programma del quadro?"))) return true;
+    ProgressSetEscEnabled(true);
+    return false;
+  };
+  return progress;
 }
 
 }  // namespace
@@ -43,7 +65,7 @@ TaxFormEnvironment CurrentTaxFormEnvironment() {
 
 std::shared_ptr<QuadroSession> NewWindowSession() {
   auto session = std::make_shared<QuadroSession>();
-  session->progress = ProgressWindowRoutines();
+  session->progress = ProgramProgressWindow();
   if (SessionLinks()) session->links = SessionLinks()();
   return session;
 }

@@ -13,8 +13,8 @@ namespace crv {
 TaxFormEnvironment CurrentTaxFormEnvironment();
 
 // A session for the quadri a window shows: form programs drive the progress
-// window, and the government links run their opcodes when the program
-// installed them at start-up.
+// window (Esc stops them), and the government links run their opcodes when
+// the program installed them at start-up.
 std::shared_ptr<QuadroSession> NewWindowSession();
 
 // What the program's start-up installs: how a window session gets its

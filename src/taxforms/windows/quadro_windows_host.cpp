@@ -1,6 +1,7 @@
 #include "taxforms/windows/quadro_windows_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QUrl>
 
@@ -63,8 +64,9 @@ void TQuadroWindowsHost::ShowHelp(const QString& helpFile, int topic) {
 
 bool TQuadroWindowsHost::EditNotes(const NotesRequest& request) { return notes ? notes(request) : false; }
 
-bool TQuadroWindowsHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
-  TWinFileWait box(path, finished, parent_);
+bool TQuadroWindowsHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished,
+                                     FileWaitCause cause) {
+  TWinFileWait box(QDir::toNativeSeparators(path), finished, cause, parent_);
   return box.Wait();
 }
 

@@ -34,7 +34,7 @@ class TQuadroWindowsHost : public QuadroHost {
   bool WaitForOperator(TPCodeQuadro& quadro) override;
   void StopWaiting(TPCodeQuadro& quadro) override;
   bool RunShown(TPCodeQuadro& quadro, int record) override;
-  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) override;
+  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) override;
   // The quadro a program shows now in the window (the innermost when one
   // shows another); none while the window shows only its own.
   TPCodeQuadro* ShownQuadro() const { return shown_.isEmpty() ? nullptr : shown_.last(); }

@@ -84,7 +84,8 @@ TEST_F(HostCommands, TheProgressWindowFollowsTheProgram) {
 }
 
 // The operator stops a program on its progress window (Esc): the run ends
-// at the step, of the kind Stopped, and what it wrote before is not kept.
+// at the step, of the kind Stopped, and what it wrote before is not kept;
+// the window, whose closing the program will not reach, closes.
 TEST_F(HostCommands, AProgramStoppedOnItsProgressWindowWritesNothing) {
   const QByteArray before = test::FileBytes(Dati() + "/QB.DAT");
   LoadMain("CALC SB, 9 / TABLEPUT \"QB\", 1 / PROGRESSOPEN \"Calcolo\", 10 / PROGRESSINC \"riga\" / CALC R, 1");
@@ -94,6 +95,7 @@ TEST_F(HostCommands, AProgramStoppedOnItsProgressWindowWritesNothing) {
   EXPECT_EQ(run.Message(), "Programma del quadro QM interrotto: " + kRunStopped);
   EXPECT_EQ(Num("R"), 0);
   EXPECT_EQ(test::FileBytes(Dati() + "/QB.DAT"), before);
+  EXPECT_EQ(recording_.calls, (QStringList{"apre Calcolo 10", "passo riga 1", "chiude"}));
 }
 
 TEST_F(HostCommands, ObjectCommandsGoToTheHostObject) {

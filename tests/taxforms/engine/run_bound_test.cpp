@@ -350,7 +350,7 @@ TEST_F(RunBound, WhatAShowingsLoadWritesIsKeptOnlyWithTheRun) {
 class GivingUpOperator : public test::RecordingHost {
  public:
   QStringList waitedFor;
-  bool WaitForFile(const QString& path, const std::function<bool(int)>&) override {
+  bool WaitForFile(const QString& path, const std::function<bool(int)>&, FileWaitCause) override {
     waitedFor << path;
     return false;
   }

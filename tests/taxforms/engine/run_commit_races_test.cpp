@@ -100,6 +100,130 @@ TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
   quadro_.CloseQuadro();
 }
 
+// The operator in front of a wait for another station's guard: the waits he
+// was shown (cause and file), and whether he gives up; whileShown runs
+// while the wait is on screen.
+class WaitingOnAStation : public test::AnotherStationMeanwhile {
+ public:
+  QStringList shown;
+  bool givesUp = true;
+  std::function<void()> whileShown;
+  bool WaitForFile(const QString& path, const std::function<bool(int)>& finished, FileWaitCause cause) override {
+    shown << (cause == FileWaitCause::HeldElsewhere ? "altrove " : "non risponde ") + QFileInfo(path).fileName();
+    if (whileShown) whileShown();
+    if (givesUp) return false;
+    while (!finished(1000)) {
+    }
+    return true;
+  }
+};
+
+// A run waits for another station holding a guard of QS: its commit, when
+// the station reads QS (and writes QB) under its guards; its read, when the
+// station's commit writes QS. After a moment the wait is shown, naming the
+// file; the operator who gives up stops the run, and nothing of it is
+// written; when the station lets go (killed) while it is shown, the run
+// goes on and is kept.
+TEST_F(RunCommitRaces, AWaitForAnotherStationsGuardIsShownAndCanBeStopped) {
+  const struct {
+    const char* name;
+    QString station;   // its run, stopped holding its guards
+    QString program;   // the run that meets them, after its question
+    bool givesUp;
+    const char* told;  // the run's failure begins so
+    double r;          // R as the run leaves it: the read stops it before
+  } cases[] = {
+      {"commit, stopped", test::ReadsQSWritesQB(),
+       "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CONFMESS \"Avanti?\" / "
+       "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
+       true, "Le modifiche del programma del quadro QM non sono state salvate: il file ", 1},
+      {"commit, let go", test::ReadsQSWritesQB(),
+       "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CONFMESS \"Avanti?\" / "
+       "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
+       false, nullptr, 1},
+      {"read, stopped", AddOne(1),
+       "CALC SB, 9 / TABLEPUT \"QB\", 1 / CONFMESS \"Avanti?\" / CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / "
+       "CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
+       true, "Programma del quadro QS interrotto: il file ", 0},
+      {"read, let go", AddOne(1),
+       "CALC SB, 9 / TABLEPUT \"QB\", 1 / CONFMESS \"Avanti?\" / CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / "
+       "CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC R, 1",
+       false, nullptr, 1},
+  };
+  const QString qs = Dati() + "/QS.DAT", qb = Dati() + "/QB.DAT";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutQS({"UNO"});
+    const QByteArray qsBefore = test::FileBytes(qs), qbBefore = test::FileBytes(qb);
+    QProcess holding;
+    ASSERT_TRUE(StartRunning(holding, c.station, "A", 1, 0, test::RunnerText(), "guardie"));
+    WaitingOnAStation waiting;
+    waiting.givesUp = c.givesUp;
+    waiting.meanwhile = [&] {
+      test::GoStation(holding);
+      EXPECT_EQ(test::StationAnswer(holding), "fermo guardie");
+    };
+    const auto letGo = [&] {
+      holding.kill();
+      ASSERT_TRUE(holding.waitForFinished(60000));
+    };
+    if (!c.givesUp) waiting.whileShown = letGo;
+    quadro_.SetHost(&waiting);
+    LoadMain(c.program);
+    const Outcome run = Run();
+    quadro_.SetHost(&operator_);
+    EXPECT_EQ(waiting.shown, QStringList{"altrove QS.DAT"});
+    if (c.givesUp) {
+      EXPECT_EQ(run.kind(), FailureKind::Stopped) << run.Message().toStdString();
+      EXPECT_TRUE(run.Message().startsWith(c.told)) << run.Message().toStdString();
+      EXPECT_TRUE(run.Message().endsWith("QS.DAT è in uso da un altro posto di lavoro")) << run.Message().toStdString();
+      letGo();
+      EXPECT_EQ(test::FileBytes(qs), qsBefore);
+      EXPECT_EQ(test::FileBytes(qb), qbBefore);
+      EXPECT_EQ(AmountOfQS(1), 0);
+    } else {
+      EXPECT_TRUE(run.Ok()) << run.Message().toStdString();
+      EXPECT_EQ(AmountOfQS(1), 7);
+    }
+    EXPECT_EQ(Num("R"), c.r);
+    EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(qs)));
+    quadro_.CloseQuadro();
+    WriteSecond(QString());  // QB as it was
+  }
+}
+
+// The operator saves a record of QS while another station's run reads QS
+// under its guard: the save waits, shown; the operator gives up, and the
+// save is refused naming the file, nothing written.
+TEST_F(RunCommitRaces, ASaveWaitingForAnotherStationCanBeStopped) {
+  PutQS({"UNO"});
+  const QString qs = Dati() + "/QS.DAT";
+  const QByteArray before = test::FileBytes(qs);
+  QProcess holding;
+  ASSERT_TRUE(StartRunning(holding, test::ReadsQSWritesQB(), "A", 1, 0, test::RunnerText(), "guardie"));
+  test::GoStation(holding);
+  ASSERT_EQ(test::StationAnswer(holding), "fermo guardie");
+  WaitingOnAStation waiting;
+  TPCodeQuadro saving(env_, false);
+  saving.SetConfPCode(&conf_);
+  saving.SetHost(&waiting);
+  saving.SetCurrentQuadro("QS");
+  saving.SuspendRecordEvents(true);
+  ASSERT_TRUE(saving.OpenModelFiles(0).Ok());
+  saving.SetCurrentRecTable(1);
+  saving.PutFieldValue(saving.FindField("NOME"), "DUE", 0);
+  EXPECT_FALSE(saving.SaveCurrentRecord(true));
+  EXPECT_EQ(waiting.shown, QStringList{"altrove QS.DAT"});
+  ASSERT_EQ(waiting.errors.size(), 1);
+  EXPECT_EQ(waiting.errors.first(),
+            "Errore durante il salvataggio del quadro QS: il file " + qs + " è in uso da un altro posto di lavoro");
+  saving.CloseQuadro();
+  holding.kill();
+  ASSERT_TRUE(holding.waitForFinished(60000));
+  EXPECT_EQ(test::FileBytes(qs), before);
+  EXPECT_EQ(NameOfQS(1), "UNO");
+}
+
 // Two stations add 1 to an amount at the same moment, round after round:
 // to one record, each round either both are kept or one is refused (the
 // record named), so the amount grows by the rounds that finished; to a
@@ -204,7 +328,7 @@ TEST_F(RunCommitRaces, AReaderTotallingDuringAnotherCommitIsRightOrRefused) {
 class GivingUpAfterTheBox : public test::AnotherStationMeanwhile {
  public:
   QStringList waitedFor;
-  bool WaitForFile(const QString& path, const std::function<bool(int)>&) override {
+  bool WaitForFile(const QString& path, const std::function<bool(int)>&, FileWaitCause) override {
     waitedFor << path;
     return false;
   }

@@ -32,6 +32,14 @@ inline QString RunnerText(const QString& name = QStringLiteral("QR"), const QStr
          slotFields;
 }
 
+// A station's run that reads QS and writes QB: stopped at its guards
+// ("guardie"), it holds QS shared and QB alone.
+inline QString ReadsQSWritesQB() {
+  return QStringLiteral(
+      "CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / CHAINGETFIELD I, \"IMPORTO\" / CHAINCLOSE / "
+      "CHAINOPEN \"QB\" / CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", N(I + 1) / CHAINSAVE / CHAINCLOSE");
+}
+
 // Stations running routines and saving records of QS (the second quadro's
 // layout, no records yet), each in a process of its own: the station tool
 // (the suites name it by CRV_QUADRO_STATION_PATH, given to the sources that

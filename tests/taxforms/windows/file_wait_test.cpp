@@ -1,15 +1,16 @@
 #include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "framework/medit.h"
 #include "support/package_quadri.h"
+#include "taxforms/support/run_stations.h"
 #include "taxforms/support/silent_fifo.h"
 #include "taxforms/windows/file_wait_box.h"
 #include "taxforms/windows/package_quadro_window.h"
-#include "taxforms/windows/quadro_view.h"
-#include "taxforms/windows/quadro_viewer_dialog.h"
+#include "taxforms/windows/typed_routine.h"
 
 namespace crv {
 namespace {
@@ -50,52 +51,92 @@ TEST_F(FileWaitInTheWindow, TheOperatorStopsARunWaitingOnAFileWithEsc) {
   TWinDlgFormFiscali dialog;
   dialog.SetEditable(true);
   TPCodeQuadro& wtr = dialog.Quadro();
-  QStringList seen;
   boxes.answers = {true};  // "Confermi uscita senza salvare"
-  bool typed = false;
-  int ticks = 0, ticksWaiting = 0;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (++ticks > 1500) {  // 30 s: the operator gives up rather than hang the suite
-      seen << "fermo";
-      wtr.RequestClose(2);
-      return;
-    }
-    if (auto* box = qobject_cast<TWinFileWait*>(QApplication::activeModalWidget())) {
-      // The window answers for a while before the operator gives up.
-      if (++ticksWaiting < 5) return;
-      seen << QStringLiteral("attesa %1").arg(box->isVisible() ? "visibile" : "nascosta");
-      QTest::keyClick(box, Qt::Key_Escape);
-      return;
-    }
-    if (!dialog.isActiveWindow()) {  // its editors take the keys once active
-      dialog.activateWindow();
-      return;
-    }
-    TMEdit* editor = dialog.View()->CurrentEditor();
-    if (!wtr.IsOpen() || !wtr.InEditLoop() || !editor || !editor->isVisible()) return;
-    if (!typed) {
-      typed = true;
-      // Typed from a timer of its own: the wait happens inside the keys.
-      QTimer::singleShot(0, [editor] {
-        editor->selectAll();
-        QTest::keyClicks(editor, "PIPPO");
-        QTest::keyClick(editor, Qt::Key_Return);
-      });
-      return;
-    }
+  test::TypedRoutine typing;
+  QStringList& seen = typing.seen;
+  int ticksWaiting = 0;
+  typing.meanwhile = [&] {
+    auto* box = qobject_cast<TWinFileWait*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    // The window answers for a while before the operator gives up.
+    if (++ticksWaiting < 5) return true;
+    seen << QStringLiteral("attesa %1").arg(box->isVisible() ? "visibile" : "nascosta");
+    QTest::keyClick(box, Qt::Key_Escape);
+    return true;
+  };
+  typing.after = [&] {
     seen << QStringLiteral("WTR %1 A=%2").arg(wtr.GetFieldText(wtr.FindField("NOME")).trimmed()).arg(wtr.GetNumByName("A"));
-    wtr.RequestClose(2);
-  });
-  driver.start(20);
-  dialog.Execute("000001", "2011", "F24", "WTR", 1);
-  driver.stop();
+  };
+  typing.Run(dialog, "WTR", "PIPPO");
   EXPECT_EQ(seen, (QStringList{"attesa visibile", "WTR PIPPO A=0"}));
   ASSERT_EQ(boxes.errors.size(), 1) << boxes.errors.join('|').toStdString();
   EXPECT_TRUE(boxes.errors.first().startsWith("Programma del quadro SHF interrotto: il file "))
       << boxes.errors.first().toStdString();
   EXPECT_TRUE(boxes.errors.first().endsWith("SHF.DAT non risponde")) << boxes.errors.first().toStdString();
   EXPECT_EQ(boxes.questions, QStringList{"Confermi uscita senza salvare"});
+}
+
+// QS and QB of the second quadro's layout, with their records; QR, the
+// stations' runner quadro, whose routine of N reads QS and writes QB; WTR,
+// whose NOME change routine changes QS, then sets A.
+class GuardWaitInTheWindow : public test::PackageQuadroWindow {
+ protected:
+  void SetUp() override {
+    PackageQuadroWindow::SetUp();
+    for (const char* name : {"QS", "QB"}) Write(test::SecondQuadroText(name) + test::SecondQuadroRecords(), "ENDPROGRAM");
+    Write(test::RunnerText(), "ENDPROGRAM / N: " + test::ReadsQSWritesQB() + " / RETURN");
+    Write(kWaitingQuadro, "ENDPROGRAM / NOME: CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / "
+                          "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC A, 1 / RETURN");
+  }
+  // Another station's run of QR, stopped holding its guards: QS shared.
+  bool StartHolding(QProcess& station) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CRV_COMMIT_PAUSE", "guardie");
+    station.setProcessEnvironment(environment);
+    if (!test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH),
+                            {"run", DataRoot, "2011", "F24", "000001", "QR", "N", "A", "1", "0"}))
+      return false;
+    test::GoStation(station);
+    return test::StationAnswer(station) == "fermo guardie";
+  }
+};
+
+// The operator types a name in WTR while another station's run holds QS
+// (it read it and is about to write QB): the routine's commit waits for
+// QS, and after a moment the wait box says that another station holds the
+// file; Esc on it stops the commit: the operator is told, nothing of the
+// run is written, the form keeps what the routine computed, and is left.
+TEST_F(GuardWaitInTheWindow, TheOperatorStopsACommitWaitingOnAnotherStationWithEsc) {
+  const QString data = test::PackageData("F24", "2011", "000001");
+  const QByteArray qsBefore = test::FileBytes(data + "/QS.DAT"), qbBefore = test::FileBytes(data + "/QB.DAT");
+  QProcess holding;
+  ASSERT_TRUE(StartHolding(holding));
+  TWinDlgFormFiscali dialog;
+  dialog.SetEditable(true);
+  TPCodeQuadro& wtr = dialog.Quadro();
+  boxes.answers = {true};  // "Confermi uscita senza salvare"
+  test::TypedRoutine typing;
+  typing.meanwhile = [&] {
+    auto* box = qobject_cast<TWinFileWait*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    typing.seen << box->windowTitle() + "|" + box->Testo->text().section('/', -1);
+    QTest::keyClick(box, Qt::Key_Escape);
+    return true;
+  };
+  typing.after = [&] { typing.seen << QStringLiteral("WTR A=%1").arg(wtr.GetNumByName("A")); };
+  typing.Run(dialog, "WTR", "PIPPO");
+  holding.kill();
+  ASSERT_TRUE(holding.waitForFinished(60000));
+  EXPECT_EQ(typing.seen, (QStringList{" Attesa del file|QS.DAT è in uso da un altro posto di lavoro.\n"
+                                      "Attendere, o Interrompi per rinunciare.",
+                                      "WTR A=1"}));
+  ASSERT_EQ(boxes.errors.size(), 1) << boxes.errors.join('|').toStdString();
+  EXPECT_TRUE(boxes.errors.first().startsWith("Le modifiche del programma del quadro WTR non sono state salvate: il file "))
+      << boxes.errors.first().toStdString();
+  EXPECT_TRUE(boxes.errors.first().endsWith("QS.DAT è in uso da un altro posto di lavoro"))
+      << boxes.errors.first().toStdString();
+  EXPECT_EQ(test::FileBytes(data + "/QS.DAT"), qsBefore);
+  EXPECT_EQ(test::FileBytes(data + "/QB.DAT"), qbBefore);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ class PackageQuadroWindow : public ::testing::Test {
   }
   // Writes the quadro of the text source with the program (assembler
   // lines), its records into the company's data.
-  void Write(const char* text, const QString& program) {
+  void Write(const QString& text, const QString& program) {
     QuadroSource source;
-    ASSERT_TRUE(ParseQuadroSource(QString::fromLatin1(text), &source).Ok());
+    ASSERT_TRUE(ParseQuadroSource(text, &source).Ok());
     ASSERT_TRUE(AssembleInto(source, program).Ok());
     const Outcome written = WriteQuadroFiles(source, PackageBin("F24", "2011"), PackageData("F24", "2011", "000001"));
     ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
