@@ -89,7 +89,6 @@ class TransferImportTest : public ExchangeTest {
     r.site = receiverSite_;
     r.currency = receiver_->Context().Paracon().MONETABASE;
     r.fiscalYearStart = receiver_->Context().YearStart();
-    r.fiscalYearEnd = receiver_->Context().YearEnd();
     return r;
   }
 

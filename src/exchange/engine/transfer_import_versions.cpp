@@ -13,6 +13,7 @@ namespace crv {
 void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
   order_ = 0;
   earlier_ = 0;
+  imported_.clear();
   newer_.clear();
   leftOut_.clear();
   QString serial;
@@ -28,6 +29,7 @@ void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
         theirs.compare(serial, Qt::CaseInsensitive) != 0)
       continue;
     earlier_ = std::max<qint64>(earlier_, taken);
+    imported_.insert(taken);
     if (taken <= number) continue;
     number = taken;
     newer_ = row.value(0).toString().trimmed();
@@ -63,6 +65,14 @@ bool SenderVersions::BeforeDeletion(qint64 deletedIn) const {
   const qint64 deletion = Ordered(deletedIn);
   if (deletion == 0 || order_ == 0) return true;
   return order_ < deletion;
+}
+
+bool SenderVersions::MayBeStale(qint64 number) const {
+  const qint64 from = number > 0 ? number : earlier_;
+  const qint64 latest = std::max(order_, earlier_);
+  for (qint64 k = from + 1; k <= latest; ++k)
+    if (k != order_ && !imported_.contains(k)) return true;
+  return false;
 }
 
 QStringList SenderVersions::Notes(const QString& discName) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,13 @@ class SenderVersions {
   // same package or a later one is a document posted again under its id).
   bool BeforeDeletion(qint64 deletedIn) const;
 
+  // A version that came in package number (0: unknown, the newest
+  // imported) may have been changed or deleted since by a package of the
+  // sender not imported yet: one numbered after it, up to this one or the
+  // newest imported, is missing. What such a version settles is not held
+  // against what this package brings.
+  bool MayBeStale(qint64 number) const;
+
   // The notes on what was left out, headed by the package: empty when
   // nothing was.
   void LeftOut(const QString& what) { leftOut_ << what; }
@@ -70,6 +78,7 @@ class SenderVersions {
 
   qint64 order_ = 0;
   qint64 earlier_ = 0;  // the newest package of this sender imported so far
+  QSet<qint64> imported_;  // the numbers of this sender imported so far
   QString newer_;
   QStringList leftOut_;
 };
