@@ -7,6 +7,7 @@
 
 #include "data/generator_ids.h"
 #include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
@@ -62,6 +63,30 @@ class TransferImportTest : public ExchangeTest {
     QString package;
     const Outcome r = TransferBooks::SendYear(company_.Db(), run_, 2011, &package, site);
     EXPECT_TRUE(r) << r.Message().toStdString();
+    return CopiedOutside(package);
+  }
+  // The package's database changed by sql and packed again outside, in a
+  // folder of its own, under name (its own when empty; a package is named
+  // after its database).
+  QString Repacked(const QString& package, const QStringList& sql, const QString& name = {}) {
+    const QString folder = Outside(QStringLiteral("repacked-%1").arg(++repacked_));
+    QDir().mkpath(folder + "/unpacked");
+    QString database;
+    EXPECT_TRUE(UnzipTransferFile(package, folder + "/unpacked", &database));
+    {
+      TMAdoConnection t;
+      EXPECT_TRUE(t.Open(database));
+      for (const QString& statement : sql) EXPECT_TRUE(t.Execute(statement)) << t.LastError().toStdString();
+    }
+    const QString zip = folder + "/" + (name.isEmpty() ? QFileInfo(package).fileName() : name);
+    const QString renamed = folder + "/" + QFileInfo(zip).completeBaseName() + ".mdb";
+    EXPECT_TRUE(QFile::copy(database, renamed));
+    EXPECT_TRUE(ZipTransferFile(renamed, zip));
+    return zip;
+  }
+  // A package as a receiver gets it: copied outside the sender's
+  // installation.
+  QString CopiedOutside(const QString& package) {
     const QString copy = Outside(QFileInfo(package).fileName());
     QFile::remove(copy);
     EXPECT_TRUE(QFile::copy(package, copy));
@@ -83,12 +108,15 @@ class TransferImportTest : public ExchangeTest {
     return *receiver_;
   }
 
-  ReceiverState Receiving() {
+  ReceiverState Receiving() { return ReceivingAt(*receiver_, receiverKind_, receiverSite_); }
+  // What end compares a package with in the import window of kind, end
+  // being the site given.
+  static ReceiverState ReceivingAt(CompanyContextFixture& end, int kind, const QString& site) {
     ReceiverState r;
-    r.kind = receiverKind_;
-    r.site = receiverSite_;
-    r.currency = receiver_->Context().Paracon().MONETABASE;
-    r.fiscalYearStart = receiver_->Context().YearStart();
+    r.kind = kind;
+    r.site = site;
+    r.currency = end.Context().Paracon().MONETABASE;
+    r.fiscalYearStart = end.Context().YearStart();
     return r;
   }
 
@@ -198,6 +226,7 @@ class TransferImportTest : public ExchangeTest {
   // The random documents the sender posts (a fixture posting its own sets
   // fewer in its constructor).
   int senderDocuments_ = 200;
+  int repacked_ = 0;
   int receiverKind_ = 1;
   QString receiverSite_ = "XX";
   TransferRun run_;

@@ -204,14 +204,8 @@ Outcome RecordDeletionsOfSent(CompanyContext& company) {
 }
 
 FailureText CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
-  const QStringList columns = TableColumns(transfer, kTable);
-  if (columns.isEmpty()) return {};
-  const QStringList own = TableColumns(company, kTable);
-  for (const QString& column : columns)
-    if (!own.contains(column))
-      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
-          .arg(kTable, column);
-  if (FailureText v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
+  if (TableColumns(transfer, kTable).isEmpty()) return {};
+  if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
   if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME FROM MOVCANC WHERE IDDOC IS NULL OR IDDOC <= 0 OR "
                                       "TABNAME IS NULL OR TABNAME NOT IN ('MOVIVA', 'GIOCON') LIMIT 1"),

@@ -71,14 +71,8 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended) {
 }
 
 FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer) {
-  const QStringList columns = TableColumns(transfer, kTable);
-  if (columns.isEmpty()) return {};
-  const QStringList own = TableColumns(company, kTable);
-  for (const QString& column : columns)
-    if (!own.contains(column))
-      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
-          .arg(kTable, column);
-  if (FailureText v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
+  if (TableColumns(transfer, kTable).isEmpty()) return {};
+  if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
   if (!transfer.Select(QStringLiteral("SELECT FILIALE, TABNAME, ORIGID, DESTID FROM %1 AS o WHERE o.ORIGID IS NULL OR "
                                       "o.ORIGID <= 0 OR o.DESTID IS NULL OR o.DESTID <= 0 OR o.TABNAME IS NOT 'IDDOC' "

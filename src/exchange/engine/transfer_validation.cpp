@@ -170,6 +170,17 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table) {
   return columns;
 }
 
+FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table) {
+  const QStringList columns = TableColumns(transfer, table);
+  if (columns.isEmpty()) return {};
+  const QStringList own = TableColumns(company, table);
+  for (const QString& column : columns)
+    if (!own.contains(column))
+      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
+          .arg(table, column);
+  return CheckTableAgainstCompany(company, transfer, table, false, true);
+}
+
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
                                  QMap<qint64, QString>* refused, const QString& receiverSite) {
   if (refused) refused->clear();

@@ -46,4 +46,10 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
 // The columns of a table, in order (empty when it is missing).
 QStringList TableColumns(TMAdoConnection& db, const QString& table);
 
+// A table a package may carry beside the mirrors (its deletions, where its
+// documents came from): none is no fault; one carried has no column this
+// company's table lacks and holds up whole as CheckTableAgainstCompany
+// measures it. The first fault, empty when there is none.
+FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table);
+
 }  // namespace crv

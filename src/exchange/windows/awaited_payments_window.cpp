@@ -1,7 +1,6 @@
 #include "exchange/windows/awaited_payments_window.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -10,6 +9,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/formats.h"
+#include "exchange/windows/list_dialog_parts.h"
 #include "framework/operator_boxes.h"
 
 namespace crv {
@@ -32,16 +32,8 @@ TWinPagAttesa::TWinPagAttesa(CompanyContext& company, QWidget* parent) : QDialog
   box->addWidget(new QLabel(QStringLiteral("Documenti del trasmittente non ancora ricevuti, con quanto li attende in "
                                            "questa sede"),
                             this));
-  Lista = new QTableWidget(this);
-  Lista->setObjectName("Lista");
-  Lista->setColumnCount(4);
-  Lista->setHorizontalHeaderLabels({QStringLiteral("Sede"), QStringLiteral("Documento atteso"),
-                                    QStringLiteral("Rif. interno"), QStringLiteral("In attesa")});
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->verticalHeader()->hide();
-  Lista->horizontalHeader()->setStretchLastSection(true);
+  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento atteso"), QStringLiteral("Rif. interno"),
+                                QStringLiteral("In attesa")});
   box->addWidget(Lista, 1);
   auto* row = new QHBoxLayout;
   BELIMINA = new QPushButton(QStringLiteral("Elimina pagamenti"), this);
@@ -61,20 +53,15 @@ TWinPagAttesa::TWinPagAttesa(CompanyContext& company, QWidget* parent) : QDialog
 }
 
 bool TWinPagAttesa::FillList() {
-  Lista->setRowCount(0);
   const Outcome read = ReadAwaitedDocuments(company_.Connection(), &Listed);
   if (!read) {
     Listed.clear();
     ShowErrorBox(read);
   }
-  Lista->setRowCount(int(Listed.size()));
-  for (int r = 0; r < Listed.size(); ++r) {
-    const AwaitedDocument& d = Listed[r];
-    const QStringList cells = {d.sender, QString::number(d.theirs), QString::number(d.id), AwaitedDocumentWaiting(d)};
-    for (int c = 0; c < cells.size(); ++c) Lista->setItem(r, c, new QTableWidgetItem(cells[c]));
-  }
-  if (!Listed.isEmpty()) Lista->selectRow(0);
-  Lista->resizeColumnsToContents();
+  QList<QStringList> rows;
+  for (const AwaitedDocument& d : Listed)
+    rows << QStringList{d.sender, QString::number(d.theirs), QString::number(d.id), AwaitedDocumentWaiting(d)};
+  FillListTable(Lista, rows);
   BELIMINA->setEnabled(!Listed.isEmpty());
   return bool(read);
 }

@@ -36,39 +36,6 @@ class TransferNumbersTest : public TransferImportTest {
     par.PROG = prog;
     ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
   }
-  // The package's database packed again outside under another name (a
-  // package is named after its database).
-  QString Renamed(const QString& package, const QString& name) {
-    const QString inside = Outside("unpacked-" + QFileInfo(package).completeBaseName());
-    QDir().mkpath(inside);
-    QString database;
-    EXPECT_TRUE(UnzipTransferFile(package, inside, &database));
-    QDir().mkpath(Outside("renamed"));
-    const QString renamed = Outside("renamed/" + QFileInfo(name).completeBaseName() + ".mdb");
-    QFile::remove(renamed);
-    EXPECT_TRUE(QFile::copy(database, renamed));
-    const QString zip = Outside("renamed/" + name);
-    QFile::remove(zip);
-    EXPECT_TRUE(ZipTransferFile(renamed, zip));
-    return zip;
-  }
-  // The package's database changed by sql, packed again outside under its
-  // own name.
-  QString Rewritten(const QString& package, const QString& sql) {
-    const QString folder = Outside("rewritten-" + QString::number(++rewritten_));
-    QDir().mkpath(folder + "/db");
-    QString database;
-    EXPECT_TRUE(UnzipTransferFile(package, folder + "/db", &database));
-    {
-      TMAdoConnection t;
-      EXPECT_TRUE(t.Open(database));
-      EXPECT_TRUE(t.Execute(sql)) << t.LastError().toStdString();
-    }
-    const QString zip = folder + "/" + QFileInfo(package).fileName();
-    EXPECT_TRUE(ZipTransferFile(database, zip));
-    return zip;
-  }
-  int rewritten_ = 0;
 };
 
 // Three transfers sent, their files cleared from the company folder, and
@@ -132,7 +99,7 @@ TEST_F(TransferNumbersTest, AReceiverRefusesANumberReusedOrNotThere) {
   ASSERT_TRUE(Import(second));
   const QStringList before = CompanyState(receiver_->Db());
   {
-    const Outcome r = Import(Renamed(third, QFileInfo(second).fileName()));
+    const Outcome r = Import(Repacked(third, {}, QFileInfo(second).fileName()));
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().contains(QFileInfo(second).completeBaseName() + ".mdb: il numero 2 del trasmittente SEDE00 "
                                                                             "è già stato importato"))
@@ -143,7 +110,7 @@ TEST_F(TransferNumbersTest, AReceiverRefusesANumberReusedOrNotThere) {
   for (const char* name : {"T-SEDE00-0000000003.zip", "T-SEDE00-ABCDE.zip", "T-SEDE00-999999999.zip",
                            "T-SEDE00-00000.zip", "T-SEDE00.zip"}) {
     SCOPED_TRACE(name);
-    const Outcome r = Import(Renamed(third, name));
+    const Outcome r = Import(Repacked(third, {}, name));
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\nil nome " + QFileInfo(name).completeBaseName() +
                                        ".mdb non porta il numero del trasferimento del trasmittente"))
@@ -165,16 +132,16 @@ TEST_F(TransferNumbersTest, TheMomentOfAPackageIsReadAsAMoment) {
   Receiver();
   ASSERT_TRUE(Import(package));
   TransferImportReport again;
-  const Outcome same = Import(Rewritten(package, "UPDATE INFO SET DATAORA = '2011-12-02T18:00:00.000'"), &again);
+  const Outcome same = Import(Repacked(package, {"UPDATE INFO SET DATAORA = '2011-12-02T18:00:00.000'"}), &again);
   EXPECT_TRUE(same) << same.Message().toStdString();
   for (const char* moment : {"ieri sera", "2011-13-45 18:00:00"}) {
-    const Outcome r = Import(Rewritten(package, QString("UPDATE INFO SET DATAORA = '%1'").arg(moment)));
+    const Outcome r = Import(Repacked(package, {QString("UPDATE INFO SET DATAORA = '%1'").arg(moment)}));
     EXPECT_FALSE(r) << moment;
     EXPECT_TRUE(r.Message().contains(
         QString("tabella INFO, colonna DATAORA, riga COD=01: data e ora non valide \"%1\"").arg(moment)))
         << r.Message().toStdString();
   }
-  const Outcome none = Import(Rewritten(package, "UPDATE INFO SET DATAORA = NULL"));
+  const Outcome none = Import(Repacked(package, {"UPDATE INFO SET DATAORA = NULL"}));
   EXPECT_TRUE(none.Message().contains("tabella INFO, colonna DATAORA, riga COD=01: data e ora del trasferimento mancanti"))
       << none.Message().toStdString();
 }

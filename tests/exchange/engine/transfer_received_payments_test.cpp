@@ -33,22 +33,6 @@ class TransferReceivedPaymentsTest : public MirrorBooksTest {
     return db.SelectValue("SELECT ANTICIPI FROM CLIENTI WHERE COD = '00001'").toDouble();
   }
 
-  // The package's database changed by sql and packed again outside, under
-  // its own name.
-  QString Damaged(const QString& package, const QStringList& sql) {
-    const QString folder = Outside("damaged-" + QFileInfo(package).completeBaseName());
-    QDir().mkpath(folder + "/db");
-    QString database;
-    EXPECT_TRUE(UnzipTransferFile(package, folder + "/db", &database));
-    {
-      TMAdoConnection t;
-      EXPECT_TRUE(t.Open(database));
-      for (const QString& statement : sql) EXPECT_TRUE(t.Execute(statement)) << t.LastError().toStdString();
-    }
-    const QString damaged = folder + "/" + QFileInfo(package).fileName();
-    EXPECT_TRUE(ZipTransferFile(database, damaged));
-    return damaged;
-  }
 };
 
 // The sale of 3,294.00 collected and sent with its collection; the
@@ -112,7 +96,7 @@ TEST_F(TransferReceivedPaymentsTest, PaymentsReceivedBeforeTheirInvoiceAreHeldTo
   if (HasFailure()) return;
   const QString c = QString::number(collection);
   const QString tripled =
-      Damaged(paid, {"UPDATE NEWPAGRIG SET PAGAMENTI = 1800 WHERE IDDOC = " + c,
+      Repacked(paid, {"UPDATE NEWPAGRIG SET PAGAMENTI = 1800 WHERE IDDOC = " + c,
                      "UPDATE NEWPAG SET TOTDOC = 1800, TOTINC = 1800 WHERE IDDOC = " + c,
                      "UPDATE MOVCON SET DARE = CASE WHEN DARE <> 0 THEN 1800 ELSE 0 END, AVERE = CASE WHEN AVERE <> 0 "
                      "THEN 1800 ELSE 0 END WHERE IDDOC = " + c});
@@ -157,7 +141,7 @@ TEST_F(TransferReceivedPaymentsTest, AnIdKeptForAVatDocumentIsNeverTakenByAJourn
   ASSERT_TRUE(SaveJournalEntry(company_.Context(), e));
   const QString entry = Send();
   SaveSale(2);
-  const QString sale = Damaged(Send(), {QString("UPDATE MOVIVA SET IDDOCFATPAG = %1").arg(e.IDDOC)});
+  const QString sale = Repacked(Send(), {QString("UPDATE MOVIVA SET IDDOCFATPAG = %1").arg(e.IDDOC)});
   if (HasFailure()) return;
   NewReceiver();
   ASSERT_TRUE(Import(sale));

@@ -52,20 +52,12 @@ class TransferTwoWayTest : public MirrorBooksTest {
     QString package;
     const Outcome r = TransferBooks::SendYear(receiver_->Db(), office_, 2011, &package);
     EXPECT_TRUE(r) << r.Message().toStdString();
-    const QString copy = Outside(QFileInfo(package).fileName());
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(package, copy));
-    return copy;
+    return CopiedOutside(package);
   }
   Outcome ImportAtTheClient(const QString& package, TransferImportReport* report) {
     NoAnswers answers;
-    ReceiverState client;
-    client.kind = 3;
-    client.site = "00";
-    client.currency = company_.Context().Paracon().MONETABASE;
-    client.fiscalYearStart = company_.Context().YearStart();
-    const Outcome r = ImportTransferPackage(company_.Context(), package,
-                                           company_.Installation().Root() + "/config/user001", client, answers, report);
+    const Outcome r = ImportTransferPackage(company_.Context(), package, company_.Installation().Root() + "/config/user001",
+                                           ReceivingAt(company_, 3, "00"), answers, report);
     EXPECT_TRUE(answers.questions.isEmpty()) << answers.questions.join(", ").toStdString();
     return r;
   }

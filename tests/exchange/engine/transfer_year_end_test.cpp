@@ -40,10 +40,7 @@ class TransferYearEndTest : public TransferImportTest {
     QString package;
     const Outcome r = WriteTransfer(company_.Db(), run_, e, &package, {}, {}, notes);
     EXPECT_TRUE(r) << r.Message().toStdString();
-    const QString copy = Outside(QFileInfo(package).fileName());
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(package, copy));
-    return copy;
+    return CopiedOutside(package);
   }
 
   // INFO's MOV_DAL, MOV_AL and NOTE of a package.
