@@ -42,27 +42,39 @@ Outcome MarkStoredTransferToSendAgain(TMAdoConnection& company, const QString& t
   // A VAT document's journal header goes with it; a journal entry sent
   // alone by itself; a customer or supplier that it sent new or changed
   // (one it carried as sent before, in an account's chain, has not to go
-  // again).
-  QStringList statements{
-      QStringLiteral("UPDATE main.MOVIVA SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM resent.MOVIVA) AND "
-                     "COALESCE(FLAGTRASF, 0) >= %2"),
-      QStringLiteral("UPDATE main.GIOCON SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM resent.GIOCON) AND "
-                     "COALESCE(FLAGTRASF, 0) >= %2"),
-      QStringLiteral("UPDATE main.CLIENTI SET FLAGTRASF = %1 WHERE COD IN (SELECT COD FROM resent.CLIENTI WHERE "
-                     "COALESCE(FLAGTRASF, 0) < %2) AND COALESCE(FLAGTRASF, 0) >= %2"),
-      QStringLiteral("UPDATE main.FORNITO SET FLAGTRASF = %1 WHERE COD IN (SELECT COD FROM resent.FORNITO WHERE "
-                     "COALESCE(FLAGTRASF, 0) < %2) AND COALESCE(FLAGTRASF, 0) >= %2")};
-  for (QString& sql : statements) sql = sql.arg(int(kMarkChangedSent)).arg(int(kMarkSent));
-  if (deletions)
-    statements << QStringLiteral("UPDATE main.MOVCANC SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM "
-                                 "resent.MOVCANC) AND COALESCE(FLAGTRASF, 0) >= %2")
-                      .arg(int(kMarkNew))
-                      .arg(int(kMarkSent));
-  for (const QString& sql : statements) {
-    Prepared mark(company, sql);
+  // again). Counted: the documents and the deletions.
+  const QString again = QString::number(int(kMarkChangedSent)), sent = QString::number(int(kMarkSent));
+  const struct {
+    QString sql;
+    bool counted;
+  } statements[] = {
+      {QStringLiteral("UPDATE main.MOVIVA SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM resent.MOVIVA) AND "
+                      "COALESCE(FLAGTRASF, 0) >= %2"),
+       true},
+      {QStringLiteral("UPDATE main.GIOCON SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM resent.GIOCON) AND "
+                      "COALESCE(OKIVA, 0) = 0 AND COALESCE(FLAGTRASF, 0) >= %2"),
+       true},
+      {QStringLiteral("UPDATE main.GIOCON SET FLAGTRASF = %1 WHERE IDDOC IN (SELECT IDDOC FROM resent.MOVIVA) AND "
+                      "COALESCE(FLAGTRASF, 0) >= %2"),
+       false},
+      {QStringLiteral("UPDATE main.CLIENTI SET FLAGTRASF = %1 WHERE COD IN (SELECT COD FROM resent.CLIENTI WHERE "
+                      "COALESCE(FLAGTRASF, 0) < %2) AND COALESCE(FLAGTRASF, 0) >= %2"),
+       false},
+      {QStringLiteral("UPDATE main.FORNITO SET FLAGTRASF = %1 WHERE COD IN (SELECT COD FROM resent.FORNITO WHERE "
+                      "COALESCE(FLAGTRASF, 0) < %2) AND COALESCE(FLAGTRASF, 0) >= %2"),
+       false},
+      {deletions ? QStringLiteral("UPDATE main.MOVCANC SET FLAGTRASF = %3 WHERE IDDOC IN (SELECT IDDOC FROM "
+                                  "resent.MOVCANC) AND COALESCE(FLAGTRASF, 0) >= %2")
+                 : QString(),
+       true},
+  };
+  for (const auto& [sql, counted] : statements) {
+    if (sql.isEmpty()) continue;
+    Prepared mark(company, QString(sql).replace(QLatin1String("%1"), again).replace(QLatin1String("%2"), sent)
+                               .replace(QLatin1String("%3"), QString::number(int(kMarkNew))));
     if (!mark.Execute({}))
       return FailureWithReason(QStringLiteral("Marcatura dei movimenti da trasferire di nuovo"), mark.Error());
-    *marked += int(mark.Changes());
+    if (counted) *marked += int(mark.Changes());
   }
   return tx.Commit();
 }

@@ -15,7 +15,7 @@ class TMAdoConnection;
 // changed after they were sent (2), its deletions not sent (1), in one
 // write transaction: the next export sends
 // them as they are then, under a number of its own. The transfer stays
-// listed. marked: how many rows took the mark.
+// listed. marked: how many of its documents and deletions took the mark.
 Outcome MarkStoredTransferToSendAgain(TMAdoConnection& company, const QString& transferDatabase, int* marked);
 
 }  // namespace crv

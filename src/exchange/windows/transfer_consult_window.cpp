@@ -47,7 +47,7 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
   Config->ClassPrint = QStringLiteral("TRASFFAT");
   SetKeyCaption(5, QStringLiteral("Stampa"));
   SetKeyCaption(7, QStringLiteral("Elimina"));
-  SetKeyCaption(8, QStringLiteral("Ritrasferisci"));
+  SetKeyCaption(10, QStringLiteral("Ritrasferisci"));
   SetKeyCaption(11, QStringLiteral("Copia"));
   for (int key : {3, 4, 6}) SetKeyCaption(key, QString());
   companyFolder_ = GetCompanyFolder(CurrentCompanyCode);
@@ -111,8 +111,8 @@ TWinConsCont::~TWinConsCont() { CloseTransfer(); }
 
 void TWinConsCont::InitDisplay() {
   TWinNormal::InitDisplay();
-  for (int key : {3, 4, 6}) SetKeyButton(key, false);
-  for (int key : {5, 7, 8, 11}) SetKeyButton(key, true);
+  for (int key : {3, 4, 6, 8}) SetKeyButton(key, false);
+  for (int key : {5, 7, 10, 11}) SetKeyButton(key, true);
   SaveKeyState();
   UpdateKeyPanel();
 }
@@ -219,7 +219,7 @@ void TWinConsCont::PRESS_F7Click() {
   FillTransferList();
 }
 
-void TWinConsCont::PRESS_F8Click() {
+void TWinConsCont::PRESS_F10Click() {
   if (Shown.isEmpty()) return;
   const QString name = QFileInfo(Shown).fileName();
   if (!AskConfirmation(QStringLiteral("I movimenti del trasferimento ") + name +

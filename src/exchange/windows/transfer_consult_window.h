@@ -31,7 +31,7 @@ class TWinConsCont : public TWinNormal {
   void PRESS_F7Click() override;
   // "Ritrasferisci": the documents of the transfer shown travel again with
   // the next export (a receiver refused its number).
-  void PRESS_F8Click() override;
+  void PRESS_F10Click() override;
   void PRESS_F11Click() override;
 
   void FillTransferList();

@@ -112,7 +112,7 @@ TWinImpMovcon::TWinImpMovcon(QWidget* parent) : TWinNormal(parent) {
   ProcedureNo = kProcedure;
   Config->DisableConfCANCEL = true;
   SetKeyCaption(11, QStringLiteral("Importa"));
-  SetKeyCaption(8, QStringLiteral("Pag. attesa"));
+  SetKeyCaption(10, QStringLiteral("Pag. attesa"));
   operatorFolder_ = CurrentSession().operatorFolder;
   Kind = SharedOpeningParameter > 0 ? SharedOpeningParameter : 1;
   SharedOpeningParameter = 0;
@@ -214,14 +214,14 @@ QString TWinImpMovcon::OwnSite() const {
 void TWinImpMovcon::InitDisplay() {
   TWinNormal::InitDisplay();
   setWindowTitle(QString::fromUtf8(TransferKindOf(Kind).importCaption));
-  for (int key : {3, 4, 5, 6}) SetKeyButton(key, false);
-  SetKeyButton(8, true);
+  for (int key : {3, 4, 5, 6, 8}) SetKeyButton(key, false);
+  SetKeyButton(10, true);
   SetKeyButton(11, !FileChosen);
   SaveKeyState();
   UpdateKeyPanel();
 }
 
-void TWinImpMovcon::PRESS_F8Click() {
+void TWinImpMovcon::PRESS_F10Click() {
   CompanyContext company = CurrentCompanyContext();
   TWinPagAttesa awaited(company, this);
   awaited.exec();
