@@ -17,16 +17,19 @@ namespace {
 const QString kAwaited = QStringLiteral("TABNAME = 'IDDOC' AND NRTRASF = 0 AND DESTID > 0");
 
 Outcome ReadWaiting(TMAdoConnection& db, AwaitedDocument* d) {
-  Prepared payments(db, QStringLiteral("SELECT r.IDDOC, g.DATREG, g.DESMOV, p.KEYCONTO, total(COALESCE(r.PAGAMENTI, 0) + "
-                                       "COALESCE(r.STORNI, 0) + COALESCE(r.ABBUONI, 0) - COALESCE(r.INSOLUTI, 0)) FROM NEWPAGRIG AS r LEFT JOIN GIOCON AS g ON g.IDDOC = "
-                                       "r.IDDOC LEFT JOIN NEWPAG AS p ON p.IDDOC = r.IDDOC WHERE r.IDDOCPART = ? GROUP "
-                                       "BY r.IDDOC ORDER BY r.IDDOC"));
+  Prepared payments(db,
+                    QStringLiteral("SELECT r.IDDOC, g.DATREG, g.DESMOV, p.KEYCONTO, total(COALESCE(r.PAGAMENTI, 0) + "
+                                   "COALESCE(r.STORNI, 0) + COALESCE(r.ABBUONI, 0) - COALESCE(r.INSOLUTI, 0)) FROM "
+                                   "NEWPAGRIG AS r LEFT JOIN GIOCON AS g ON g.IDDOC = "
+                                   "r.IDDOC LEFT JOIN NEWPAG AS p ON p.IDDOC = r.IDDOC WHERE r.IDDOCPART = ? GROUP "
+                                   "BY r.IDDOC ORDER BY r.IDDOC"));
   if (!payments.Query({d->id})) return FailureWithReason(QStringLiteral("NEWPAGRIG"), payments.Error());
   for (; payments.Row(); payments.Next())
     d->payments.append({payments.Int(0), DateFromSql(payments.Value(1)), payments.Text(2).trimmed(),
                         payments.Text(3).trimmed(), Currency::FromDouble(payments.Double(4))});
   if (!payments.Error().isEmpty()) return FailureWithReason(QStringLiteral("NEWPAGRIG"), payments.Error());
-  Prepared links(db, QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE IDDOCFATPAG = ?1 OR IDDOCAUTOFT = ?1 ORDER BY IDDOC"));
+  Prepared links(db,
+                 QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE IDDOCFATPAG = ?1 OR IDDOCAUTOFT = ?1 ORDER BY IDDOC"));
   if (!links.Query({d->id})) return FailureWithReason(QStringLiteral("MOVIVA"), links.Error());
   for (; links.Row(); links.Next()) d->vatLinks.append(links.Int(0));
   if (!links.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVIVA"), links.Error());
@@ -67,7 +70,8 @@ Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qin
   d.sender = sender;
   d.theirs = theirs;
   {
-    Prepared read(db, QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND ORIGID = ? AND %1").arg(kAwaited));
+    Prepared read(db,
+                  QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND ORIGID = ? AND %1").arg(kAwaited));
     if (!read.Query({sender, theirs})) return FailureWithReason(QStringLiteral("IMP_IDDOC"), read.Error());
     if (!read.Row())
       return Outcome::Failure(FailureKind::NotFound,
@@ -77,10 +81,13 @@ Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qin
   if (Outcome r = ReadWaiting(db, &d); !r) return r;
   for (const AwaitingPayment& p : d.payments) {
     Notices said;
-    const bool vat = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?"), {p.entry}).toInt() > 0;
-    const Outcome removed = vat ? DeleteVatDocument(company, p.entry, &said) : DeleteJournalEntry(company, p.entry, nullptr, &said);
+    const bool vat =
+        db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?"), {p.entry}).toInt() > 0;
+    const Outcome removed =
+        vat ? DeleteVatDocument(company, p.entry, &said) : DeleteJournalEntry(company, p.entry, nullptr, &said);
     if (!removed)
-      return FailureWithReason(QStringLiteral("Movimento %1 del %2").arg(p.entry).arg(DateToDMYText(p.DATREG)), removed);
+      return FailureWithReason(QStringLiteral("Movimento %1 del %2").arg(p.entry).arg(DateToDMYText(p.DATREG)),
+                               removed);
     if (told) *told << NoticeTexts(said);
     // Given up here alone: the sender keeps its own. A copy of it in a
     // package up to the one that brought it stays out.
@@ -104,29 +111,34 @@ Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qin
 QString AwaitedDocumentsNote(TMAdoConnection& company) {
   QList<AwaitedDocument> awaited;
   if (!ReadAwaitedDocuments(company, &awaited) || awaited.isEmpty()) return {};
-  return QStringLiteral("Pagamenti in attesa: %1 documenti del trasmittente non ancora ricevuti hanno pagamenti o "
-                        "collegamenti in questa sede (Importazione dati contabilità, \"Pagamenti in attesa\")")
+  return QStringLiteral(
+             "Pagamenti in attesa: %1 documenti del trasmittente non ancora ricevuti hanno pagamenti o "
+             "collegamenti in questa sede (Importazione dati contabilità, \"Pagamenti in attesa\")")
       .arg(awaited.size());
 }
 
 FailureText CheckAwaitedArrivals(TMAdoConnection& company, TMAdoConnection& received) {
   QList<QVariantList> entries;
-  if (!received.Select(QStringLiteral("SELECT g.IDDOC, (SELECT SEDE FROM INFO WHERE COD = '01') FROM GIOCON AS g WHERE "
-                                      "COALESCE(g.OKIVA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM MOVIVA AS m WHERE m.IDDOC "
-                                      "= g.IDDOC) ORDER BY g.IDDOC"),
-                       {}, &entries))
+  if (!received.Select(
+          QStringLiteral("SELECT g.IDDOC, (SELECT SEDE FROM INFO WHERE COD = '01') FROM GIOCON AS g WHERE "
+                         "COALESCE(g.OKIVA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM MOVIVA AS m WHERE m.IDDOC "
+                         "= g.IDDOC) ORDER BY g.IDDOC"),
+          {}, &entries))
     return PackageUnreadable(QStringLiteral("GIOCON"), QStringLiteral("IDDOC"), received.LastError());
   if (entries.isEmpty()) return {};
-  Prepared awaited(company, QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND ORIGID = ? AND %1").arg(kAwaited));
-  Prepared linked(company, QStringLiteral("SELECT IDDOC, CASE WHEN IDDOCAUTOFT = ?1 THEN 'IDDOCAUTOFT' ELSE 'IDDOCFATPAG' "
-                                          "END FROM MOVIVA WHERE IDDOCFATPAG = ?1 OR IDDOCAUTOFT = ?1 ORDER BY IDDOC LIMIT 1"));
+  Prepared awaited(
+      company, QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND ORIGID = ? AND %1").arg(kAwaited));
+  Prepared linked(company,
+                  QStringLiteral("SELECT IDDOC, CASE WHEN IDDOCAUTOFT = ?1 THEN 'IDDOCAUTOFT' ELSE 'IDDOCFATPAG' "
+                                 "END FROM MOVIVA WHERE IDDOCFATPAG = ?1 OR IDDOCAUTOFT = ?1 ORDER BY IDDOC LIMIT 1"));
   for (const QVariantList& e : entries) {
     const qint64 theirs = e[0].toLongLong();
     if (!awaited.Query({e[1].toString().trimmed(), theirs}))
       return ReasonWith(QStringLiteral("tabella IMP_IDDOC della ditta non leggibile"), awaited.Error());
     if (!awaited.Row()) continue;
     const qint64 kept = awaited.Int(0);
-    if (!linked.Query({kept})) return ReasonWith(QStringLiteral("tabella MOVIVA della ditta non leggibile"), linked.Error());
+    if (!linked.Query({kept}))
+      return ReasonWith(QStringLiteral("tabella MOVIVA della ditta non leggibile"), linked.Error());
     if (linked.Row())
       return PackageFault(QStringLiteral("GIOCON"), QStringLiteral("OKIVA"), QStringLiteral("IDDOC=%1").arg(theirs),
                           QStringLiteral("movimento contabile atteso come documento iva (colonna %1 del documento iva "

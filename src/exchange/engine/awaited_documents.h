@@ -45,7 +45,8 @@ Outcome ReadAwaitedDocuments(TMAdoConnection& company, QList<AwaitedDocument>* o
 // them in a package received up to the one that brought them stays out;
 // a later version the sender sends comes in. The id kept for the document
 // is given up once nothing here names it. told: what the removals tell.
-Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told = nullptr);
+Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qint64 theirs,
+                             QStringList* told = nullptr);
 
 // The report's line on the documents awaited: empty when there is none.
 QString AwaitedDocumentsNote(TMAdoConnection& company);

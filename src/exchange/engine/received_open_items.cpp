@@ -79,7 +79,8 @@ Outcome ReceivedOpenItems::Settle(CompanyContext& company) {
     if (!items_.contains(l.IDDOCPART))
       if (Outcome r = NEWPAGRIGAfterPost(company, l); !r) return r;
   for (const auto& [key, amount] : advances_)
-    if (Outcome r = AddAccountAdvance(company, key, +1, amount); !r) return FailureWithReason(QStringLiteral("ANTICIPI"), r);
+    if (Outcome r = AddAccountAdvance(company, key, +1, amount); !r)
+      return FailureWithReason(QStringLiteral("ANTICIPI"), r);
   Clear();
   return Outcome::Success();
 }

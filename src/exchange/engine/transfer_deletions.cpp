@@ -68,6 +68,11 @@ QString DescribedAsSent(const QVariantList& row) {
       .arg(date, row.value(4).toString().trimmed(), id);
 }
 
+QString ChangedHereReason(bool own) {
+  return own ? QStringLiteral("variato in questa sede dopo l'invio")
+             : QStringLiteral("variato in questa sede dopo l'importazione");
+}
+
 // Why this company cannot remove a received document it holds; empty
 // when it can.
 // confirmed: the operator chose to remove it although it was changed here.
@@ -88,7 +93,7 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, boo
       if (vat.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul registro iva");
       else if (vat.Int(1) != 0) *why = QStringLiteral("già stampato in definitivo sul registro unico");
       else if (changedHere(int(vat.Int(2)), vat.Int(3) != 0))
-        *why = own ? QStringLiteral("variato in questa sede dopo l'invio") : QStringLiteral("variato in questa sede dopo l'importazione");
+        *why = ChangedHereReason(own);
     }
   }
   if (why->isEmpty()) {
@@ -98,7 +103,7 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, boo
     if (journal.Row()) {
       if (journal.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul libro giornale");
       else if (changedHere(int(journal.Int(1)), journal.Int(2) != 0))
-        *why = own ? QStringLiteral("variato in questa sede dopo l'invio") : QStringLiteral("variato in questa sede dopo l'importazione");
+        *why = ChangedHereReason(own);
     }
   }
   if (!why->isEmpty()) return Outcome::Success();
@@ -264,9 +269,10 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
     out->id = ownDocument;
     copiedIn = order;
     Prepared store(company.Connection(),
-                   QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, NRTRASF) "
-                                  "VALUES (?, 'IDDOC', ?, ?, NULL, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE "
-                                  "SET DESTID = excluded.DESTID, VARDAT = NULL, NOTIMPORT = 0, NRTRASF = excluded.NRTRASF"));
+                   QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, "
+                                  "NRTRASF) VALUES (?, 'IDDOC', ?, ?, NULL, 0, ?) ON CONFLICT (FILIALE, TABNAME, "
+                                  "ORIGID) DO UPDATE SET DESTID = excluded.DESTID, VARDAT = NULL, NOTIMPORT = 0, "
+                                  "NRTRASF = excluded.NRTRASF"));
     if (!store.Execute({sender, theirs, ownDocument, order > 0 ? QVariant(order) : QVariant(1)}))
       return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), store.Error());
   }

@@ -429,7 +429,8 @@ Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QStri
   // says, the next one is above every number already sent.
   QString next = ShownTransferProg(par.PROG);
   int last = 0;
-  if (Outcome r = ReadLastSentTransferNumber(company, &last); !r) return FailureWithReason(kFailed, r, QStringLiteral("\n"));
+  if (Outcome r = ReadLastSentTransferNumber(company, &last); !r)
+    return FailureWithReason(kFailed, r, QStringLiteral("\n"));
   if (IsValidTransferProg(next) && next.toInt() <= last) next = NextTransferProg(QString::number(last));
   if (Outcome r = FreeTransferProg(run, next, prog); !r) return r;
   // A number a settled transfer took is never proposed again, also when

@@ -344,10 +344,13 @@ struct TransferImport::Impl {
     if (number.isEmpty() || !day.isValid()) return Outcome::Success();
     bool numeric = false;
     const qint64 value = number.toLongLong(&numeric);
+    const QString same = numeric ? QStringLiteral("CAST(TRIM(NRDOC) AS INTEGER) = ?") : QStringLiteral("TRIM(NRDOC) = ?");
     Prepared find(Db(), QStringLiteral("SELECT IDDOC, DATREG FROM MOVIVA WHERE TIPOREG = '2' AND IDDOC <> ? AND %1 AND "
-                                       "COALESCE(TRIM(NRSEZ), '') = ? AND substr(DATDOC, 1, 4) = ? ORDER BY IDDOC LIMIT 1")
-                            .arg(numeric ? QStringLiteral("CAST(TRIM(NRDOC) AS INTEGER) = ?") : QStringLiteral("TRIM(NRDOC) = ?")));
-    if (!find.Query({dest, numeric ? QVariant(value) : QVariant(number), row.Text(QStringLiteral("NRSEZ")), YearStr(day)}))
+                                       "COALESCE(TRIM(NRSEZ), '') = ? AND substr(DATDOC, 1, 4) = ? ORDER BY IDDOC "
+                                       "LIMIT 1")
+                            .arg(same));
+    const QVariant bound = numeric ? QVariant(value) : QVariant(number);
+    if (!find.Query({dest, bound, row.Text(QStringLiteral("NRSEZ")), YearStr(day)}))
       return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
     if (find.Row())
       report->notes << QStringLiteral("Fattura di vendita n. %1 del %2 (rif. %3): numero già presente nel registro delle "

@@ -14,10 +14,11 @@ namespace {
 const QString kTable = QString::fromLatin1(kOriginsTable);
 
 bool HasTable(TMAdoConnection& db, const QString& schema) {
-  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                                       "NOCASE")
-                            .arg(schema),
-                        {kTable})
+  return db.SelectValue(
+               QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                              "NOCASE")
+                   .arg(schema),
+               {kTable})
              .toInt() > 0;
 }
 
@@ -41,15 +42,17 @@ Outcome OpenOriginsTable(TMAdoConnection& transfer) {
                                                         "name = ? COLLATE NOCASE"),
                                          {kTable})
                             .toString();
-    if (sql.isEmpty()) return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
+    if (sql.isEmpty())
+      return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
     if (!transfer.Execute(sql)) return FailureWithReason(kTable, transfer.LastError());
     for (const QString& own : CompanyUpkeepColumnsOf(kTable))
       if (!transfer.Execute(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2").arg(kTable, own)))
         return FailureWithReason(kTable, transfer.LastError());
   }
   if (Carried(transfer, QStringLiteral("main")) != Carried(transfer, QStringLiteral("co")))
-    return Outcome::Failure(QStringLiteral("La tabella ") + kTable +
-                            QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
+    return Outcome::Failure(
+        QStringLiteral("La tabella ") + kTable +
+        QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
   return Outcome::Success();
 }
 
@@ -74,12 +77,13 @@ FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& tran
   if (TableColumns(transfer, kTable).isEmpty()) return {};
   if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
-  if (!transfer.Select(QStringLiteral("SELECT FILIALE, TABNAME, ORIGID, DESTID FROM %1 AS o WHERE o.ORIGID IS NULL OR "
-                                      "o.ORIGID <= 0 OR o.DESTID IS NULL OR o.DESTID <= 0 OR o.TABNAME IS NOT 'IDDOC' "
-                                      "OR EXISTS (SELECT 1 FROM %1 AS t WHERE t.DESTID = o.DESTID AND t.rowid <> o.rowid) "
-                                      "LIMIT 1")
-                           .arg(kTable),
-                       {}, &wrong))
+  if (!transfer.Select(
+          QStringLiteral("SELECT FILIALE, TABNAME, ORIGID, DESTID FROM %1 AS o WHERE o.ORIGID IS NULL OR "
+                         "o.ORIGID <= 0 OR o.DESTID IS NULL OR o.DESTID <= 0 OR o.TABNAME IS NOT 'IDDOC' "
+                         "OR EXISTS (SELECT 1 FROM %1 AS t WHERE t.DESTID = o.DESTID AND t.rowid <> o.rowid) "
+                         "LIMIT 1")
+              .arg(kTable),
+          {}, &wrong))
     return ReasonWith(QStringLiteral("tabella %1 non leggibile").arg(kTable), transfer.LastError());
   if (!wrong.isEmpty())
     return PackageFault(kTable, QStringLiteral("ORIGID"),
@@ -92,8 +96,9 @@ FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& tran
 Outcome ReadOwnOrigins(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, qint64>* out) {
   out->clear();
   if (receiverSite.trimmed().isEmpty() || TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
-  Prepared read(transfer, QStringLiteral("SELECT DESTID, ORIGID FROM %1 WHERE TRIM(FILIALE) = ? AND TABNAME = 'IDDOC'")
-                              .arg(kTable));
+  Prepared read(
+      transfer,
+      QStringLiteral("SELECT DESTID, ORIGID FROM %1 WHERE TRIM(FILIALE) = ? AND TABNAME = 'IDDOC'").arg(kTable));
   if (!read.Query({receiverSite.trimmed()})) return FailureWithReason(kTable, read.Error());
   for (; read.Row(); read.Next()) out->insert(read.Int(0), read.Int(1));
   if (!read.Error().isEmpty()) return FailureWithReason(kTable, read.Error());

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
 #include <map>
 #include <vector>
 
@@ -117,8 +116,9 @@ class ReceiverSide {
   std::vector<PaymentLinePart> Lines(qint64 ours, int nrrata, const QSet<qint64>& skipped, bool certainOnly = true) {
     std::vector<PaymentLinePart> lines;
     if (ours <= 0) return lines;
-    Prepared read(db_, QStringLiteral("SELECT IDDOC, NRRIG, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, INSOLUTI FROM "
-                                      "NEWPAGRIG WHERE IDDOCPART = ? AND (? < 0 OR NRRATA = ?) ORDER BY IDDOC, NRRIG"));
+    Prepared read(db_,
+                  QStringLiteral("SELECT IDDOC, NRRIG, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, INSOLUTI FROM "
+                                 "NEWPAGRIG WHERE IDDOCPART = ? AND (? < 0 OR NRRATA = ?) ORDER BY IDDOC, NRRIG"));
     if (!read.Query({ours, nrrata, nrrata})) {
       Failed(QStringLiteral("NEWPAGRIG"), read.Error());
       return lines;
@@ -140,9 +140,12 @@ class ReceiverSide {
   QString Account(const QString& key) {
     const QString k = key.trimmed();
     const bool customer = k.startsWith(QLatin1String("C-")), supplier = k.startsWith(QLatin1String("F-"));
-    const QString map = customer ? QStringLiteral("CLIENTI") : supplier ? QStringLiteral("FORNITO") : QStringLiteral("SOTTOC");
+    const QString map = customer   ? QStringLiteral("CLIENTI")
+                        : supplier ? QStringLiteral("FORNITO")
+                                   : QStringLiteral("SOTTOC");
     const QString code = customer || supplier ? k.mid(2) : k;
-    Prepared read(db_, QStringLiteral("SELECT DESTCOD FROM IMP_CODICI WHERE FILIALE = ? AND TABNAME = ? AND ORIGCOD = ?"));
+    Prepared read(db_,
+                  QStringLiteral("SELECT DESTCOD FROM IMP_CODICI WHERE FILIALE = ? AND TABNAME = ? AND ORIGCOD = ?"));
     if (code.isEmpty()) return {};
     if (!read.Query({sender_, map, code})) {
       Failed(QStringLiteral("IMP_CODICI"), read.Error());
@@ -171,9 +174,8 @@ class ReceiverSide {
  private:
   void Failed(const QString& table, const FailureText& error) {
     if (failure_.isEmpty())
-      failure_ = ReasonWith(
-          QStringLiteral("tabella %1 della ditta non leggibile").arg(table),
-          error.isEmpty() ? FailureText(QStringLiteral("errore di lettura")) : error);
+      failure_ = ReasonWith(QStringLiteral("tabella %1 della ditta non leggibile").arg(table),
+                            error.isEmpty() ? FailureText(QStringLiteral("errore di lettura")) : error);
   }
 
   TMAdoConnection& db_;
@@ -206,13 +208,14 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   }
   // Each header with the stamp of the document it hangs on.
   QList<QVariantList> headers;
-  if (!received.Select(QStringLiteral("SELECT p.IDDOC, p.TIPOOPE, p.OKMOVIVA, p.TOTDOC, p.TOTINC, p.TOTPAG, "
-                                      "p.TOTINSOLUTO, p.TOTSTORNI, p.ANTICIPO, EXISTS (SELECT 1 FROM MOVIVA AS m WHERE "
-                                      "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC), "
-                                      "CASE WHEN p.OKMOVIVA <> 0 THEN (SELECT m.VARDAT FROM MOVIVA AS m WHERE m.IDDOC = "
-                                      "p.IDDOC) ELSE (SELECT g.VARDAT FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) END "
-                                      "FROM NEWPAG AS p ORDER BY p.IDDOC"),
-                       {}, &headers))
+  if (!received.Select(
+          QStringLiteral("SELECT p.IDDOC, p.TIPOOPE, p.OKMOVIVA, p.TOTDOC, p.TOTINC, p.TOTPAG, "
+                         "p.TOTINSOLUTO, p.TOTSTORNI, p.ANTICIPO, EXISTS (SELECT 1 FROM MOVIVA AS m WHERE "
+                         "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC), "
+                         "CASE WHEN p.OKMOVIVA <> 0 THEN (SELECT m.VARDAT FROM MOVIVA AS m WHERE m.IDDOC = "
+                         "p.IDDOC) ELSE (SELECT g.VARDAT FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) END "
+                         "FROM NEWPAG AS p ORDER BY p.IDDOC"),
+          {}, &headers))
     return PackageUnreadable(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), received.LastError());
 
   // Every line on its header, every header on its document.
@@ -329,7 +332,8 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
         return std::nullopt;  // awaited: the document has not arrived
       }
       if (!stale)
-        s.settledByOthers = inPackage[{theirs, nrrata}] + here.SettledBy(ours, nrrata, skipped) - mine[{theirs, nrrata}];
+        s.settledByOthers =
+            inPackage[{theirs, nrrata}] + here.SettledBy(ours, nrrata, skipped) - mine[{theirs, nrrata}];
       return s;
     };
     std::vector<PaymentLinePart> judged = lines;
@@ -352,7 +356,7 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   if (!here.Failure().isEmpty()) return here.Failure();
   for (const QVariantList& h : headers) {
     const qint64 id = h[0].toLongLong();
-    const PaymentHeaderPart header{id,          h[1].toInt(),  h[2].toInt() != 0, Amount(h[3]), Amount(h[4]),
+    const PaymentHeaderPart header{id,           h[1].toInt(), h[2].toInt() != 0, Amount(h[3]), Amount(h[4]),
                                    Amount(h[5]), Amount(h[6]), Amount(h[7]),      Amount(h[8])};
     const auto it = operations.find(id);
     if (const AgreementFault f = CheckPaymentTotals(

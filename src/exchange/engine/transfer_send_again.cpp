@@ -32,11 +32,12 @@ Outcome MarkStoredTransferToSendAgain(TMAdoConnection& company, const QString& t
       db.Execute(QStringLiteral("DETACH DATABASE resent"));
     }
   } detach{company};
-  const bool deletions = company
-                             .SelectValue(QStringLiteral("SELECT count(*) FROM resent.sqlite_master WHERE type = 'table' "
-                                                         "AND name = ? COLLATE NOCASE"),
-                                          {QString::fromLatin1(kDeletionsTable)})
-                             .toInt() > 0;
+  const bool deletions =
+      company
+          .SelectValue(QStringLiteral("SELECT count(*) FROM resent.sqlite_master WHERE type = 'table' "
+                                      "AND name = ? COLLATE NOCASE"),
+                       {QString::fromLatin1(kDeletionsTable)})
+          .toInt() > 0;
   NestedTransaction tx(company);
   if (!tx.Began()) return tx.BeginFailure();
   // A VAT document's journal header goes with it; a journal entry sent
@@ -70,7 +71,9 @@ Outcome MarkStoredTransferToSendAgain(TMAdoConnection& company, const QString& t
   };
   for (const auto& [sql, counted] : statements) {
     if (sql.isEmpty()) continue;
-    Prepared mark(company, QString(sql).replace(QLatin1String("%1"), again).replace(QLatin1String("%2"), sent)
+    Prepared mark(company, QString(sql)
+                               .replace(QLatin1String("%1"), again)
+                               .replace(QLatin1String("%2"), sent)
                                .replace(QLatin1String("%3"), QString::number(int(kMarkNew))));
     if (!mark.Execute({}))
       return FailureWithReason(QStringLiteral("Marcatura dei movimenti da trasferire di nuovo"), mark.Error());

@@ -32,8 +32,8 @@ TWinPagAttesa::TWinPagAttesa(CompanyContext& company, QWidget* parent) : QDialog
   box->addWidget(new QLabel(QStringLiteral("Documenti del trasmittente non ancora ricevuti, con quanto li attende in "
                                            "questa sede"),
                             this));
-  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento atteso"), QStringLiteral("Rif. interno"),
-                                QStringLiteral("In attesa")});
+  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento atteso"),
+                               QStringLiteral("Rif. interno"), QStringLiteral("In attesa")});
   box->addWidget(Lista, 1);
   auto* row = new QHBoxLayout;
   BELIMINA = new QPushButton(QStringLiteral("Elimina pagamenti"), this);
@@ -74,15 +74,18 @@ void TWinPagAttesa::BELIMINAClick() {
     ShowErrorBox(QStringLiteral("Nessun pagamento attende il documento %1: lo attendono documenti iva").arg(d.theirs));
     return;
   }
-  if (!AskConfirmation(QStringLiteral("Eliminare in questa sede i pagamenti che attendono il documento %1 della sede %2? "
-                                      "Il trasmittente li conserva.")
-                           .arg(d.theirs)
-                           .arg(d.sender)))
+  if (!AskConfirmation(
+          QStringLiteral("Eliminare in questa sede i pagamenti che attendono il documento %1 della sede %2? "
+                         "Il trasmittente li conserva.")
+              .arg(d.theirs)
+              .arg(d.sender)))
     return;
   QStringList told;
   const Outcome cleared = ClearAwaitedPayments(company_, d.sender, d.theirs, &told);
-  if (!cleared) ShowErrorBox(cleared);
-  else if (!told.isEmpty()) ShowErrorBox(told.join(QLatin1Char('\n')), 1);
+  if (!cleared)
+    ShowErrorBox(cleared);
+  else if (!told.isEmpty())
+    ShowErrorBox(told.join(QLatin1Char('\n')), 1);
   FillList();
 }
 
