@@ -673,7 +673,7 @@ Outcome TransferImport::AddAccountParents(const QString& subAccount) {
 Outcome TransferImport::Resolve(TransferResolver& resolver) {
   TransferImportReport scratch;
   d->report = &scratch;
-  d->versions.Read(d->Db(), discName_);
+  if (Outcome r = d->versions.Read(d->Db(), discName_); !r) return r;
   const auto stop = [](const QString& what) {
     return Outcome::Failure(QStringLiteral("Importazione interrotta: ") + what);
   };
@@ -908,7 +908,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // Another station may have imported a package of the same number since
   // this one was opened.
   if (Outcome r = CheckTransferNumberNotReused(d->Db(), discName_, d->exported); !r) return r;
-  d->versions.Read(d->Db(), discName_);
+  if (Outcome r = d->versions.Read(d->Db(), discName_); !r) return failed(r);
   if (Outcome r = d->versions.OrderEarlierMappings(d->Db(), sender_); !r) return failed(r);
   // With the company's write lock held no commit of it is under way: what
   // a killed commit of two databases left is recognised now.

@@ -10,7 +10,7 @@
 
 namespace crv {
 
-void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
+Outcome SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
   order_ = 0;
   earlier_ = 0;
   imported_.clear();
@@ -18,10 +18,11 @@ void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
   leftOut_.clear();
   QString serial;
   int number = 0;
-  if (!ParseTransferName(discName, &serial, &number)) return;
+  if (!ParseTransferName(discName, &serial, &number)) return Outcome::Success();
   order_ = number;
   QList<QVariantList> rows;
-  if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows)) return;
+  if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
+    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
   for (const QVariantList& row : rows) {
     QString theirs;
     int taken = 0;
@@ -34,6 +35,7 @@ void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
     number = taken;
     newer_ = row.value(0).toString().trimmed();
   }
+  return Outcome::Success();
 }
 
 Outcome SenderVersions::OrderEarlierMappings(TMAdoConnection& company, const QString& sender) const {

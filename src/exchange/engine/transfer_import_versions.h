@@ -36,8 +36,9 @@ struct RowVersion {
 class SenderVersions {
  public:
   // Which packages of discName's sender this company imported, and this
-  // package's number.
-  void Read(TMAdoConnection& company, const QString& discName);
+  // package's number. A read that fails (a busy company) is a failure:
+  // nothing is ordered by what could not be read.
+  Outcome Read(TMAdoConnection& company, const QString& discName);
 
   // The number of this package; 0 when its name carries none.
   qint64 Order() const { return order_; }

@@ -267,7 +267,8 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   // import applies it: this package's number orders its versions against
   // those received before (transfer_import_versions.h).
   SenderVersions versions;
-  versions.Read(company, QFileInfo(received.FileName()).fileName());
+  if (const Outcome r = versions.Read(company, QFileInfo(received.FileName()).fileName()); !r)
+    return ReasonWith(QStringLiteral("tabella IMP_DISCH della ditta non leggibile"), r.Reason());
   here.JudgeVersionsBy(&versions);
   // What a version that a package not imported yet may have changed or
   // deleted settles is not held against the others (the receiver holds it
