@@ -334,31 +334,24 @@ struct TransferImport::Impl {
     return m.version.vardat != row.Value(QStringLiteral("VARDAT")).toString();
   }
 
-  // A sales invoice written whose number the sales register already has
-  // for another document (the same section and year): told, as the sales
-  // window tells it.
-  Outcome TellRepeatedSalesNumber(const TransferRow& row, qint64 dest) {
-    if (row.Text(QStringLiteral("TIPOREG")) != QLatin1String("2")) return Outcome::Success();
-    const QString number = row.Text(QStringLiteral("NRDOC"));
-    const QDate day = DateFromSql(row.Value(QStringLiteral("DATDOC")));
-    if (number.isEmpty() || !day.isValid()) return Outcome::Success();
-    bool numeric = false;
-    const qint64 value = number.toLongLong(&numeric);
-    const QString same = numeric ? QStringLiteral("CAST(TRIM(NRDOC) AS INTEGER) = ?") : QStringLiteral("TRIM(NRDOC) = ?");
-    Prepared find(Db(), QStringLiteral("SELECT IDDOC, DATREG FROM MOVIVA WHERE TIPOREG = '2' AND IDDOC <> ? AND %1 AND "
-                                       "COALESCE(TRIM(NRSEZ), '') = ? AND substr(DATDOC, 1, 4) = ? ORDER BY IDDOC "
-                                       "LIMIT 1")
-                            .arg(same));
-    const QVariant bound = numeric ? QVariant(value) : QVariant(number);
-    if (!find.Query({dest, bound, row.Text(QStringLiteral("NRSEZ")), YearStr(day)}))
-      return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
+  // A sales invoice written whose number (its protocol in the section and
+  // year) the sales register already gives another document: told, in the
+  // words the sales window refuses it with.
+  Outcome TellRepeatedSalesNumber(qint64 dest) {
+    Prepared find(Db(), QStringLiteral("SELECT w.NRPROT, w.DATDOC, o.IDDOC, o.DATDOC, o.CODCLI FROM MOVIVA AS w JOIN "
+                                       "MOVIVA AS o ON o.CODATT = w.CODATT AND o.TIPOREG = w.TIPOREG AND o.NRSEZ = "
+                                       "w.NRSEZ AND o.ANNO = w.ANNO AND o.NRPROT = w.NRPROT AND o.IDDOC <> w.IDDOC "
+                                       "WHERE w.IDDOC = ? AND w.TIPOREG = '2' AND COALESCE(w.NRPROT, 0) <> 0 LIMIT 1"));
+    if (!find.Query({dest})) return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
     if (find.Row())
-      report->notes << QStringLiteral("Fattura di vendita n. %1 del %2 (rif. %3): numero già presente nel registro delle "
-                                      "vendite (documento del %4, rif. %5)")
-                           .arg(number, DateToDMYText(day))
-                           .arg(dest)
+      report->notes << QStringLiteral("Fattura di vendita n. %1 del %2 (rif. %3) importata: nr. doc. già assegnato alla "
+                                      "fattura del %4 (cliente %5, rif. %6)")
+                           .arg(find.Int(0))
                            .arg(DateToDMYText(DateFromSql(find.Value(1))))
-                           .arg(find.Int(0));
+                           .arg(dest)
+                           .arg(DateToDMYText(DateFromSql(find.Value(3))), find.Text(4).trimmed())
+                           .arg(find.Int(2));
+    if (!find.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
     return Outcome::Success();
   }
 
@@ -1049,7 +1042,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
     if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), version); !w) return w;
     if (Outcome w = d->CopyImportedRow(row, QString::fromLatin1(kMovivaList)); !w) return w;
-    return d->TellRepeatedSalesNumber(row, dest);
+    return d->TellRepeatedSalesNumber(dest);
   });
   if (!r) return r;
 

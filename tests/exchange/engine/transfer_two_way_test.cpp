@@ -143,8 +143,10 @@ TEST_F(TransferTwoWayTest, BothEndsHoldTheSameBooksAfterTheExchangeBackAndForth)
   EXPECT_EQ(company_.Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?", {second}).toInt(), 0)
       << back.Text().toStdString();
   EXPECT_EQ(company_.Db().SelectValue("SELECT count(*) FROM MOVIVA").toInt(), 4);
-  EXPECT_TRUE(back.Text().contains(QRegularExpression("Fattura di vendita n. 4 del 14/03/2011 \\(rif. \\d+\\): numero già "
-                                                      "presente nel registro delle vendite")))
+  EXPECT_TRUE(back.Text().contains(QRegularExpression(QString("Fattura di vendita n. 4 del 14/03/2011 \\(rif. \\d+\\) "
+                                                              "importata: nr. doc. già assegnato alla fattura del "
+                                                              "14/03/2011 \\(cliente 00001, rif. %1\\)")
+                                                          .arg(clientFourth))))
       << back.Text().toStdString();
 
   // The client changes the office's correction again and sends: its own
