@@ -118,6 +118,12 @@ QString AwaitedDocumentsNote(TMAdoConnection& company) {
 }
 
 FailureText CheckAwaitedArrivals(TMAdoConnection& company, TMAdoConnection& received) {
+  // Most companies await nothing: the package is not read then.
+  bool read = false;
+  const QVariant any =
+      company.SelectValue(QStringLiteral("SELECT 1 FROM IMP_IDDOC WHERE %1 LIMIT 1").arg(kAwaited), {}, &read);
+  if (!read) return ReasonWith(QStringLiteral("tabella IMP_IDDOC della ditta non leggibile"), company.LastError());
+  if (any.isNull()) return {};
   QList<QVariantList> entries;
   if (!received.Select(
           QStringLiteral("SELECT g.IDDOC, (SELECT SEDE FROM INFO WHERE COD = '01') FROM GIOCON AS g WHERE "
