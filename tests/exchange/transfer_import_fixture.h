@@ -169,6 +169,11 @@ class TransferImportTest : public ExchangeTest {
       EXPECT_TRUE(db.Select("SELECT DESTID, ORIGID FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'", {}, &map));
       for (const QVariantList& m : map) back.insert(m[0].toLongLong(), m[1].toLongLong());
     }
+    return RowsThrough(db, table, receiving ? &back : nullptr);
+  }
+  // The rows of a table, audit columns left out, the document ids (and
+  // links to documents) read through ids when given (-1 for one it lacks).
+  static QStringList RowsThrough(TMAdoConnection& db, const QString& table, const QHash<qint64, qint64>* ids) {
     QList<QVariantList> rows;
     QStringList columns;
     EXPECT_TRUE(db.Select("SELECT * FROM " + table, {}, &rows, &columns)) << db.LastError().toStdString();
@@ -179,9 +184,9 @@ class TransferImportTest : public ExchangeTest {
         const QString c = columns[i].toUpper();
         if (kAuditColumns.contains(c)) continue;
         QVariant v = r[i];
-        if (receiving && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
+        if (ids && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
             v.toLongLong() != 0)
-          v = back.value(v.toLongLong(), -1);
+          v = ids->value(v.toLongLong(), -1);
         cells << c + "=" + v.toString();
       }
       out << cells.join("|");

@@ -29,13 +29,6 @@ QString JsonIds(const QList<qint64>& ids) {
   return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-bool HasTable(TMAdoConnection& db, const QString& schema) {
-  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                                       "NOCASE")
-                            .arg(schema),
-                        {kTable})
-             .toInt() > 0;
-}
 
 // "name/pk" of each column of the table in schema, in order.
 QStringList Shape(TMAdoConnection& db, const QString& schema) {
@@ -138,7 +131,7 @@ Outcome ExtractDeletions(TMAdoConnection& company, int kind, const QString& site
 }
 
 Outcome OpenDeletionsTable(TMAdoConnection& transfer) {
-  if (!HasTable(transfer, QStringLiteral("main"))) {
+  if (!HasTableIn(transfer, QStringLiteral("main"), kTable)) {
     const QString sql = transfer
                             .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
                                                         "name = ? COLLATE NOCASE"),
@@ -167,7 +160,7 @@ Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int u
 }
 
 Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
-  if (!HasTable(company, QStringLiteral("sent"))) return Outcome::Success();
+  if (!HasTableIn(company, QStringLiteral("sent"), kTable)) return Outcome::Success();
   // Every column as copied, byte for byte: a deletion recorded again since
   // is sent again.
   QList<QVariantList> columns;

@@ -13,14 +13,6 @@ namespace {
 
 const QString kTable = QString::fromLatin1(kOriginsTable);
 
-bool HasTable(TMAdoConnection& db, const QString& schema) {
-  return db.SelectValue(
-               QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                              "NOCASE")
-                   .arg(schema),
-               {kTable})
-             .toInt() > 0;
-}
 
 // The columns of the table in schema a package carries, in order.
 QStringList Carried(TMAdoConnection& db, const QString& schema) {
@@ -36,7 +28,7 @@ QStringList Carried(TMAdoConnection& db, const QString& schema) {
 }  // namespace
 
 Outcome OpenOriginsTable(TMAdoConnection& transfer) {
-  if (!HasTable(transfer, QStringLiteral("main"))) {
+  if (!HasTableIn(transfer, QStringLiteral("main"), kTable)) {
     const QString sql = transfer
                             .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
                                                         "name = ? COLLATE NOCASE"),

@@ -32,12 +32,7 @@ Outcome MarkStoredTransferToSendAgain(TMAdoConnection& company, const QString& t
       db.Execute(QStringLiteral("DETACH DATABASE resent"));
     }
   } detach{company};
-  const bool deletions =
-      company
-          .SelectValue(QStringLiteral("SELECT count(*) FROM resent.sqlite_master WHERE type = 'table' "
-                                      "AND name = ? COLLATE NOCASE"),
-                       {QString::fromLatin1(kDeletionsTable)})
-          .toInt() > 0;
+  const bool deletions = HasTableIn(company, QStringLiteral("resent"), QString::fromLatin1(kDeletionsTable));
   NestedTransaction tx(company);
   if (!tx.Began()) return tx.BeginFailure();
   // A VAT document's journal header goes with it; a journal entry sent

@@ -170,6 +170,14 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table) {
   return columns;
 }
 
+bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table) {
+  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                                       "NOCASE")
+                            .arg(schema),
+                        {table})
+             .toInt() > 0;
+}
+
 FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table) {
   const QStringList columns = TableColumns(transfer, table);
   if (columns.isEmpty()) return {};

@@ -45,6 +45,9 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
 
 // The columns of a table, in order (empty when it is missing).
 QStringList TableColumns(TMAdoConnection& db, const QString& table);
+// Whether the database attached as schema ("main" the connection's own)
+// has the table.
+bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
 
 // A table a package may carry beside the mirrors (its deletions, where its
 // documents came from): none is no fault; one carried has no column this

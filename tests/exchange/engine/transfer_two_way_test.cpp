@@ -76,31 +76,13 @@ class TransferTwoWayTest : public MirrorBooksTest {
     for (const QVariantList& r : rows) ids.insert(r[0].toLongLong(), r[1].toLongLong());
     return ids;
   }
-  QStringList Books(TMAdoConnection& db, const QString& table, const QHash<qint64, qint64>& ids) {
-    QList<QVariantList> rows;
-    QStringList columns;
-    EXPECT_TRUE(db.Select("SELECT * FROM " + table, {}, &rows, &columns)) << db.LastError().toStdString();
-    QStringList out;
-    for (const QVariantList& r : rows) {
-      QStringList cells;
-      for (int i = 0; i < columns.size(); ++i) {
-        const QString c = columns[i].toUpper();
-        if (kAuditColumns.contains(c)) continue;
-        QVariant v = r[i];
-        if (c == "IDDOC" && !ids.isEmpty()) v = ids.value(v.toLongLong(), -v.toLongLong());
-        cells << c + "=" + v.toString();
-      }
-      out << cells.join("|");
-    }
-    out.sort();
-    return out;
-  }
   QString BookDifferences() {
     const QHash<qint64, qint64> ids = OfficeToClient();
     QStringList out;
     for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI"}) {
-      const QStringList d = Difference(Books(receiver_->Db(), table, table == QString("SALDI") ? QHash<qint64, qint64>{} : ids),
-                                       Books(company_.Db(), table, {}));
+      const bool documents = table != QString("SALDI");
+      const QStringList d =
+          Difference(RowsThrough(receiver_->Db(), table, documents ? &ids : nullptr), RowsThrough(company_.Db(), table, nullptr));
       if (!d.isEmpty()) out << QString(table) + ":\n" + d.join("\n");
     }
     return out.join("\n");
