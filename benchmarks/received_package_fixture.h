@@ -76,7 +76,6 @@ struct ReceivedPackageFixture {
     receiver.site = "XX";
     receiver.currency = paracon.MONETABASE;
     receiver.fiscalYearStart = paracon.yearStart;
-    receiver.fiscalYearEnd = paracon.yearEnd;
     test::NoAnswers answers;
     const Outcome r = ImportTransferPackage(company, package, installation.Root() + "/operator", receiver, answers);
     if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());

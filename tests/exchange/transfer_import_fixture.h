@@ -7,6 +7,7 @@
 
 #include "data/generator_ids.h"
 #include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
@@ -62,6 +63,30 @@ class TransferImportTest : public ExchangeTest {
     QString package;
     const Outcome r = TransferBooks::SendYear(company_.Db(), run_, 2011, &package, site);
     EXPECT_TRUE(r) << r.Message().toStdString();
+    return CopiedOutside(package);
+  }
+  // The package's database changed by sql and packed again outside, in a
+  // folder of its own, under name (its own when empty; a package is named
+  // after its database).
+  QString Repacked(const QString& package, const QStringList& sql, const QString& name = {}) {
+    const QString folder = Outside(QStringLiteral("repacked-%1").arg(++repacked_));
+    QDir().mkpath(folder + "/unpacked");
+    QString database;
+    EXPECT_TRUE(UnzipTransferFile(package, folder + "/unpacked", &database));
+    {
+      TMAdoConnection t;
+      EXPECT_TRUE(t.Open(database));
+      for (const QString& statement : sql) EXPECT_TRUE(t.Execute(statement)) << t.LastError().toStdString();
+    }
+    const QString zip = folder + "/" + (name.isEmpty() ? QFileInfo(package).fileName() : name);
+    const QString renamed = folder + "/" + QFileInfo(zip).completeBaseName() + ".mdb";
+    EXPECT_TRUE(QFile::copy(database, renamed));
+    EXPECT_TRUE(ZipTransferFile(renamed, zip));
+    return zip;
+  }
+  // A package as a receiver gets it: copied outside the sender's
+  // installation.
+  QString CopiedOutside(const QString& package) {
     const QString copy = Outside(QFileInfo(package).fileName());
     QFile::remove(copy);
     EXPECT_TRUE(QFile::copy(package, copy));
@@ -83,13 +108,15 @@ class TransferImportTest : public ExchangeTest {
     return *receiver_;
   }
 
-  ReceiverState Receiving() {
+  ReceiverState Receiving() { return ReceivingAt(*receiver_, receiverKind_, receiverSite_); }
+  // What end compares a package with in the import window of kind, end
+  // being the site given.
+  static ReceiverState ReceivingAt(CompanyContextFixture& end, int kind, const QString& site) {
     ReceiverState r;
-    r.kind = receiverKind_;
-    r.site = receiverSite_;
-    r.currency = receiver_->Context().Paracon().MONETABASE;
-    r.fiscalYearStart = receiver_->Context().YearStart();
-    r.fiscalYearEnd = receiver_->Context().YearEnd();
+    r.kind = kind;
+    r.site = site;
+    r.currency = end.Context().Paracon().MONETABASE;
+    r.fiscalYearStart = end.Context().YearStart();
     return r;
   }
 
@@ -142,6 +169,11 @@ class TransferImportTest : public ExchangeTest {
       EXPECT_TRUE(db.Select("SELECT DESTID, ORIGID FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'", {}, &map));
       for (const QVariantList& m : map) back.insert(m[0].toLongLong(), m[1].toLongLong());
     }
+    return RowsThrough(db, table, receiving ? &back : nullptr);
+  }
+  // The rows of a table, audit columns left out, the document ids (and
+  // links to documents) read through ids when given (-1 for one it lacks).
+  static QStringList RowsThrough(TMAdoConnection& db, const QString& table, const QHash<qint64, qint64>* ids) {
     QList<QVariantList> rows;
     QStringList columns;
     EXPECT_TRUE(db.Select("SELECT * FROM " + table, {}, &rows, &columns)) << db.LastError().toStdString();
@@ -152,9 +184,9 @@ class TransferImportTest : public ExchangeTest {
         const QString c = columns[i].toUpper();
         if (kAuditColumns.contains(c)) continue;
         QVariant v = r[i];
-        if (receiving && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
+        if (ids && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
             v.toLongLong() != 0)
-          v = back.value(v.toLongLong(), -1);
+          v = ids->value(v.toLongLong(), -1);
         cells << c + "=" + v.toString();
       }
       out << cells.join("|");
@@ -199,6 +231,7 @@ class TransferImportTest : public ExchangeTest {
   // The random documents the sender posts (a fixture posting its own sets
   // fewer in its constructor).
   int senderDocuments_ = 200;
+  int repacked_ = 0;
   int receiverKind_ = 1;
   QString receiverSite_ = "XX";
   TransferRun run_;

@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/open_items.h"
 
 namespace crv {
 
@@ -40,6 +41,10 @@ Outcome ReadSettled(CompanyContext& company, const QString& table, const QString
 void ReceivedOpenItems::Note(const QString& table, const std::function<QVariant(const QString&)>& value) {
   if (table == QLatin1String("NEWPART") || table == QLatin1String("NEWSCAD")) {
     items_.insert(value(QStringLiteral("IDDOC")).toLongLong());
+    if (table == QLatin1String("NEWPART"))
+      advances_.append({value(QStringLiteral("KEYCONTO")).toString(), -Amount(value(QStringLiteral("ANTICIPO")))});
+  } else if (table == QLatin1String("NEWPAG")) {
+    advances_.append({value(QStringLiteral("KEYCONTO")).toString(), Amount(value(QStringLiteral("ANTICIPO")))});
   } else if (table == QLatin1String("NEWPAGRIG")) {
     TPaymentLine l;
     l.IDDOCPART = value(QStringLiteral("IDDOCPART")).toLongLong();
@@ -73,6 +78,9 @@ Outcome ReceivedOpenItems::Settle(CompanyContext& company) {
   for (const TPaymentLine& l : lines_)
     if (!items_.contains(l.IDDOCPART))
       if (Outcome r = NEWPAGRIGAfterPost(company, l); !r) return r;
+  for (const auto& [key, amount] : advances_)
+    if (Outcome r = AddAccountAdvance(company, key, +1, amount); !r)
+      return FailureWithReason(QStringLiteral("ANTICIPI"), r);
   Clear();
   return Outcome::Success();
 }
@@ -80,6 +88,7 @@ Outcome ReceivedOpenItems::Settle(CompanyContext& company) {
 void ReceivedOpenItems::Clear() {
   items_.clear();
   lines_.clear();
+  advances_.clear();
 }
 
 }  // namespace crv

@@ -4,7 +4,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
+#include "common/currency.h"
 #include "common/outcome.h"
 #include "ledger/engine/payments.h"
 
@@ -19,7 +21,11 @@ class CompanyContext;
 // collection takes it off again as the sender's removal did. An item or
 // instalment written from the package (carrying the sender's totals of the
 // moment it was copied, which may count payments not received yet or
-// since deleted) is settled anew from this company's payment lines.
+// since deleted) is settled anew from this company's payment lines. The
+// advances a received payment leaves (NEWPAG.ANTICIPO) and an item takes
+// from them (NEWPART.ANTICIPO) move the customer's or supplier's ANTICIPI
+// as the sender's writers moved the sender's (and as the removal of a
+// received document takes them back).
 class ReceivedOpenItems {
  public:
   // A row the import wrote, its ids already this company's; value reads
@@ -32,6 +38,9 @@ class ReceivedOpenItems {
  private:
   QSet<qint64> items_;
   TPaymentLines lines_;
+  // The advances moved, by account key (this company's), in the order the
+  // rows were written.
+  QList<std::pair<QString, Currency>> advances_;
 };
 
 }  // namespace crv

@@ -112,15 +112,15 @@ Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const
     else if (r.kind == 4 && sender != head)
       shown << QStringLiteral("I dati non si riferiscono a rettifiche effettuate dalla sede principale");
   }
-  const QDate from = DateFromSql(info[0][3]), to = DateFromSql(info[0][4]);
+  const QDate from = DateFromSql(info[0][3]);
   if (shown.isEmpty() && from.isValid() && r.fiscalYearStart.isValid() && from < r.fiscalYearStart)
     shown << QStringLiteral("Non è possibile importare movimenti antecedenti il ") +
                  r.fiscalYearStart.toString(QStringLiteral("dd/MM/yyyy"));
-  // Its lines would be written as the current year's (ANNO, OKFISC): a
-  // later year is imported once the company has moved to it.
-  if (shown.isEmpty() && to.isValid() && r.fiscalYearEnd.isValid() && to > r.fiscalYearEnd)
-    shown << QStringLiteral("Non è possibile importare movimenti successivi il ") +
-                 r.fiscalYearEnd.toString(QStringLiteral("dd/MM/yyyy"));
+  // A package reaching past the year's end (the last days of a year and
+  // the first of the next) is taken as this company's own writers take a
+  // document dated after the year: ANNO, MESE and OKFISC of its own date
+  // (SetReceiverDatedColumns). Refused there, it could never be taken:
+  // once the company moves on, its first days come before the year.
   if (!shown.isEmpty()) return refuse();
   if (messages) messages->clear();
   return Outcome::Success();

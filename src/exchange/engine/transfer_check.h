@@ -38,14 +38,14 @@ struct ReceiverState {
   QString site;            // the receiver's own site code
   QString currency;        // the company's base currency
   QDate fiscalYearStart;   // of the company's current fiscal year
-  QDate fiscalYearEnd;     // and its last day (invalid: not checked)
 };
 
 // The checks of a received transfer, in order: the sender's VAT number,
 // its currency, its archive version (at least "12.6" as text), its site
-// against the receiver's and the kind, and the period against the fiscal
-// year, at its start and at its end (a document after the year would be
-// counted in it). messages gets every text to show; the outcome fails with
+// against the receiver's and the kind, and the period against the start of
+// the fiscal year (a package reaching past its end is taken, its documents
+// dated as this company's own writers date them). messages gets every
+// text to show; the outcome fails with
 // "Non è possibile eseguire l'importazione" when there is any.
 Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const ReceiverState& receiver,
                       QStringList* messages);

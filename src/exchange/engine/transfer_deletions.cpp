@@ -29,13 +29,6 @@ QString JsonIds(const QList<qint64>& ids) {
   return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-bool HasTable(TMAdoConnection& db, const QString& schema) {
-  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                                       "NOCASE")
-                            .arg(schema),
-                        {kTable})
-             .toInt() > 0;
-}
 
 // "name/pk" of each column of the table in schema, in order.
 QStringList Shape(TMAdoConnection& db, const QString& schema) {
@@ -68,10 +61,20 @@ QString DescribedAsSent(const QVariantList& row) {
       .arg(date, row.value(4).toString().trimmed(), id);
 }
 
+QString ChangedHereReason(bool own) {
+  return own ? QStringLiteral("variato in questa sede dopo l'invio")
+             : QStringLiteral("variato in questa sede dopo l'importazione");
+}
+
 // Why this company cannot remove a received document it holds; empty
 // when it can.
 // confirmed: the operator chose to remove it although it was changed here.
-Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, bool confirmed, QString* why) {
+// own: the document is this company's own, sent and changed by the sender
+// since: changed here is changed since it was sent (FLAGTRASF 2 or below).
+Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, bool confirmed, bool own, QString* why) {
+  const auto changedHere = [&](int flag, bool restamped) {
+    return !confirmed && (own ? flag < kMarkSent : flag == kMarkChangedSent || restamped);
+  };
   why->clear();
   TMAdoConnection& db = company.Connection();
   // Printed definitively: on a stamped book it stays.
@@ -82,8 +85,8 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, boo
     if (vat.Row()) {
       if (vat.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul registro iva");
       else if (vat.Int(1) != 0) *why = QStringLiteral("già stampato in definitivo sul registro unico");
-      else if (!confirmed && (vat.Int(2) == 2 || vat.Int(3) != 0))
-        *why = QStringLiteral("variato in questa sede dopo l'importazione");
+      else if (changedHere(int(vat.Int(2)), vat.Int(3) != 0))
+        *why = ChangedHereReason(own);
     }
   }
   if (why->isEmpty()) {
@@ -92,8 +95,8 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, boo
     if (!journal.Query({id})) return Outcome::Failure(journal.Error());
     if (journal.Row()) {
       if (journal.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul libro giornale");
-      else if (!confirmed && (journal.Int(1) == 2 || journal.Int(2) != 0))
-        *why = QStringLiteral("variato in questa sede dopo l'importazione");
+      else if (changedHere(int(journal.Int(1)), journal.Int(2) != 0))
+        *why = ChangedHereReason(own);
     }
   }
   if (!why->isEmpty()) return Outcome::Success();
@@ -128,7 +131,7 @@ Outcome ExtractDeletions(TMAdoConnection& company, int kind, const QString& site
 }
 
 Outcome OpenDeletionsTable(TMAdoConnection& transfer) {
-  if (!HasTable(transfer, QStringLiteral("main"))) {
+  if (!HasTableIn(transfer, QStringLiteral("main"), kTable)) {
     const QString sql = transfer
                             .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
                                                         "name = ? COLLATE NOCASE"),
@@ -157,7 +160,7 @@ Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int u
 }
 
 Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
-  if (!HasTable(company, QStringLiteral("sent"))) return Outcome::Success();
+  if (!HasTableIn(company, QStringLiteral("sent"), kTable)) return Outcome::Success();
   // Every column as copied, byte for byte: a deletion recorded again since
   // is sent again.
   QList<QVariantList> columns;
@@ -199,14 +202,8 @@ Outcome RecordDeletionsOfSent(CompanyContext& company) {
 }
 
 FailureText CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
-  const QStringList columns = TableColumns(transfer, kTable);
-  if (columns.isEmpty()) return {};
-  const QStringList own = TableColumns(company, kTable);
-  for (const QString& column : columns)
-    if (!own.contains(column))
-      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
-          .arg(kTable, column);
-  if (FailureText v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
+  if (TableColumns(transfer, kTable).isEmpty()) return {};
+  if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
   if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME FROM MOVCANC WHERE IDDOC IS NULL OR IDDOC <= 0 OR "
                                       "TABNAME IS NULL OR TABNAME NOT IN ('MOVIVA', 'GIOCON') LIMIT 1"),
@@ -237,14 +234,15 @@ Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, 
 }  // namespace
 
 Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
-                              bool confirmed, AppliedDeletion* out) {
+                              bool confirmed, AppliedDeletion* out, qint64 ownDocument) {
   *out = AppliedDeletion{};
-  // Only what came from this sender is this sender's to take back.
-  bool mapped = false;
+  // Only what came from this sender is this sender's to take back, and
+  // what it got from here.
+  bool mapped = false, own = false;
   qint64 copiedIn = 0;
   {
-    Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
-                                                      "TABNAME = 'IDDOC' AND ORIGID = ?"));
+    Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF, VARDAT IS NULL FROM IMP_IDDOC WHERE "
+                                                      "FILIALE = ? AND TABNAME = 'IDDOC' AND ORIGID = ?"));
     if (!map.Query({sender, theirs})) return FailureWithReason(QStringLiteral("IMP_IDDOC"), map.Error());
     // An id kept for a document a received link named (NRTRASF 0) stands
     // for nothing the sender sent.
@@ -252,7 +250,24 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
       mapped = true;
       out->id = map.Int(0);
       copiedIn = map.Value(1).toLongLong();
+      // Mapped by an earlier deletion of one of this company's own
+      // documents (no version of the sender's).
+      own = out->id > 0 && map.Int(2) != 0 && copiedIn > 0;
     }
+  }
+  if (!mapped && ownDocument > 0) {
+    // One of this company's own documents, which the sender got from here:
+    // mapped, so that a deletion kept is tried again as such.
+    mapped = own = true;
+    out->id = ownDocument;
+    copiedIn = order;
+    Prepared store(company.Connection(),
+                   QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, "
+                                  "NRTRASF) VALUES (?, 'IDDOC', ?, ?, NULL, 0, ?) ON CONFLICT (FILIALE, TABNAME, "
+                                  "ORIGID) DO UPDATE SET DESTID = excluded.DESTID, VARDAT = NULL, NOTIMPORT = 0, "
+                                  "NRTRASF = excluded.NRTRASF"));
+    if (!store.Execute({sender, theirs, ownDocument, order > 0 ? QVariant(order) : QVariant(1)}))
+      return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), store.Error());
   }
   // The copy here came in a later package than this deletion: a document
   // the sender posted again under the id since.
@@ -277,7 +292,7 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
     return Outcome::Success();
   }
   out->what = Described(out->doc, out->id) + QStringLiteral(" cancellato dal trasmittente: ");
-  if (Outcome r = WhyKept(company, out->doc, out->id, confirmed, &out->why); !r) return r;
+  if (Outcome r = WhyKept(company, out->doc, out->id, confirmed, own, &out->why); !r) return r;
   if (!out->why.isEmpty()) {
     out->result = AppliedDeletion::Kept;
     return Outcome::Success();
@@ -298,7 +313,7 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
 
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
                                qint64 order, const QString& package, QStringList* notes, int* removedCount,
-                               const RunProgress& progress) {
+                               const RunProgress& progress, const QHash<qint64, qint64>& ownDocuments) {
   if (removedCount) *removedCount = 0;
   QList<QVariantList> deleted;
   if (!TableColumns(transfer, kTable).isEmpty() &&
@@ -313,24 +328,56 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
   bool keptNow = false;
   if (!deleted.isEmpty()) progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
-  for (const QVariantList& row : deleted) {
-    progress.Step();
-    const qint64 theirs = row[0].toLongLong();
+  // A document the sender deleted with what stood in its way (an invoice
+  // with its collection) goes in the same import: what one removal kept is
+  // tried again after the others, as long as a pass removes something.
+  struct Pending {
+    const QVariantList* row;
     AppliedDeletion applied;
-    if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, false, &applied); !r) return r;
-    if (applied.result == AppliedDeletion::Kept) {
-      if (Outcome r = KeepReceivedDeletion(company, sender, theirs, applied, package); !r) return r;
-      keptNow = true;
-      if (notes) *notes << applied.what + QStringLiteral("non eliminato (") + applied.why + QLatin1Char(')');
-    } else if (applied.result == AppliedDeletion::Removed) {
-      if (removedCount) ++*removedCount;
-      if (notes) *notes << applied.what + QStringLiteral("eliminato") << applied.told;
-    } else if (applied.result == AppliedDeletion::NeverSent) {
-      if (notes)
-        *notes << DescribedAsSent(row) + QStringLiteral(" cancellato dal trasmittente: non è tra i movimenti ricevuti "
-                                                         "dal trasmittente, ignorato");
+  };
+  QList<Pending> pending;
+  for (const QVariantList& row : deleted) pending.append(Pending{&row, {}});
+  bool removedAny = false;
+  for (bool first = true;; first = false) {
+    bool removedNow = false;
+    QList<Pending> still;
+    for (Pending& p : pending) {
+      if (first) progress.Step();
+      const qint64 theirs = p.row->at(0).toLongLong();
+      if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, false, &p.applied,
+                                            ownDocuments.value(theirs));
+          !r)
+        return r;
+      switch (p.applied.result) {
+        case AppliedDeletion::Kept:
+          still.append(p);
+          break;
+        case AppliedDeletion::Removed:
+          removedNow = true;
+          if (removedCount) ++*removedCount;
+          if (notes) *notes << p.applied.what + QStringLiteral("eliminato") << p.applied.told;
+          break;
+        case AppliedDeletion::NeverSent:
+          if (notes)
+            *notes << DescribedAsSent(*p.row) + QStringLiteral(" cancellato dal trasmittente: non è tra i movimenti "
+                                                                "ricevuti dal trasmittente, ignorato");
+          break;
+        default:
+          break;
+      }
     }
+    pending = still;
+    removedAny = removedAny || removedNow;
+    if (!removedNow || pending.isEmpty()) break;
   }
+  for (const Pending& p : pending) {
+    if (Outcome r = KeepReceivedDeletion(company, sender, p.row->at(0).toLongLong(), p.applied, package); !r) return r;
+    keptNow = true;
+    if (notes) *notes << p.applied.what + QStringLiteral("non eliminato (") + p.applied.why + QLatin1Char(')');
+  }
+  // What this package removed may have been what kept an earlier one.
+  if (removedAny && kept > 0)
+    if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
   // Counted as listed now: a deletion received again is one entry.
   if (keptNow)
     kept = company.Connection().SelectValue(QStringLiteral("SELECT count(*) FROM MOVCANCRIC")).toInt();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,9 +94,12 @@ struct AppliedDeletion {
 // saved or earlier fiscal year, a consolidated VAT period, paid
 // instalments, assets moved) is kept. A document removed, or not here, is
 // mapped to kDeletedBySender with order, the number of the package that
-// brought the deletion (0: unknown). Inside the caller's transaction.
+// brought the deletion (0: unknown). ownDocument: this company's own
+// document the package names as the sender's theirs (transfer_origins.h),
+// 0 when none; mapped to it, it is removed unless changed here since it
+// was sent. Inside the caller's transaction.
 Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
-                              bool confirmed, AppliedDeletion* out);
+                              bool confirmed, AppliedDeletion* out, qint64 ownDocument = 0);
 
 // The documents the package says the sender deleted, removed from the
 // company where it received them from sender (ApplyReceivedDeletion);
@@ -109,9 +113,12 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
 // document this sender never sent here removes nothing and is named.
 // notes get one line per document removed, kept or never sent, what the
 // removal tells, and how many deletions wait in the list. removedCount:
-// how many documents were removed.
+// how many documents were removed. A document deleted with what kept it
+// (an invoice with its collection) goes in the same import, whatever
+// their order. ownDocuments: the sender's ids of this company's own
+// documents (transfer_origins.h).
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender, qint64 order,
                                const QString& package, QStringList* notes, int* removedCount = nullptr,
-                               const RunProgress& progress = {});
+                               const RunProgress& progress = {}, const QHash<qint64, qint64>& ownDocuments = {});
 
 }  // namespace crv

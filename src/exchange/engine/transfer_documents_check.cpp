@@ -118,17 +118,22 @@ PackageDocumentsCheck CheckDocuments(TMAdoConnection& received, PackageCodes& co
     };
   DocumentParts parts;
   while (reader.Next(&parts)) {
-    // A document dated outside the receiver's year is one it cannot take at
+    // A document dated before the receiver's year is one it cannot take at
     // all, and the receiver's own check says so in its words (CheckTransfer):
-    // its parts are held to each other in the year that holds it.
+    // its parts are held to each other in the year that holds it. One dated
+    // after it is taken as this company's writers write it in its year
+    // (OKFISC 0), and may come from a sender already in its own year.
     const QDate dated = parts.vat ? parts.vat->DATREG.date : parts.entry->DATREG.date;
-    PostingYear judged = year;
-    if (dated.isValid() && year.start.isValid() && (dated < year.start || dated > year.end)) {
-      const FiscalYearPeriod holding = FiscalYearBounds(FiscalYearOf(dated, year.closingMonth), year.closingMonth);
-      judged.start = holding.first;
-      judged.end = holding.last;
+    PostingYear holding = year;
+    const bool outside = dated.isValid() && year.start.isValid() && (dated < year.start || dated > year.end);
+    if (outside) {
+      const FiscalYearPeriod bounds = FiscalYearBounds(FiscalYearOf(dated, year.closingMonth), year.closingMonth);
+      holding.start = bounds.first;
+      holding.end = bounds.last;
     }
-    if (const AgreementFault f = CheckDocumentAgreement(parts, judged))
+    AgreementFault f = CheckDocumentAgreement(parts, outside && dated > year.end ? year : holding);
+    if (f && outside && dated > year.end && !CheckDocumentAgreement(parts, holding)) f = AgreementFault{};
+    if (f)
       check.refused.insert(parts.vat ? parts.vat->IDDOC : parts.entry->IDDOC,
                            PackageFault(f.table, f.column, f.row, f.what));
   }

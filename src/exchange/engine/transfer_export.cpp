@@ -20,6 +20,7 @@
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_marks.h"
+#include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/transfer_writer.h"
@@ -34,10 +35,20 @@ const QString kFailed = QStringLiteral("Errore durante il trasferimento");
 
 Outcome Failed(const QString& step) { return Outcome::Failure(kFailed + QStringLiteral("\n") + step); }
 
-// The filters every list shares: the kind's mark, the period.
+// The filters every list shares: the kind's mark, the period. The client's
+// kind to the office (2) sends what came in by an import too, but none of
+// the documents the office sent here, as they came: they are the office's
+// own (changed here since, they go, and replace them there).
 void AddCommonTerms(const QString& table, const TransferSelection& s, QString* sql, QVariantList* params) {
   *sql += QStringLiteral(" AND (COALESCE(") + table + QStringLiteral(".FLAGTRASF, 0) <= ?)");
   *params << TransferKindOf(s.kind).selectUpToMark;
+  if (s.kind == 2) {
+    *sql += QStringLiteral(" AND NOT (COALESCE(%1.FLAGTRASF, 0) = ? AND EXISTS (SELECT 1 FROM IMP_IDDOC AS o WHERE "
+                           "o.DESTID = %1.IDDOC AND o.TABNAME = 'IDDOC' AND o.FILIALE = ? AND COALESCE(o.NRTRASF, -1) "
+                           "<> 0))")
+                .arg(table);
+    *params << int(kMarkSent) << QString::fromLatin1(kAccountantSite);
+  }
   const PeriodRange period = SelectionPeriod(s);
   if (period.first.isValid()) {
     *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG >= ?");
@@ -205,7 +216,11 @@ RefusedDocuments JudgeSentDocuments(const QString& path, const PostingYear& year
 // The closed transfer at path without the documents ids: every row of
 // theirs in the tables a document of the kind travels with (they stay
 // unmarked, and the next export sends them once mended); appended loses
-// them, and the note names them, with their faults, one a line.
+// them, and the note names them, with their faults, one a line. The
+// period its INFO row declares is that of the documents it still carries
+// (a document left out sets none: the receiver would refuse a period it
+// does not keep), and the note goes to the receiver too, after the
+// sender's own.
 Outcome LeaveOutOfTransfer(const QString& path, int kind, const QMap<qint64, QString>& refused,
                            QMap<QString, int>* appended, QString* note) {
   TMAdoConnection db;
@@ -236,6 +251,26 @@ Outcome LeaveOutOfTransfer(const QString& path, int kind, const QMap<qint64, QSt
     }
     (*appended)[table] -= int(drop.Changes());
   }
+  {
+    const QString origins = QString::fromLatin1(kOriginsTable);
+    Prepared drop(db, QStringLiteral("DELETE FROM %1 WHERE DESTID IN (SELECT value FROM json_each(?))").arg(origins));
+    if (!drop.Execute({listed})) {
+      db.RollbackNested();
+      return FailureWithReason(origins, drop.Error());
+    }
+    (*appended)[origins] -= int(drop.Changes());
+  }
+  const QString dates = QStringLiteral(
+      "SELECT substr(DATREG, 1, 10) AS d FROM MOVIVA UNION ALL SELECT substr(DATREG, 1, 10) FROM GIOCON UNION ALL "
+      "SELECT substr(DATREG, 1, 10) FROM MOVCON");
+  Prepared period(db, QStringLiteral("UPDATE INFO SET MOV_DAL = (SELECT min(d) FROM (%1) WHERE d <> ''), MOV_AL = "
+                                     "(SELECT max(d) FROM (%1) WHERE d <> ''), NOTE = CASE WHEN trim(COALESCE(NOTE, "
+                                     "'')) = '' THEN ?1 ELSE NOTE || char(10) || char(10) || ?1 END WHERE COD = '01'")
+                          .arg(dates));
+  if (!period.Execute({*note})) {
+    db.RollbackNested();
+    return FailureWithReason(QStringLiteral("INFO"), period.Error());
+  }
   if (!db.CommitNested()) return Outcome::Failure(db.LastError());
   return Outcome::Success();
 }
@@ -244,11 +279,6 @@ const QString kWorkPrefix = QStringLiteral(".invio-");
 
 QString PackageOf(const QString& database) {
   return QFileInfo(database).path() + QLatin1Char('/') + QFileInfo(database).completeBaseName() + QStringLiteral(".zip");
-}
-
-void RemoveTransferFiles(const QString& database) {
-  RemoveDatabaseFile(database);
-  QFile::remove(PackageOf(database));
 }
 
 // What exports that died left in the company folder: the working folder
@@ -323,12 +353,15 @@ Outcome MarksCommitted(TMAdoConnection& company, const QString& transferDatabase
   return Outcome::Success();
 }
 
-// The first progressive from prog whose transfer name is free: a transfer
-// keeps its number; a database that is not whole (a writer of an earlier
-// version of the program died in it), or whole but never marked as sent
-// (left by an earlier version that died before its marks), gives it back
-// and is removed, so that its documents are sent once, in the next one.
-Outcome FreeTransferProg(TMAdoConnection& company, const TransferRun& run, QString prog, QString* free) {
+// The first progressive from prog whose transfer name is free: a whole
+// transfer keeps its number, marked or not. A receiver may hold it (an
+// export of an earlier version that died before its marks may have sent
+// it; a company file restored from a backup no longer shows the marks of
+// what it sent since), and refuses it from another export: its documents,
+// unmarked, go in the next number. A database that is not whole (a writer
+// of an earlier version of the program died in it) was never sent: it
+// gives its number back and is removed.
+Outcome FreeTransferProg(const TransferRun& run, QString prog, QString* free) {
   for (;;) {
     // The progressive builds a file name.
     if (!IsValidTransferProg(prog))
@@ -336,10 +369,9 @@ Outcome FreeTransferProg(TMAdoConnection& company, const TransferRun& run, QStri
     const QString database = TransferDatabasePath(run, prog);
     const bool held = QFileInfo::exists(database), packed = QFileInfo::exists(PackageOf(database));
     if (!held && !packed) break;
-    bool committed = true;
-    if (held && !MarksCommitted(company, database, &committed)) committed = false;
-    if (held && !committed) {
-      RemoveTransferFiles(database);
+    QList<QVariantList> ids;
+    if (held && !packed && !ReadStoredTransfer(database, &ids)) {
+      RemoveDatabaseFile(database);
       break;
     }
     prog = NextTransferProg(prog);
@@ -387,8 +419,8 @@ CompanyContext ExportContext(TMAdoConnection& company, const TransferRun& run) {
                         Session{run.operatorCode, QString(), QString(), QString()}, [&run] { return run.now; });
 }
 
-// With the guard and the run held: what dead exports left settled, and an
-// unmarked leftover under the next number removed.
+// With the guard and the run held: what dead exports left settled, and the
+// next number free.
 Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
   CompanyContext context = ExportContext(company, run);
   SettleDeadExports(context, run.companyFolder);
@@ -396,9 +428,11 @@ Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QStri
   // The receiver orders what it gets by these numbers: whatever the file
   // says, the next one is above every number already sent.
   QString next = ShownTransferProg(par.PROG);
-  if (const int last = LastSentTransferNumber(company); IsValidTransferProg(next) && next.toInt() <= last)
-    next = NextTransferProg(QString::number(last));
-  if (Outcome r = FreeTransferProg(company, run, next, prog); !r) return r;
+  int last = 0;
+  if (Outcome r = ReadLastSentTransferNumber(company, &last); !r)
+    return FailureWithReason(kFailed, r, QStringLiteral("\n"));
+  if (IsValidTransferProg(next) && next.toInt() <= last) next = NextTransferProg(QString::number(last));
+  if (Outcome r = FreeTransferProg(run, next, prog); !r) return r;
   // A number a settled transfer took is never proposed again, also when
   // nothing is sent now.
   if (*prog != ShownTransferProg(par.PROG)) {
@@ -466,6 +500,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (r) r = writer.CopyJournalEntries(journal);
     if (r) r = writer.CopyChangedCustomersSuppliers(extract.customers, extract.suppliers);
     if (r) r = writer.CopyDeletions(extract.deletions);
+    if (r) r = writer.CopyOrigins();
     if (r && failing(TransferStep::Copy)) r = Outcome::Failure(QStringLiteral("copia interrotta"));
     // Every document of the list may have been sent meanwhile by another
     // export, or deleted: then there is nothing to send.

@@ -112,10 +112,11 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
 // What exports that died left in the company folder, settled under the
 // export's locks: the working folder of one whose marks were committed
 // gives its files their names (the transfer is then listed and complete),
-// any other is removed. From the parameters' next number on, a number
-// taken by a sent transfer is passed over; a transfer never marked as sent
-// (left by an earlier version of the program) is removed, so that its
-// number is used again and its documents travel once, in the next export.
+// any other is removed. From the parameters' next number on, a number a
+// whole stored transfer bears is passed over, also one never marked as
+// sent (left by an earlier version of the program, or shown so by a
+// company file restored from a backup): a receiver may have it already.
+// A database an earlier version left half written gives its number back.
 Outcome SettleTransferExports(TMAdoConnection& company, const TransferRun& run);
 
 // A stored transfer (a T-*.mdb of the company folder) is complete when it

@@ -16,12 +16,15 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_parts.h"
+#include "exchange/engine/awaited_documents.h"
 #include "exchange/engine/transfer_code_kinds.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_numbers.h"
+#include "exchange/engine/transfer_origins.h"
+#include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/received_open_items.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
@@ -51,6 +54,9 @@ struct StoredMap {
   // An id of this company kept for a document of the sender that a
   // received link names and that has not arrived (see AwaitDocument).
   bool awaited = false;
+  // No mapping is stored: the package says the sender's document is this
+  // company's own (transfer_origins.h).
+  bool own = false;
 };
 
 // NRTRASF of an awaited document's mapping: no package brought it yet.
@@ -82,6 +88,19 @@ bool HoldsAlready(TMAdoConnection& db, const QString& table, const QString& code
     if (a && b ? x != y : Trimmed(ours) != Trimmed(theirs)) return false;
   }
   return true;
+}
+
+// A customer or supplier staged for the register window: its advances
+// (ANTICIPI) are a running balance of the payments each company holds,
+// which the payments received move here; the sender's never replaces it.
+TransferRow StagedCounterpart(const TransferRow& row) {
+  TransferRow staged = row;
+  const int advances = staged.columns.indexOf(QStringLiteral("ANTICIPI"));
+  if (advances >= 0) {
+    staged.columns.removeAt(advances);
+    staged.values.removeAt(advances);
+  }
+  return staged;
 }
 
 // A register row the sender changed after it made it: its change stamp is
@@ -182,6 +201,8 @@ struct TransferImport::Impl {
   // The flags each header table loses in a receiver without open items,
   // by table (asked once a table).
   QHash<QString, QStringList> openItemFlags;
+  // The sender's ids of this company's own documents (transfer_origins.h).
+  QHash<qint64, qint64> ownDocuments;
 
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
@@ -293,9 +314,58 @@ struct TransferImport::Impl {
   StoredMap LookupIdMap(const QString& map, qint64 id) {
     const bool document = map == QLatin1String("IDDOC");
     if (document && lastDocumentMap && lastDocumentMap->first == id) return lastDocumentMap->second;
-    const StoredMap m = Lookup(QStringLiteral("IMP_IDDOC"), map, QStringLiteral("ORIGID"), QStringLiteral("DESTID"), id);
+    StoredMap m = Lookup(QStringLiteral("IMP_IDDOC"), map, QStringLiteral("ORIGID"), QStringLiteral("DESTID"), id);
+    // A document of this company the sender received from it (an id kept
+    // while it was awaited stands for nothing yet).
+    if (document && (!m.found || m.awaited) && ownDocuments.contains(id)) {
+      m = StoredMap{};
+      m.found = m.own = true;
+      m.dest = ownDocuments.value(id);
+    }
     if (document) lastDocumentMap.emplace(id, m);
     return m;
+  }
+
+  // The sender changed what the package carries since it got it: a
+  // version of the sender's own, or one of this company's documents that
+  // the sender changed after it received it (else it is as this company
+  // sent it: FLAGTRASF 3, sent or received and not changed since).
+  static bool ChangedAtSender(const StoredMap& m, const TransferRow& row) {
+    if (m.own) return row.Value(QStringLiteral("FLAGTRASF")).toInt() != kMarkSent;
+    return m.version.vardat != row.Value(QStringLiteral("VARDAT")).toString();
+  }
+
+  // A sales invoice written whose number (its protocol in the section and
+  // year) the sales register already gives another document: told, in the
+  // words the sales window refuses it with.
+  Outcome TellRepeatedSalesNumber(qint64 dest) {
+    Prepared find(Db(), QStringLiteral("SELECT w.NRPROT, w.DATDOC, o.IDDOC, o.DATDOC, o.CODCLI FROM MOVIVA AS w JOIN "
+                                       "MOVIVA AS o ON o.CODATT = w.CODATT AND o.TIPOREG = w.TIPOREG AND o.NRSEZ = "
+                                       "w.NRSEZ AND o.ANNO = w.ANNO AND o.NRPROT = w.NRPROT AND o.IDDOC <> w.IDDOC "
+                                       "WHERE w.IDDOC = ? AND w.TIPOREG = '2' AND COALESCE(w.NRPROT, 0) <> 0 LIMIT 1"));
+    if (!find.Query({dest})) return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
+    if (find.Row())
+      report->notes << QStringLiteral("Fattura di vendita n. %1 del %2 (rif. %3) importata: nr. doc. già assegnato alla "
+                                      "fattura del %4 (cliente %5, rif. %6)")
+                           .arg(find.Int(0))
+                           .arg(DateToDMYText(DateFromSql(find.Value(1))))
+                           .arg(dest)
+                           .arg(DateToDMYText(DateFromSql(find.Value(3))), find.Text(4).trimmed())
+                           .arg(find.Int(2));
+    if (!find.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
+    return Outcome::Success();
+  }
+
+  // This company's own document the package names is not here as such
+  // (gone since it was sent, or of the other kind): the sender's document
+  // comes in as a document of its own, named; m then holds no mapping.
+  void NoOwnDocument(StoredMap* m, bool here, const QString& what) {
+    if (!m->own || here) return;
+    report->notes << what + QStringLiteral(": indicato come il documento %1 di questa sede, che non vi si trova: "
+                                           "importato come nuovo")
+                                .arg(m->dest.toLongLong());
+    *m = StoredMap{};
+    lastDocumentMap.reset();
   }
 
   // Inserts or updates a mapping; an unchanged mapping is not written.
@@ -512,8 +582,11 @@ struct TransferImport::Impl {
   }
 };
 
-TransferImport::TransferImport(CompanyContext& company, QString database, QString discName)
-    : company_(company), database_(std::move(database)), discName_(std::move(discName)) {
+TransferImport::TransferImport(CompanyContext& company, QString database, QString discName, QString receiverSite)
+    : company_(company),
+      database_(std::move(database)),
+      discName_(std::move(discName)),
+      receiverSite_(std::move(receiverSite)) {
   d = std::make_unique<Impl>(Impl{company, transfer_, {}, {}, {}, {}, {}, nullptr, 0, {}});
 }
 
@@ -525,7 +598,10 @@ Outcome TransferImport::Open() {
   // content, could only lose changes.
   if (const QString fault = TransferNameFault(discName_); !fault.isEmpty())
     return Outcome::Failure(FailureKind::Refused, QStringLiteral("File specificato non valido !\n") + fault);
-  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_, &d->refused); !r) return r;
+  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_, &d->refused, receiverSite_); !r)
+    return r;
+  if (Outcome r = ReadOwnOrigins(transfer_, receiverSite_, &d->ownDocuments); !r)
+    return FailureWithReason(QStringLiteral("File specificato non valido !"), r, QStringLiteral("\n"));
   d->exported = TransferExportedAt(transfer_);
   if (Outcome r = CheckTransferNumberNotReused(company_.Connection(), discName_, d->exported); !r) return r;
   sender_ = Trimmed(transfer_.SelectValue(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'")));
@@ -591,7 +667,7 @@ Outcome TransferImport::AddAccountParents(const QString& subAccount) {
 Outcome TransferImport::Resolve(TransferResolver& resolver) {
   TransferImportReport scratch;
   d->report = &scratch;
-  d->versions.Read(d->Db(), discName_);
+  if (Outcome r = d->versions.Read(d->Db(), discName_); !r) return r;
   const auto stop = [](const QString& what) {
     return Outcome::Failure(QStringLiteral("Importazione interrotta: ") + what);
   };
@@ -673,7 +749,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
         // arrived yet. An older one does not.
         const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
         if (vardat.toString() != m.version.vardat && !d->versions.Older(vardat, m.version)) {
-          TransferRow staged = row;
+          TransferRow staged = StagedCounterpart(row);
           d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
           if (customers)
             resolver.EditCustomer(staged, decision.dest);
@@ -699,7 +775,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
         // version may come after it, and is then older).
         const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
         if (!decision.dest.isEmpty() && ChangedSinceMade(row) && !(m.found && d->versions.Older(vardat, m.version))) {
-          TransferRow staged = row;
+          TransferRow staged = StagedCounterpart(row);
           d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
           if (!HoldsAlready(d->Db(), table, decision.dest, staged)) {
             if (customers)
@@ -709,7 +785,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
           }
         }
         if (decision.dest.isEmpty()) {
-          TransferRow staged = row;
+          TransferRow staged = StagedCounterpart(row);
           d->PrefillRemap(staged, list);
           decision.dest = (customers ? resolver.InsertCustomer(staged) : resolver.InsertSupplier(staged)).trimmed();
           if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
@@ -829,7 +905,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // Another station may have imported a package of the same number since
   // this one was opened.
   if (Outcome r = CheckTransferNumberNotReused(d->Db(), discName_, d->exported); !r) return r;
-  d->versions.Read(d->Db(), discName_);
+  if (Outcome r = d->versions.Read(d->Db(), discName_); !r) return failed(r);
   if (Outcome r = d->versions.OrderEarlierMappings(d->Db(), sender_); !r) return failed(r);
   // With the company's write lock held no commit of it is under way: what
   // a killed commit of two databases left is recognised now.
@@ -861,12 +937,13 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // What the sender deleted goes first: a document it posted again under
   // the same id then arrives as new.
   if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), discName_,
-                                         &d->report->notes, &d->report->removed, progress);
+                                         &d->report->notes, &d->report->removed, progress, d->ownDocuments);
       !r)
     return failed(r);
   d->lastDocumentMap.reset();
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   d->report->notes << d->versions.Notes(discName_);
+  if (const QString awaited = AwaitedDocumentsNote(d->Db()); !awaited.isEmpty()) d->report->notes << awaited;
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
   d->report->marks = d->written;
   if (d->lastVatId > 0)
@@ -877,7 +954,8 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   Prepared stamp(d->Db(), QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT, DATAORA) VALUES (?, ?, ?) "
                                          "ON CONFLICT (DISCNAME) DO UPDATE SET VARDAT = excluded.VARDAT, "
                                          "DATAORA = excluded.DATAORA"));
-  if (!stamp.Execute({discName_, company_.Now(), d->exported.isEmpty() ? QVariant() : QVariant(d->exported)}))
+  const QDateTime exported = DateTimeFromSql(d->exported);
+  if (!stamp.Execute({discName_, company_.Now(), exported.isValid() ? QVariant(SqlDateTime(exported)) : QVariant()}))
     return failed(FailureWithReason(QStringLiteral("IMP_DISCH ") + discName_, stamp.Error()));
   if (Outcome r = tx.Commit(); !r) return failed(r);
   return Outcome::Success();
@@ -937,11 +1015,12 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     // A link received before it kept it an id.
     const qint64 awaited = m.awaited ? m.dest.toLongLong() : 0;
     if (m.awaited) m = StoredMap{};
+    d->NoOwnDocument(&m, m.own && exists(QStringLiteral("MOVIVA"), m.dest.toLongLong()), what);
     qint64 dest = m.found ? m.dest.toLongLong() : awaited;
     bool here = exists(QStringLiteral("MOVIVA"), dest);
-    const bool changed = here && m.version.vardat != vardat.toString();
-    if (m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
-    const RowVersion version = d->versions.Kept(vardat, m.version, m.found);
+    const bool changed = here && Impl::ChangedAtSender(m, row);
+    if (m.found && !m.own && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
+    const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
     bool closed = false;
     if (Outcome c = consolidated(date, &closed); !c) return c;
     if (closed) {
@@ -956,9 +1035,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                           DocumentRemoval::Replaced);
           !del)
-        return Outcome::Failure(QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita: ")
-                                    .arg(dest) +
-                                del.Message());
+        return FailureWithReason(
+            QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
       here = false;
       d->report->notes << QStringLiteral("Documento iva %1 variato dal trasmittente: sostituito").arg(dest);
     }
@@ -967,7 +1045,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (dest == 0) return Outcome::Failure(QStringLiteral("MOVIVA %1: nuovo identificativo non disponibile").arg(id));
     if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
     if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), version); !w) return w;
-    return d->CopyImportedRow(row, QString::fromLatin1(kMovivaList));
+    if (Outcome w = d->CopyImportedRow(row, QString::fromLatin1(kMovivaList)); !w) return w;
+    return d->TellRepeatedSalesNumber(dest);
   });
   if (!r) return r;
 
@@ -989,15 +1068,20 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (journalOnly && m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
     const qint64 awaited = journalOnly && m.awaited ? m.dest.toLongLong() : 0;
     if (journalOnly && m.awaited) m = StoredMap{};
+    if (journalOnly)
+      d->NoOwnDocument(&m,
+                       m.own && exists(QStringLiteral("GIOCON"), m.dest.toLongLong()) &&
+                           !exists(QStringLiteral("MOVIVA"), m.dest.toLongLong()),
+                       what);
     qint64 dest = m.found ? m.dest.toLongLong() : awaited;
     bool here = exists(QStringLiteral("GIOCON"), dest);
-    if (journalOnly && m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
-    const RowVersion version = d->versions.Kept(vardat, m.version, m.found);
-    if (here && journalOnly && m.version.vardat != vardat.toString()) {
+    if (journalOnly && m.found && !m.own && d->versions.Older(vardat, m.version))
+      return d->LeaveOutOlder(id, m, dest, here, what);
+    const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
+    if (here && journalOnly && Impl::ChangedAtSender(m, row)) {
       if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
-        return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
-                                    .arg(dest) +
-                                del.Message());
+        return FailureWithReason(
+            QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
       here = false;
       d->report->notes << QStringLiteral("Movimento contabile %1 variato dal trasmittente: sostituito").arg(dest);
     }
@@ -1065,7 +1149,7 @@ Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, c
   }
   {
     CompanyLockHold hold(company.OperatorCode(), company.CompanyCode());
-    TransferImport import(company, database, QFileInfo(database).fileName());
+    TransferImport import(company, database, QFileInfo(database).fileName(), receiver.site);
     result = import.Open();
     if (result) result = CheckTransfer(company.Connection(), import.Transfer(), receiver, nullptr);
     if (result) result = import.Resolve(resolver);

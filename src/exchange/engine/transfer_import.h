@@ -54,7 +54,7 @@ struct TransferImportReport {
 
 // The import of a received transfer database into the open company.
 //
-//   TransferImport import(company, database, "T-...-00003.mdb");
+//   TransferImport import(company, database, "T-...-00003.mdb", "00");
 //   Open()     checks the database (never trusted: any failure is
 //              "File specificato non valido !" and what failed);
 //   Resolve()  decides what every master row stands for, asking the
@@ -68,7 +68,9 @@ struct TransferImportReport {
 //              the NOTIMPORT marks and the stamp's date.
 class TransferImport {
  public:
-  TransferImport(CompanyContext& company, QString database, QString discName);
+  // receiverSite: this installation's site code; the documents the
+  // package says came from it are its own (transfer_origins.h).
+  TransferImport(CompanyContext& company, QString database, QString discName, QString receiverSite = {});
   ~TransferImport();
   TransferImport(const TransferImport&) = delete;
   TransferImport& operator=(const TransferImport&) = delete;
@@ -97,7 +99,7 @@ class TransferImport {
   std::unique_ptr<Impl> d;
   CompanyContext& company_;
   TMAdoConnection transfer_;
-  QString database_, discName_, sender_;
+  QString database_, discName_, sender_, receiverSite_;
 };
 
 // The import writes a whole package in one transaction, so it runs with the

@@ -10,17 +10,19 @@
 
 namespace crv {
 
-void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
+Outcome SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
   order_ = 0;
   earlier_ = 0;
+  imported_.clear();
   newer_.clear();
   leftOut_.clear();
   QString serial;
   int number = 0;
-  if (!ParseTransferName(discName, &serial, &number)) return;
+  if (!ParseTransferName(discName, &serial, &number)) return Outcome::Success();
   order_ = number;
   QList<QVariantList> rows;
-  if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows)) return;
+  if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
+    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
   for (const QVariantList& row : rows) {
     QString theirs;
     int taken = 0;
@@ -28,10 +30,12 @@ void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
         theirs.compare(serial, Qt::CaseInsensitive) != 0)
       continue;
     earlier_ = std::max<qint64>(earlier_, taken);
+    imported_.insert(taken);
     if (taken <= number) continue;
     number = taken;
     newer_ = row.value(0).toString().trimmed();
   }
+  return Outcome::Success();
 }
 
 Outcome SenderVersions::OrderEarlierMappings(TMAdoConnection& company, const QString& sender) const {
@@ -63,6 +67,14 @@ bool SenderVersions::BeforeDeletion(qint64 deletedIn) const {
   const qint64 deletion = Ordered(deletedIn);
   if (deletion == 0 || order_ == 0) return true;
   return order_ < deletion;
+}
+
+bool SenderVersions::MayBeStale(qint64 number) const {
+  const qint64 from = number > 0 ? number : earlier_;
+  const qint64 latest = std::max(order_, earlier_);
+  for (qint64 k = from + 1; k <= latest; ++k)
+    if (k != order_ && !imported_.contains(k)) return true;
+  return false;
 }
 
 QStringList SenderVersions::Notes(const QString& discName) const {

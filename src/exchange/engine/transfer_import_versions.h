@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,8 +36,9 @@ struct RowVersion {
 class SenderVersions {
  public:
   // Which packages of discName's sender this company imported, and this
-  // package's number.
-  void Read(TMAdoConnection& company, const QString& discName);
+  // package's number. A read that fails (a busy company) is a failure:
+  // nothing is ordered by what could not be read.
+  Outcome Read(TMAdoConnection& company, const QString& discName);
 
   // The number of this package; 0 when its name carries none.
   qint64 Order() const { return order_; }
@@ -60,6 +62,13 @@ class SenderVersions {
   // same package or a later one is a document posted again under its id).
   bool BeforeDeletion(qint64 deletedIn) const;
 
+  // A version that came in package number (0: unknown, the newest
+  // imported) may have been changed or deleted since by a package of the
+  // sender not imported yet: one numbered after it, up to this one or the
+  // newest imported, is missing. What such a version settles is not held
+  // against what this package brings.
+  bool MayBeStale(qint64 number) const;
+
   // The notes on what was left out, headed by the package: empty when
   // nothing was.
   void LeftOut(const QString& what) { leftOut_ << what; }
@@ -70,6 +79,7 @@ class SenderVersions {
 
   qint64 order_ = 0;
   qint64 earlier_ = 0;  // the newest package of this sender imported so far
+  QSet<qint64> imported_;  // the numbers of this sender imported so far
   QString newer_;
   QStringList leftOut_;
 };

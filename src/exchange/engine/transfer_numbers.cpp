@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
+#include "exchange/engine/transfer_table_check.h"
 
 namespace crv {
 
@@ -42,22 +43,29 @@ QString TransferNameFault(const QString& name) {
       .arg(kLargestTransferNumber);
 }
 
-int LastSentTransferNumber(TMAdoConnection& company) {
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last) {
+  *last = 0;
+  bool read = false;
   const QString sent = company
                            .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
-                                        {QString::fromLatin1(kLastSentTransferFlag)})
+                                        {QString::fromLatin1(kLastSentTransferFlag)}, &read)
                            .toString();
-  return TransferNumberOf(sent);
+  if (!read)
+    return FailureWithReason(QStringLiteral("Numero dell'ultimo trasferimento inviato non leggibile"),
+                             company.LastError());
+  *last = TransferNumberOf(sent);
+  return Outcome::Success();
 }
 
-QString TransferProgRefusal(TMAdoConnection& company, const QString& prog) {
+FailureText TransferProgRefusal(TMAdoConnection& company, const QString& prog) {
   const QString typed = prog.trimmed();
   bool digits = !typed.isEmpty() && typed.size() <= 5;
   for (const QChar c : typed) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
   if (!digits) return QStringLiteral("Il progressivo deve essere formato da cifre");
   const int value = typed.toInt();
   if (value < 1) return QStringLiteral("Il progressivo deve essere maggiore di zero");
-  const int last = LastSentTransferNumber(company);
+  int last = 0;
+  if (const Outcome r = ReadLastSentTransferNumber(company, &last); !r) return r.Reason();
   if (value <= last)
     return QStringLiteral("Il progressivo deve essere maggiore di %1, numero dell'ultimo trasferimento inviato: il "
                           "ricevente ordina i movimenti per numero di trasferimento")
@@ -69,32 +77,55 @@ QString TransferExportedAt(TMAdoConnection& transfer) {
   return transfer.SelectValue(QStringLiteral("SELECT DATAORA FROM INFO WHERE COD = '01'")).toString().trimmed();
 }
 
+FailureText CheckTransferMoment(TMAdoConnection& transfer) {
+  bool read = false;
+  const QVariant stored = transfer.SelectValue(QStringLiteral("SELECT DATAORA FROM INFO WHERE COD = '01'"), {}, &read);
+  if (!read) return PackageUnreadable(QStringLiteral("INFO"), QStringLiteral("DATAORA"), transfer.LastError());
+  const QString text = stored.toString().trimmed();
+  if (text.isEmpty())
+    return PackageFault(QStringLiteral("INFO"), QStringLiteral("DATAORA"), QStringLiteral("COD=01"),
+                        QStringLiteral("data e ora del trasferimento mancanti"));
+  const QDateTime moment = DateTimeFromSql(stored);
+  if (!moment.isValid() || moment.date().year() < 1900 || moment.date().year() > 2999)
+    return PackageFault(QStringLiteral("INFO"), QStringLiteral("DATAORA"), QStringLiteral("COD=01"),
+                        QStringLiteral("data e ora non valide \"") + text + QLatin1Char('"'));
+  return {};
+}
+
 Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported) {
   QString serial;
   int number = 0;
-  if (exported.isEmpty() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
+  const QDateTime made = DateTimeFromSql(exported);
+  if (!made.isValid() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
   QList<QVariantList> rows;
   if (!company.Select(QStringLiteral("SELECT DISCNAME, VARDAT, DATAORA FROM IMP_DISCH"), {}, &rows))
     return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
+  int highest = 0;
+  const QVariantList* reused = nullptr;
   for (const QVariantList& row : rows) {
     QString theirs;
     int taken = 0;
-    const QString stored = row.value(2).toString().trimmed();
+    if (!ParseTransferName(row.value(0).toString(), &theirs, &taken) || theirs.compare(serial, Qt::CaseInsensitive) != 0)
+      continue;
+    highest = qMax(highest, taken);
     // A package an earlier release imported kept no export moment: it
     // cannot be told.
-    if (stored.isEmpty() || stored == exported || !ParseTransferName(row.value(0).toString(), &theirs, &taken) ||
-        taken != number || theirs.compare(serial, Qt::CaseInsensitive) != 0)
-      continue;
-    return Outcome::Failure(FailureKind::Refused,
-                            QStringLiteral("File specificato non valido !\n%1: il numero %2 del trasmittente %3 è già "
-                                           "stato importato il %4 (%5, esportato il %6; questo il %7): il trasmittente "
-                                           "ha riutilizzato il numero di un trasferimento, importazione non eseguita")
-                                .arg(discName.trimmed())
-                                .arg(number)
-                                .arg(serial, Moment(row.value(1)), row.value(0).toString().trimmed(),
-                                     Moment(stored), Moment(exported)));
+    const QDateTime stored = DateTimeFromSql(row.value(2));
+    if (taken == number && stored.isValid() && stored != made) reused = &row;
   }
-  return Outcome::Success();
+  if (!reused) return Outcome::Success();
+  return Outcome::Failure(FailureKind::Refused,
+                          QStringLiteral("File specificato non valido !\n%1: il numero %2 del trasmittente %3 è già "
+                                         "stato importato il %4 (%5, esportato il %6; questo il %7): il trasmittente "
+                                         "ha riutilizzato il numero di un trasferimento, importazione non eseguita. "
+                                         "Il trasmittente rimetta da trasferire i movimenti di questo trasferimento "
+                                         "(Consultazione movimenti contabili, \"Ritrasferisci\") e li esporti con un "
+                                         "numero superiore a %8, il più alto già importato")
+                              .arg(discName.trimmed())
+                              .arg(number)
+                              .arg(serial, Moment(reused->value(1)), reused->value(0).toString().trimmed(),
+                                   Moment(reused->value(2)), Moment(exported))
+                              .arg(highest, 5, 10, QLatin1Char('0')));
 }
 
 }  // namespace crv

@@ -33,23 +33,33 @@ int TransferNumberOf(const QString& name);
 QString TransferNameFault(const QString& name);
 
 // The number of the last transfer this company sent (the one recorded as
-// last sent by the export's marks); 0 when none is recorded.
-int LastSentTransferNumber(TMAdoConnection& company);
+// last sent by the export's marks); 0 when none is recorded. A read that
+// fails (a busy company among them) is a failure, never "none sent".
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last);
 
 // Why prog cannot be the next transfer's number (empty when it can): it
 // must be 1 to kLargestTransferNumber, digits only, and above the last
-// one sent.
-QString TransferProgRefusal(TMAdoConnection& company, const QString& prog);
+// one sent. When the last one sent cannot be read it says why (busy when
+// the company is), of that kind: the number is never accepted unread.
+FailureText TransferProgRefusal(TMAdoConnection& company, const QString& prog);
 
 // The moment the sender's export made the transfer (its INFO row's
 // DATAORA as stored): what tells a package imported again (the same
 // export) from another that reuses its number. Empty when it has none.
 QString TransferExportedAt(TMAdoConnection& transfer);
 
+// The package's INFO.DATAORA read as a moment: a fault as the package
+// checks answer them ("tabella INFO, colonna DATAORA, riga COD=01: ...")
+// when it is missing or not a date and time; empty when it is one.
+FailureText CheckTransferMoment(TMAdoConnection& transfer);
+
 // The package discName, exported at exported, is not another export under
 // a number of the same sender already imported into company: a package
 // imported again comes from the same export (a copy damaged on the way
-// and then whole is still the same). Refused naming both.
+// and then whole is still the same): the moments are compared as moments,
+// whatever text they were stored in. Refused naming both, with the highest
+// number of that sender imported here, above which the sender sends its
+// documents again.
 Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported);
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 #include "data/nested_transaction.h"
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_origins.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"
@@ -73,7 +74,8 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
       if (!tx.Began()) return tx.BeginFailure();
       // The company's own statement keeps its columns, their order and its
       // primary key; its other indexes are not needed.
-      for (const QString& table : TransferMirrorTables() + QStringList{QString::fromLatin1(kDeletionsTable)}) {
+      for (const QString& table : TransferMirrorTables() + QStringList{QString::fromLatin1(kDeletionsTable),
+                                                                       QString::fromLatin1(kOriginsTable)}) {
         bool ok = false;
         const QString sql = company
                                 .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "

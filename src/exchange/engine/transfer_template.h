@@ -9,7 +9,8 @@ namespace crv {
 // The empty transfer database T-vuoto.mdb that every transfer is copied
 // from: a mirror of each company table a transfer carries (the company's
 // columns in the same order, the same primary key, no other index), the
-// deletions it carries (MOVCANC, transfer_deletions.h) and the header table
+// deletions it carries (MOVCANC, transfer_deletions.h), where its
+// documents came from (IMP_IDDOC, transfer_origins.h) and the header table
 // INFO.
 
 // The company tables a transfer database mirrors.

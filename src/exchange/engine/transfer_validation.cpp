@@ -10,9 +10,12 @@
 
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
+#include "exchange/engine/awaited_documents.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_numbers.h"
+#include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_payments_check.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
@@ -126,7 +129,8 @@ FailureText IntegrityFault(TMAdoConnection& db) {
 }
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused);
+                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused,
+                      const QString& receiverSite);
 
 // The first fault of the rows: dated inside the period, every row with its
 // header and the codes it names.
@@ -166,8 +170,27 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table) {
   return columns;
 }
 
+bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table) {
+  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                                       "NOCASE")
+                            .arg(schema),
+                        {table})
+             .toInt() > 0;
+}
+
+FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table) {
+  const QStringList columns = TableColumns(transfer, table);
+  if (columns.isEmpty()) return {};
+  const QStringList own = TableColumns(company, table);
+  for (const QString& column : columns)
+    if (!own.contains(column))
+      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
+          .arg(table, column);
+  return CheckTableAgainstCompany(company, transfer, table, false, true);
+}
+
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
-                                 QMap<qint64, QString>* refused) {
+                                 QMap<qint64, QString>* refused, const QString& receiverSite) {
   if (refused) refused->clear();
   const QString name = QFileInfo(path).fileName();
   // A refusal keeps the kind of a read that failed (a file another station holds is busy).
@@ -190,7 +213,7 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   // its own beside the tables' checks (the file is this run's own copy and
   // nobody writes it); its fault still comes first.
   std::future<std::optional<FailureText>> integrity = Beside(path, IntegrityFault);
-  const Outcome rest = CheckContents(company, transfer, refuseIn, refused);
+  const Outcome rest = CheckContents(company, transfer, refuseIn, refused, receiverSite);
   if (const FailureText fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
     return refuse(ReasonWith(name + QStringLiteral(": controllo di integrità non superato"), fault));
   return rest;
@@ -199,7 +222,8 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
 namespace {
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
-                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused) {
+                      const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused,
+                      const QString& receiverSite) {
   bool ok = false;
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
@@ -214,6 +238,7 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
+  if (const FailureText v = CheckTransferMoment(transfer); !v.isEmpty()) return refuseIn(v);
   // The documents as this company's own writers would write them, in its
   // own year and at its own decimals (transfer_documents_check.h).
   const PostingYear year = ReceiverPostingYear(company);
@@ -233,9 +258,12 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
     if (const FailureText v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
   if (const FailureText v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
+  if (const FailureText v = CheckReceivedOrigins(company, transfer); !v.isEmpty()) return refuseIn(v);
   if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
-  if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals); !fault.isEmpty())
+  if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals, receiverSite);
+      !fault.isEmpty())
     return refuseIn(fault);
+  if (const FailureText fault = CheckAwaitedArrivals(company, transfer); !fault.isEmpty()) return refuseIn(fault);
   std::optional<PackageDocumentsCheck> answered = judged.get();
   if (!answered) answered = CheckTransferDocuments(transfer, year);
   if (const FailureText fault = refused ? answered->packageFault : answered->First(); !fault.isEmpty())

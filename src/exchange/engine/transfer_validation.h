@@ -16,13 +16,18 @@ class TMAdoConnection;
 // match every company table whole (each of its columns, of the same nature,
 // the same primary key, no code twice as the importers compare codes,
 // numbers and dates where the company keeps them, amounts it can sum,
-// texts of text type within their columns' widths; the deletions it may
-// carry likewise, CheckReceivedDeletions), keep its documents
-// dated inside the period its INFO row declares, keep what the sender
-// promises (every row with its header, every VAT document with its
-// journal entry, every code and account a row names present in the
-// transfer) and hold each of its documents to the rule this company's own
-// writers hold theirs to, in this company's year (CheckTransferDocuments).
+// texts of text type within their columns' widths; the deletions and
+// origins it may carry likewise, CheckReceivedDeletions,
+// CheckReceivedOrigins), bear the moment it was made (INFO.DATAORA), keep
+// its documents dated inside the period its INFO row declares, keep what
+// the sender promises (every row with its header, every VAT document with
+// its journal entry, every code and account a row names present in the
+// transfer), hold its payments to the rule of a payment saved here with
+// what it carries applied in order (CheckTransferPayments), give no id
+// kept for an awaited VAT document to a journal entry
+// (CheckAwaitedArrivals) and hold each of its documents to the rule this
+// company's own writers hold theirs to, in this company's year
+// (CheckTransferDocuments).
 // The failure is "File specificato non valido !" and a second line naming
 // the table, the column, the row and what is wrong. With refused given,
 // the documents the rule refuses do not refuse the package: they are
@@ -33,10 +38,21 @@ class TMAdoConnection;
 // rows' checks read path on connections of their own, beside the tables'
 // checks on transfer (path is the run's own unpacked copy, which nobody
 // writes); the fault answered is still the first in the order above.
+// receiverSite: this installation's site, whose own documents the package
+// may name (transfer_origins.h).
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
-                                 QMap<qint64, QString>* refused = nullptr);
+                                 QMap<qint64, QString>* refused = nullptr, const QString& receiverSite = {});
 
 // The columns of a table, in order (empty when it is missing).
 QStringList TableColumns(TMAdoConnection& db, const QString& table);
+// Whether the database attached as schema ("main" the connection's own)
+// has the table.
+bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
+
+// A table a package may carry beside the mirrors (its deletions, where its
+// documents came from): none is no fault; one carried has no column this
+// company's table lacks and holds up whole as CheckTableAgainstCompany
+// measures it. The first fault, empty when there is none.
+FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table);
 
 }  // namespace crv

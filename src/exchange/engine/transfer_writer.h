@@ -70,6 +70,10 @@ class TransferWriter {
   // The deletions listed (MOVCANC ids, transfer_deletions.h) not sent
   // since by another export.
   Outcome CopyDeletions(const QList<qint64>& ids);
+  // The map rows of the documents and deletions copied so far that came
+  // in by an import (transfer_origins.h): their receiver that sent them
+  // takes them as its own.
+  Outcome CopyOrigins();
   // The rows an account key names: a customer ("C-"), a supplier ("F-")
   // or a sub-account with its account, its group and its description.
   Outcome CopyAccountChain(const QString& key);

@@ -1,7 +1,6 @@
 #include "exchange/windows/kept_deletions_window.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -9,6 +8,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "exchange/windows/list_dialog_parts.h"
 #include "framework/operator_boxes.h"
 
 namespace crv {
@@ -25,16 +25,8 @@ TWinCancSosp::TWinCancSosp(CompanyContext& company, QWidget* parent) : QDialog(p
   setWindowTitle(QStringLiteral(" Cancellazioni ricevute sospese"));
   auto* box = new QVBoxLayout(this);
   box->addWidget(new QLabel(QStringLiteral("Documenti cancellati dal trasmittente e non eliminati in questa sede"), this));
-  Lista = new QTableWidget(this);
-  Lista->setObjectName("Lista");
-  Lista->setColumnCount(6);
-  Lista->setHorizontalHeaderLabels({QStringLiteral("Sede"), QStringLiteral("Documento"), QStringLiteral("Data reg."),
-                                    QStringLiteral("Descrizione"), QStringLiteral("Motivo"), QStringLiteral("Ricevuta con")});
-  Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Lista->verticalHeader()->hide();
-  Lista->horizontalHeader()->setStretchLastSection(true);
+  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento"), QStringLiteral("Data reg."),
+                                QStringLiteral("Descrizione"), QStringLiteral("Motivo"), QStringLiteral("Ricevuta con")});
   box->addWidget(Lista, 1);
   auto* row = new QHBoxLayout;
   BELIMINA = new QPushButton(QStringLiteral("Elimina documento"), this);
@@ -59,20 +51,15 @@ TWinCancSosp::TWinCancSosp(CompanyContext& company, QWidget* parent) : QDialog(p
 }
 
 bool TWinCancSosp::FillList() {
-  Lista->setRowCount(0);
   const Outcome read = ReadKeptDeletions(company_.Connection(), &Listed);
   if (!read) {
     Listed.clear();
     ShowErrorBox(read);
   }
-  Lista->setRowCount(int(Listed.size()));
-  for (int r = 0; r < Listed.size(); ++r) {
-    const KeptDeletion& k = Listed[r];
-    const QStringList cells = {k.sender, KeptDeletionDocument(k), DateToDMYText(k.DATREG), k.DES, k.reason, k.package};
-    for (int c = 0; c < cells.size(); ++c) Lista->setItem(r, c, new QTableWidgetItem(cells[c]));
-  }
-  if (!Listed.isEmpty()) Lista->selectRow(0);
-  Lista->resizeColumnsToContents();
+  QList<QStringList> rows;
+  for (const KeptDeletion& k : Listed)
+    rows << QStringList{k.sender, KeptDeletionDocument(k), DateToDMYText(k.DATREG), k.DES, k.reason, k.package};
+  FillListTable(Lista, rows);
   BELIMINA->setEnabled(!Listed.isEmpty());
   BMANTIENI->setEnabled(!Listed.isEmpty());
   return bool(read);

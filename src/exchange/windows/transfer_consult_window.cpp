@@ -15,6 +15,7 @@
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_send_again.h"
 #include "exchange/windows/transfer_list_captions.h"
 #include "exchange/windows/transfer_sending.h"
 #include "framework/db_grid.h"
@@ -46,6 +47,7 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
   Config->ClassPrint = QStringLiteral("TRASFFAT");
   SetKeyCaption(5, QStringLiteral("Stampa"));
   SetKeyCaption(7, QStringLiteral("Elimina"));
+  SetKeyCaption(10, QStringLiteral("Ritrasferisci"));
   SetKeyCaption(11, QStringLiteral("Copia"));
   for (int key : {3, 4, 6}) SetKeyCaption(key, QString());
   companyFolder_ = GetCompanyFolder(CurrentCompanyCode);
@@ -110,7 +112,7 @@ TWinConsCont::~TWinConsCont() { CloseTransfer(); }
 void TWinConsCont::InitDisplay() {
   TWinNormal::InitDisplay();
   for (int key : {3, 4, 6, 8}) SetKeyButton(key, false);
-  for (int key : {5, 7, 11}) SetKeyButton(key, true);
+  for (int key : {5, 7, 10, 11}) SetKeyButton(key, true);
   SaveKeyState();
   UpdateKeyPanel();
 }
@@ -215,6 +217,25 @@ void TWinConsCont::PRESS_F7Click() {
   QFile::remove(QFileInfo(database).path() + QLatin1Char('/') + QFileInfo(database).completeBaseName() +
                 QStringLiteral(".zip"));
   FillTransferList();
+}
+
+void TWinConsCont::PRESS_F10Click() {
+  if (Shown.isEmpty()) return;
+  const QString name = QFileInfo(Shown).fileName();
+  if (!AskConfirmation(QStringLiteral("I movimenti del trasferimento ") + name +
+                       QStringLiteral(" saranno trasferiti di nuovo con la prossima esportazione, con un nuovo "
+                                      "numero: confermare?")))
+    return;
+  int marked = 0;
+  if (const Outcome r = MarkStoredTransferToSendAgain(CurrentCompanyContext().Connection(), Shown, &marked); !r) {
+    ShowErrorBox(r);
+    return;
+  }
+  ShowErrorBox(marked > 0 ? QStringLiteral("%1 movimenti del trasferimento %2 da trasferire di nuovo").arg(marked).arg(name)
+                          : QStringLiteral("Nessun movimento del trasferimento %1 risulta trasferito: saranno "
+                                           "comunque inviati con la prossima esportazione")
+                                .arg(name),
+               1);
 }
 
 void TWinConsCont::PRESS_F11Click() {

@@ -17,7 +17,8 @@ class TMComboBox;
 
 // " Consultazione movimenti contabili": the transfers this company sent
 // (its T-*.mdb), their VAT documents and journal entries, printed, sent
-// again ("Copia") or deleted with their package.
+// again ("Copia"), put back among what the next export sends
+// ("Ritrasferisci") or deleted with their package.
 class TWinConsCont : public TWinNormal {
   Q_OBJECT
  public:
@@ -28,6 +29,9 @@ class TWinConsCont : public TWinNormal {
   void InitDisplay() override;
   void PRESS_F5Click() override { PrintLists(); }
   void PRESS_F7Click() override;
+  // "Ritrasferisci": the documents of the transfer shown travel again with
+  // the next export (a receiver refused its number).
+  void PRESS_F10Click() override;
   void PRESS_F11Click() override;
 
   void FillTransferList();

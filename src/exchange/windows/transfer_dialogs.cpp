@@ -66,7 +66,7 @@ void TWinTrasfSelCont::Prepare(const QString& parametersFile, const QString& pro
 bool TWinTrasfSelCont::ConfirmNew() {
   if (!CommitCurrentField()) return false;
   // Never a number already sent: the receiver orders by it.
-  if (const QString refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
+  if (const FailureText refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
       !refusal.isEmpty()) {
     ShowErrorBox(refusal);
     Fields.PROG->setFocus();

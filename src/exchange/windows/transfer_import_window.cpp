@@ -19,6 +19,7 @@
 #include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/windows/awaited_payments_window.h"
 #include "exchange/windows/transfer_dialogs.h"
 #include "exchange/windows/transfer_import_resolver.h"
 #include "exchange/windows/transfer_source_dialog.h"
@@ -111,6 +112,7 @@ TWinImpMovcon::TWinImpMovcon(QWidget* parent) : TWinNormal(parent) {
   ProcedureNo = kProcedure;
   Config->DisableConfCANCEL = true;
   SetKeyCaption(11, QStringLiteral("Importa"));
+  SetKeyCaption(10, QStringLiteral("Pag. attesa"));
   operatorFolder_ = CurrentSession().operatorFolder;
   Kind = SharedOpeningParameter > 0 ? SharedOpeningParameter : 1;
   SharedOpeningParameter = 0;
@@ -213,9 +215,16 @@ void TWinImpMovcon::InitDisplay() {
   TWinNormal::InitDisplay();
   setWindowTitle(QString::fromUtf8(TransferKindOf(Kind).importCaption));
   for (int key : {3, 4, 5, 6, 8}) SetKeyButton(key, false);
+  SetKeyButton(10, true);
   SetKeyButton(11, !FileChosen);
   SaveKeyState();
   UpdateKeyPanel();
+}
+
+void TWinImpMovcon::PRESS_F10Click() {
+  CompanyContext company = CurrentCompanyContext();
+  TWinPagAttesa awaited(company, this);
+  awaited.exec();
 }
 
 void TWinImpMovcon::PRESS_F11Click() {
@@ -235,7 +244,7 @@ bool TWinImpMovcon::OpenPackage(const QString& archive) {
     return false;
   }
   auto company = std::make_unique<CompanyContext>(CurrentCompanyContext());
-  auto import = std::make_unique<TransferImport>(*company, database, QFileInfo(database).fileName());
+  auto import = std::make_unique<TransferImport>(*company, database, QFileInfo(database).fileName(), OwnSite());
   // The whole package is checked before anything of it is shown.
   if (Outcome r = import->Open(); !r) {
     import->Transfer().Close();
@@ -306,7 +315,6 @@ bool TWinImpMovcon::ConfirmNew() {
   receiver.site = OwnSite();
   receiver.currency = company.Paracon().MONETABASE;
   receiver.fiscalYearStart = company.YearStart();
-  receiver.fiscalYearEnd = company.YearEnd();
   QStringList messages;
   if (!CheckTransfer(CurrentCompanyContext().Connection(), import_->Transfer(), receiver, &messages)) {
     for (const QString& m : messages) ShowErrorBox(m);

@@ -31,6 +31,9 @@ class TWinImpMovcon : public TWinNormal {
 
   void InitDisplay() override;
   void PRESS_F11Click() override;
+  // "Pag. attesa": the payments received for documents that never
+  // arrived, which the operator may clear (TWinPagAttesa).
+  void PRESS_F10Click() override;
   bool ConfirmNew() override;
   void TabControlChange();
   // Opens the received package at path (F11 after the source dialog).

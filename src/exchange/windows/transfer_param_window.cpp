@@ -105,7 +105,7 @@ void TWinTrasfParam::SCELTAClick() { Fields.ApplyPeriodicity(SCELTA->Value()); }
 bool TWinTrasfParam::ConfirmNew() {
   if (!CommitCurrentField()) return false;
   // Never a number already sent: the receiver orders by it.
-  if (const QString refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
+  if (const FailureText refusal = TransferProgRefusal(CurrentCompanyContext().Connection(), Fields.PROG->Value());
       !refusal.isEmpty()) {
     ShowErrorBox(refusal);
     Fields.PROG->setFocus();

@@ -11,7 +11,7 @@ namespace crv {
 namespace {
 
 // The marks of a header (see SentDocument::sent).
-bool WentOut(int flag, bool imported) { return flag == 2 || flag == 4 || (flag == 3 && !imported); }
+bool WentOut(int flag) { return flag == 2 || flag == 3 || flag == 4; }
 
 }  // namespace
 
@@ -47,21 +47,14 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
         date = journal.Value(2);
         out->DES = journal.Text(3).trimmed();
         flag = own;
-      } else if (WentOut(own, false) && !WentOut(flag, false)) {
+      } else if (WentOut(own) && !WentOut(flag)) {
         flag = own;
       }
     }
   }
   if (!out->found) return Outcome::Success();
   out->DATREG = DateFromSql(date);
-  bool imported = false;
-  if (flag == 3) {
-    Prepared map(company.Connection(),
-                 QStringLiteral("SELECT 1 FROM IMP_IDDOC WHERE DESTID = ? AND TABNAME = 'IDDOC' LIMIT 1"));
-    if (!map.Query({iddoc})) return Outcome::Failure(map.Error());
-    imported = map.Row();
-  }
-  out->sent = WentOut(flag, imported);
+  out->sent = WentOut(flag);
   return Outcome::Success();
 }
 

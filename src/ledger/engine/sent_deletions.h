@@ -25,11 +25,11 @@ struct SentDocument {
   bool found = false;  // the company has it
   bool vat = false;    // a VAT document (MOVIVA); else a journal entry
   bool journalOnly = false;  // a journal entry of no VAT document
-  // It went out by a transfer: the FLAGTRASF of its header (MOVIVA or
-  // GIOCON) is 4 (sent to the accountant), 2 (changed after it was sent or
-  // received) or 3 for a document that did not come in by an import (an
-  // imported one keeps the 3 the import gave it until it is changed or
-  // sent on).
+  // It went out by a transfer, or came in by one: the FLAGTRASF of its
+  // header (MOVIVA or GIOCON) is 4 (sent to the accountant), 3 (sent, or
+  // received) or 2 (changed after it was sent or received). A received
+  // document's deletion goes back to where it came from, which takes it as
+  // the deletion of its own document (the transfer's origins).
   bool sent = false;
   QString TIPOREG, NRDOC, DES;
   QDate DATREG;

@@ -53,7 +53,8 @@ class SentDeletionTest : public VatPostingTest {
   }
 };
 
-// Which marks mean the document went out, for both kinds of document.
+// Which marks mean the document went out (or came in: its deletion goes
+// back to where it came from), for both kinds of document.
 TEST_F(SentDeletionTest, OnlyADocumentThatWentOutLeavesItsDeletion) {
   struct Case {
     const char* what;
@@ -63,7 +64,7 @@ TEST_F(SentDeletionTest, OnlyADocumentThatWentOutLeavesItsDeletion) {
   } cases[] = {
       {"never sent", 1, false, false},     {"sent", 3, false, true},
       {"sent to the accountant", 4, false, true}, {"changed after it was sent", 2, false, true},
-      {"received, unchanged", 3, true, false},    {"received and sent on", 4, true, true},
+      {"received, unchanged", 3, true, true},     {"received and sent on", 4, true, true},
   };
   for (const Case& c : cases) {
     Exec("DELETE FROM MOVCANC");

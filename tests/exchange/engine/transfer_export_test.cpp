@@ -69,15 +69,20 @@ TEST_F(TransferExportTest, TheSelectionFindsTheTickedRegistersOfThePeriod) {
   }
 }
 
-// The period sent spans every registration date the rows carry: a
-// journal line dated after its document's header widens it.
-TEST_F(TransferExportTest, TheSentPeriodSpansTheJournalLinesToo) {
+// The period sent spans the registration dates of what the transfer
+// carries: a document the receiver's rule would refuse (a journal line
+// dated after its header) is left out and sets none; the receiver reads
+// why in the note.
+TEST_F(TransferExportTest, TheSentPeriodSpansWhatTheTransferCarries) {
   ASSERT_TRUE(company_.Db().Execute("UPDATE MOVCON SET DATREG = '2011-03-25 00:00:00' WHERE IDDOC = 900102 AND "
                                     "IDRIG = 2"));
-  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
+  QStringList notes;
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr, {}, {}, &notes));
+  EXPECT_TRUE(notes.join("\n").contains("(rif. 900102)")) << notes.join("\n").toStdString();
   TMAdoConnection t;
   ASSERT_TRUE(t.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
-  EXPECT_EQ(t.SelectValue("SELECT MOV_DAL || ' ' || MOV_AL FROM INFO").toString(), "2011-03-01 2011-03-25");
+  EXPECT_EQ(t.SelectValue("SELECT MOV_DAL || ' ' || MOV_AL FROM INFO").toString(), "2011-03-01 2011-03-01");
+  EXPECT_TRUE(t.SelectValue("SELECT NOTE FROM INFO").toString().contains("(rif. 900102)"));
 }
 
 TEST_F(TransferExportTest, AWrittenTransferIsPackedMarkedAndNumbered) {
@@ -150,10 +155,11 @@ TEST_F(TransferExportTest, AFailureAtEachStepLeavesMarksParametersAndFilesAsBefo
   EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00007.mdb", "T-ABCDEF123456-00007.zip"}));
 }
 
-// A number whose transfer is there is passed over; one holding a database
-// an export of an earlier version left half written, or a whole one whose
-// rows were never marked, is used again; a number typed by hand that is
-// not one is refused.
+// A number whose transfer is there is passed over, also one holding a
+// whole transfer whose rows were never marked (a receiver may hold it);
+// one holding a database an export of an earlier version left half
+// written is used again; a number typed by hand that is not one is
+// refused.
 TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten) {
   TRecTrasfPar par;
   par.PROG = "00003";
@@ -191,14 +197,14 @@ TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten
   EXPECT_EQ(RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked).Message(),
             unmarked.Message());
   EXPECT_FALSE(QFileInfo::exists(QDir(folder_).filePath("T-ABCDEF123456-00005.zip")));
-  // The next export removes it and takes its number.
+  // The next export passes over it.
   r = WriteTransfer(company_.Db(), run_, Extract(), &package);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00005.zip");
-  EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb")));
-  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked);
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00006.zip");
+  EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb")));
+  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb"), &repacked);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00005.zip"));
+  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00006.zip"));
 
   par.PROG = "../1";
   ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
@@ -318,10 +324,12 @@ TEST_F(TransferExportTest, AnExportWithNothingNewStillCompletesWhatADeadOneSent)
   }
 }
 
-// A whole transfer under the next number whose rows were never marked
-// (an earlier version died before its marks) is removed and its number
-// used again: its documents end in exactly one listed transfer.
-TEST_F(TransferExportTest, AnUnmarkedTransferUnderTheNextNumberGivesItBack) {
+// A whole transfer under the next number whose rows are not marked as sent
+// (an earlier version died before its marks, or the company file was
+// restored from a backup made before them) keeps its number, which a
+// receiver may hold: the next export takes the number after it, and the
+// documents go again in that one.
+TEST_F(TransferExportTest, AnUnmarkedTransferUnderTheNextNumberKeepsIt) {
   ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
   ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
   ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
@@ -334,10 +342,13 @@ TEST_F(TransferExportTest, AnUnmarkedTransferUnderTheNextNumberGivesItBack) {
   QString package;
   const Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00001.zip");
-  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip"}));
-  EXPECT_EQ(ListedDocuments(company_.Db(), folder_), BothDocumentsIn("T-ABCDEF123456-00001.mdb"));
-  EXPECT_EQ(ReadTrasfPar(run_.parametersFile, "VIVURA").PROG, "00002");
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00002.zip");
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip",
+                                          "T-ABCDEF123456-00002.mdb", "T-ABCDEF123456-00002.zip"}));
+  QMap<QString, QStringList> both = BothDocumentsIn("T-ABCDEF123456-00001.mdb");
+  for (QStringList& names : both) names << "T-ABCDEF123456-00002.mdb";
+  EXPECT_EQ(ListedDocuments(company_.Db(), folder_), both);
+  EXPECT_EQ(ReadTrasfPar(run_.parametersFile, "VIVURA").PROG, "00003");
 }
 
 // Two exports of one company from two connections, each with the list it

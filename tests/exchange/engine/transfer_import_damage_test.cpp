@@ -142,15 +142,12 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
       {"a VAT document with an empty DATREG",
        {"UPDATE MOVIVA SET DATREG = NULL WHERE IDDOC = " + doc},
        {"tabella MOVIVA, colonna DATREG, " + docRow + ": data di registrazione mancante"}},
-      // (The document alone is one the rule refuses; the package's period
-      // reaches into a year the receiver does not keep.)
+      // (A package reaching into the year after the receiver's is taken,
+      // transfer_year_end_test.cpp: its document dated 2012 but written
+      // into the year 2011 is one the rule refuses.)
       {"a document dated 2012 written into the year 2011",
        QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} + wholeDocument("DATREG = '2012-01-15', MESE = '01'"),
-       {"Non è possibile importare movimenti successivi il 31/12/2011", "Non è possibile eseguire l'importazione"}},
-      {"a package reaching into the year after the receiver's",
-       QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} +
-           wholeDocument("DATREG = '2012-01-15', ANNO = '2012', MESE = '01'"),
-       {"Non è possibile importare movimenti successivi il 31/12/2011", "Non è possibile eseguire l'importazione"}},
+       {"Documento iva", "del 15/01/2012", "colonna ANNO"}, true},
       // Values the columns cannot take.
       {"NRDOC of 300 characters",
        {"UPDATE MOVIVA SET NRDOC = hex(zeroblob(150)) WHERE IDDOC = " + doc},

@@ -7,10 +7,13 @@
 #include <QFile>
 
 #include "entry/engine/journal_entry_save.h"
+#include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_numbers.h"
+#include "exchange/engine/transfer_send_again.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/transfer_import_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv::test {
 namespace {
@@ -33,22 +36,6 @@ class TransferNumbersTest : public TransferImportTest {
     par.PROG = prog;
     ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
   }
-  // The package's database packed again outside under another name (a
-  // package is named after its database).
-  QString Renamed(const QString& package, const QString& name) {
-    const QString inside = Outside("unpacked-" + QFileInfo(package).completeBaseName());
-    QDir().mkpath(inside);
-    QString database;
-    EXPECT_TRUE(UnzipTransferFile(package, inside, &database));
-    QDir().mkpath(Outside("renamed"));
-    const QString renamed = Outside("renamed/" + QFileInfo(name).completeBaseName() + ".mdb");
-    QFile::remove(renamed);
-    EXPECT_TRUE(QFile::copy(database, renamed));
-    const QString zip = Outside("renamed/" + name);
-    QFile::remove(zip);
-    EXPECT_TRUE(ZipTransferFile(renamed, zip));
-    return zip;
-  }
 };
 
 // Three transfers sent, their files cleared from the company folder, and
@@ -62,7 +49,9 @@ TEST_F(TransferNumbersTest, AnExportNeverDrawsANumberAlreadySent) {
   Touch(1, "TERZO");
   sent << Send();
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(sent[n].endsWith(QString("-0000%1.zip").arg(n + 1))) << sent[n].toStdString();
-  EXPECT_EQ(LastSentTransferNumber(SenderDb()), 3);
+  int last = 0;
+  ASSERT_TRUE(ReadLastSentTransferNumber(SenderDb(), &last));
+  EXPECT_EQ(last, 3);
   for (const QString& file : QDir(run_.companyFolder).entryList({"T-*"}, QDir::Files))
     ASSERT_TRUE(QFile::remove(QDir(run_.companyFolder).filePath(file)));
 
@@ -110,7 +99,7 @@ TEST_F(TransferNumbersTest, AReceiverRefusesANumberReusedOrNotThere) {
   ASSERT_TRUE(Import(second));
   const QStringList before = CompanyState(receiver_->Db());
   {
-    const Outcome r = Import(Renamed(third, QFileInfo(second).fileName()));
+    const Outcome r = Import(Repacked(third, {}, QFileInfo(second).fileName()));
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().contains(QFileInfo(second).completeBaseName() + ".mdb: il numero 2 del trasmittente SEDE00 "
                                                                             "è già stato importato"))
@@ -121,7 +110,7 @@ TEST_F(TransferNumbersTest, AReceiverRefusesANumberReusedOrNotThere) {
   for (const char* name : {"T-SEDE00-0000000003.zip", "T-SEDE00-ABCDE.zip", "T-SEDE00-999999999.zip",
                            "T-SEDE00-00000.zip", "T-SEDE00.zip"}) {
     SCOPED_TRACE(name);
-    const Outcome r = Import(Renamed(third, name));
+    const Outcome r = Import(Repacked(third, {}, name));
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\nil nome " + QFileInfo(name).completeBaseName() +
                                        ".mdb non porta il numero del trasferimento del trasmittente"))
@@ -132,6 +121,103 @@ TEST_F(TransferNumbersTest, AReceiverRefusesANumberReusedOrNotThere) {
   ASSERT_TRUE(Import(second, &again));
   ASSERT_TRUE(Import(third));
   EXPECT_EQ(Differences().toStdString(), "");
+}
+
+// The moment a package was made is a date and a time, compared as a moment:
+// the same moment written another way is the same export (imported again),
+// a text that is no moment is refused naming it.
+TEST_F(TransferNumbersTest, TheMomentOfAPackageIsReadAsAMoment) {
+  run_.now = QDateTime(QDate(2011, 12, 2), QTime(18, 0));
+  const QString package = Send();
+  Receiver();
+  ASSERT_TRUE(Import(package));
+  TransferImportReport again;
+  const Outcome same = Import(Repacked(package, {"UPDATE INFO SET DATAORA = '2011-12-02T18:00:00.000'"}), &again);
+  EXPECT_TRUE(same) << same.Message().toStdString();
+  for (const char* moment : {"ieri sera", "2011-13-45 18:00:00"}) {
+    const Outcome r = Import(Repacked(package, {QString("UPDATE INFO SET DATAORA = '%1'").arg(moment)}));
+    EXPECT_FALSE(r) << moment;
+    EXPECT_TRUE(r.Message().contains(
+        QString("tabella INFO, colonna DATAORA, riga COD=01: data e ora non valide \"%1\"").arg(moment)))
+        << r.Message().toStdString();
+  }
+  const Outcome none = Import(Repacked(package, {"UPDATE INFO SET DATAORA = NULL"}));
+  EXPECT_TRUE(none.Message().contains("tabella INFO, colonna DATAORA, riga COD=01: data e ora del trasferimento mancanti"))
+      << none.Message().toStdString();
+}
+
+// The number a progressive typed must pass is the last one sent: read on
+// a company another station holds, the check says the company is busy and
+// never lets the number through.
+TEST_F(TransferNumbersTest, AProgressiveCheckedOnABusyCompanyIsToldBusy) {
+  Send();
+  ASSERT_TRUE(TransferProgRefusal(SenderDb(), "00001").startsWith("Il progressivo deve essere maggiore di 00001"));
+  SenderDb().SetBusyTimeout(200);
+  CompanyHolder other;
+  ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, senderPath_, "write"));
+  for (const char* typed : {"00001", "00002"}) {
+    const FailureText refusal = TransferProgRefusal(SenderDb(), typed);
+    EXPECT_EQ(refusal.kind(), FailureKind::Busy) << typed << ": " << refusal.toStdString();
+    EXPECT_FALSE(refusal.isEmpty()) << typed;
+  }
+  ASSERT_TRUE(other.Release());
+  EXPECT_TRUE(TransferProgRefusal(SenderDb(), "00002").isEmpty());
+}
+
+// The sender restored from a backup made after its first transfer: its
+// company file, its folder's transfers and its parameters as they were. It
+// sends the number of its second transfer again with what it redid; the
+// head office refuses it, naming the highest number it holds. The sender
+// puts that transfer's documents back among what goes next, and its next
+// export, under a number of its own, goes in: both ends alike.
+TEST_F(TransferNumbersTest, ARestoredSenderSendsAgainWhatItsReusedNumberCarried) {
+  run_.now = QDateTime(QDate(2011, 12, 1), QTime(18, 0));
+  const QString first = Send();
+  const QString backup = Outside("backup.db"), parameters = Outside("backup.par");
+  ASSERT_TRUE(SenderDb().Execute("VACUUM INTO ?", {backup})) << SenderDb().LastError().toStdString();
+  ASSERT_TRUE(QFile::copy(run_.parametersFile, parameters));
+  Touch(0, "SECONDO");
+  run_.now = run_.now.addDays(1);
+  const QString second = Send();
+  Receiver();
+  ASSERT_TRUE(Import(first));
+  ASSERT_TRUE(Import(second));
+
+  SenderDb().Close();
+  RemoveDatabaseFile(senderPath_);
+  ASSERT_TRUE(QFile::copy(backup, senderPath_));
+  ASSERT_TRUE(SenderDb().Open(senderPath_));
+  for (const QString& file : QDir(run_.companyFolder).entryList({"T-*-00002.*"}, QDir::Files))
+    ASSERT_TRUE(QFile::remove(QDir(run_.companyFolder).filePath(file)));
+  ASSERT_TRUE(QFile::remove(run_.parametersFile));
+  ASSERT_TRUE(QFile::copy(parameters, run_.parametersFile));
+
+  // Done again later: a stamp of its own.
+  Touch(0, "SECONDO RIFATTO");
+  ASSERT_TRUE(SenderDb().Execute("UPDATE GIOCON SET VARDAT = '2011-12-20 09:00:00' WHERE DESMOV = 'SECONDO RIFATTO'"));
+  Touch(1, "TERZO");
+  run_.now = run_.now.addDays(1);
+  const QString reused = Send();
+  ASSERT_TRUE(reused.endsWith("-00002.zip")) << reused.toStdString();
+  const QStringList before = CompanyState(receiver_->Db());
+  const Outcome refused = Import(reused);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.Message().contains("\"Ritrasferisci\"")) << refused.Message().toStdString();
+  EXPECT_TRUE(refused.Message().contains("superiore a 00002")) << refused.Message().toStdString();
+  EXPECT_EQ(CompanyState(receiver_->Db()), before);
+
+  int marked = 0;
+  ASSERT_TRUE(MarkStoredTransferToSendAgain(
+      SenderDb(), QDir(run_.companyFolder).filePath(QFileInfo(reused).completeBaseName() + ".mdb"), &marked));
+  EXPECT_EQ(marked, 2);
+  run_.now = run_.now.addDays(1);
+  const QString third = Send();
+  EXPECT_TRUE(third.endsWith("-00003.zip")) << third.toStdString();
+  TransferImportReport report;
+  const Outcome r = Import(third, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(Differences().toStdString(), "") << report.Text().toStdString();
+  EXPECT_EQ(receiver_->Db().SelectValue("SELECT count(*) FROM GIOCON WHERE DESMOV = 'SECONDO RIFATTO'").toInt(), 1);
 }
 
 // A journal entry saved, sent, saved again in the same second (the

@@ -40,11 +40,15 @@ TEST_F(TransferTemplateTest, TheInstallersTemplateMirrorsTheCompany) {
   EXPECT_EQ(t.SelectValue("SELECT group_concat(name) FROM pragma_table_info('INFO')").toString(),
             "COD,MONETABASE,DATAORA,MOV_DAL,MOV_AL,NOTE,NOMEPROC,VERSIONE,SEDE,SERIAL");
   EXPECT_EQ(t.SelectValue("SELECT group_concat(name) FROM pragma_table_info('INFO') WHERE pk > 0").toString(), "COD");
-  // The deletions a transfer carries, as the company keeps them.
+  // The deletions a transfer carries, as the company keeps them; where its
+  // documents came from, as the company's map of them less its own column.
   EXPECT_EQ(Columns(t, "MOVCANC"), Columns(company_.Db(), "MOVCANC"));
-  // The mirrors, the deletions and INFO, empty, and no secondary index.
+  EXPECT_EQ(t.SelectValue("SELECT group_concat(name) FROM pragma_table_info('IMP_IDDOC')").toString(),
+            "FILIALE,TABNAME,ORIGID,DESTID,VARDAT,NOTIMPORT");
+  // The mirrors, the deletions, the origins and INFO, empty, and no
+  // secondary index.
   EXPECT_EQ(t.SelectValue("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").toInt(),
-            33);
+            34);
   EXPECT_EQ(t.SelectValue("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 0);
   EXPECT_EQ(t.SelectValue("SELECT count(*) FROM CLIENTI").toInt(), 0);
 }

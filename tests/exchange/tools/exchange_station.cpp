@@ -246,7 +246,6 @@ int ImportAsOffice(const QString& installation, const QString& company, const QS
   receiver.site = "XX";
   receiver.currency = paracon.MONETABASE;
   receiver.fiscalYearStart = context.YearStart();
-  receiver.fiscalYearEnd = context.YearEnd();
   RunProgress progress;
   int steps = 0;
   KillAtProgress(&progress);

@@ -1,0 +1,48 @@
+#pragma once
+// Where the documents of a package came from, when they came to the
+// sender from another site: the office sends back to a client its
+// corrections of the client's own documents (and their deletions), a
+// client sends the office back the office's documents it changed. Each
+// such document travels with the sender's map row of it (a table of the
+// company's IMP_IDDOC shape: FILIALE the site it came from, ORIGID its id
+// there, DESTID its id at the sender, the package's id). The receiver that
+// is that site reads the package's id as its own document's: its own
+// document is replaced by the sender's version (or removed by the
+// sender's deletion) instead of a copy being added beside it. A package
+// of an earlier release has no such table and says nothing of the kind.
+#include <QHash>
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+inline constexpr char kOriginsTable[] = "IMP_IDDOC";
+
+// The sender's side.
+
+// The transfer's table, made from the company's (attached as "co") when
+// the transfer lacks it (a template written by an earlier release), with
+// the columns a package carries.
+Outcome OpenOriginsTable(TMAdoConnection& transfer);
+
+// The company's map rows (attached as "co") of the documents and
+// deletions the transfer holds that came in by an import (an id kept for
+// a document awaited is none), copied; appended: how many.
+Outcome CopyOrigins(TMAdoConnection& transfer, int* appended);
+
+// The receiver's side.
+
+// The first fault of the package's table ("" when there is none, or no
+// table): its columns, key and values against the company's table, and
+// no document of the package said to come from two places.
+FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer);
+
+// The package's ids of receiverSite's own documents: package id ->
+// receiver's id. Empty when the package has no table or no row of that
+// site (or the site is empty).
+Outcome ReadOwnOrigins(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, qint64>* out);
+
+}  // namespace crv
