@@ -10,10 +10,12 @@ namespace crv {
 
 namespace {
 
-// FLAGTRASF: written here, arrived through a transfer, changed after it.
+// FLAGTRASF: written here, changed after a transfer, arrived or sent through
+// one, sent to the accountant.
 constexpr int kWrittenHere = 1;
 constexpr int kChangedAfterTransfer = 2;
 constexpr int kTransferred = 3;
+constexpr int kSentToAccountant = 4;
 
 template <typename Fn>
 bool Guarded(Fn fn) {
@@ -49,7 +51,8 @@ bool StampChangedRecord(TDataSet& ds) {
     SetNextChangeStamp(ds);
     ds.FieldByName("VARWEB")->SetAsDateTime(Now());
     TField* transfer = ds.FieldByName("FLAGTRASF");
-    if (!transfer->IsNull() && transfer->AsInteger() == kTransferred) transfer->SetAsInteger(kChangedAfterTransfer);
+    const int mark = transfer->IsNull() ? 0 : transfer->AsInteger();
+    if (mark == kTransferred || mark == kSentToAccountant) transfer->SetAsInteger(kChangedAfterTransfer);
   });
 }
 

@@ -13,11 +13,17 @@ class TDataSet;
 
 // A row created here: both operators and dates, FLAGTRASF 1, no record lock.
 bool StampNewRecord(TDataSet& dataSet);
-// A row changed here: VAROP, VARDAT, VARWEB; a row that came through a data
-// transfer (FLAGTRASF 3) becomes 2.
+// A row changed here: VAROP, VARDAT, VARWEB; a row a transfer brought or
+// sent (FLAGTRASF 3, or 4 sent to the accountant) becomes 2.
 bool StampChangedRecord(TDataSet& dataSet);
 // NEWOP, NEWDATA, VAROP and VARDAT of target := those of source.
 bool CopyRecordStamp(TDataSet& source, TDataSet& target);
+
+// The same mark as an SQL assignment, for the writers that change a row by
+// statement: a change made after a row went out travels again, whichever
+// export sent it (a row sent to the accountant would otherwise never be
+// selected by that export again).
+#define CRV_CHANGED_ROW_TRANSFER_MARK "FLAGTRASF = CASE WHEN FLAGTRASF IN (3, 4) THEN 2 ELSE FLAGTRASF END"
 
 // The change stamp (VARDAT) of a row changed at now whose stamp was stored:
 // now, or one second past the stored stamp when now is not later. Two

@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/reclassification_codes.h"
 
@@ -96,7 +97,7 @@ Outcome WriteFiscalDetailRow(CompanyContext& company, const FiscalDetailRow& row
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   if (!db.Execute(QStringLiteral("UPDATE SOTTOC SET DES = ?, CODFISC = ?, RICAFISCIND = ?, PERCIND = ?, VAROP = ?, "
-                                 "VARDAT = ?, VARWEB = ?, FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
+                                 "VARDAT = ?, VARWEB = ?, " CRV_CHANGED_ROW_TRANSFER_MARK " "
                                  "WHERE COD = ?"),
                   {row.DES, row.CODFISC, row.RICAFISCIND, row.PERCIND.ToDouble(), company.OperatorCode(), now, now,
                    row.COD}))

@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/reclassification_codes.h"
 
@@ -183,7 +184,7 @@ Outcome WriteReclassificationListRow(CompanyContext& company, TMAdoConnection& t
     }
   }
   sets << QStringLiteral("VAROP = ?") << QStringLiteral("VARDAT = ?") << QStringLiteral("VARWEB = ?")
-       << QStringLiteral("FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END");
+       << QStringLiteral(CRV_CHANGED_ROW_TRANSFER_MARK);
   const QString now = SqlDateTime(company.Now());
   values << company.OperatorCode() << now << now << row.COD.trimmed();
   NestedTransaction tx(db);

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/audit_stamps.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/purchase_save.h"
@@ -87,7 +88,7 @@ Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& d, const
                                  "TOTIMP = excluded.TOTIMP, TOTIVA = excluded.TOTIVA, NRALI = excluded.NRALI, %3, "
                                  "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, "
                                  "VARWEB = CASE WHEN FLAGTRASF IN (2, 3) THEN excluded.VARWEB ELSE VARWEB END, "
-                                 "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+                                 CRV_CHANGED_ROW_TRANSFER_MARK)
                       .arg(rateColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                            rateUpdates.join(QStringLiteral(", "))));
   QVariantList values{d.IDDOC,

@@ -65,7 +65,7 @@ QString MovivaUpsertStatement() {
   }
   return QStringLiteral("INSERT INTO MOVIVA (%1, OKBOLL, FLAGTRASF, STATMODE, STATOP) VALUES (%2, 0, 1, 0, '') "
                         "ON CONFLICT (IDDOC) DO UPDATE SET %3, OKBOLL = 0, "
-                        "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+                        CRV_CHANGED_ROW_TRANSFER_MARK)
       .arg(columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
            updates.join(QStringLiteral(", ")));
 }

@@ -60,7 +60,7 @@ Outcome KeepFeeClientAddress(CompanyContext& company, const QString& client, con
     const QString now = SqlDateTime(company.Now());
     Prepared write(company.Connection(),
                    QStringLiteral("UPDATE CLIENTI SET INDANA = ?, CAP = ?, CITTA = ?, PR = ?, VAROP = ?, VARDAT = %1, "
-                                  "VARWEB = ?, FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
+                                  "VARWEB = ?, " CRV_CHANGED_ROW_TRANSFER_MARK " "
                                   "WHERE COD = ?")
                        .arg(NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("?"))));
     if (!write.Execute({kept.INDANA, kept.CAP, kept.CITTA, kept.PR.toUpper(), company.OperatorCode(), now, now, now,

@@ -229,7 +229,7 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
         !r)
       return fail(r);
     if (given != 0)
-      if (Outcome r = StepDocumentVersion(company, invoice.IDDOC, stamp); !r) return fail(r);
+      if (Outcome r = StepDocumentVersion(company, invoice.IDDOC, ChangeTravels::WithTheDocument, stamp); !r) return fail(r);
   }
   Prepared rate(db, QStringLiteral("UPDATE PARCFAT SET PERCIVA = ? WHERE PROFORMA = ? AND IDDOC = ?"));
   if (!rate.Execute({setup.feeVatRate, invoice.ProformaCode(), invoice.IDDOC})) return fail(Outcome::Failure(rate.Error()));

@@ -6,10 +6,14 @@
 // renumbered, the document posted again under its id. Inside the writer's
 // transaction, one update by key of the header the transfer selects the
 // document by (MOVIVA, or GIOCON for a journal entry alone): VAROP and the
-// change stamp (NextChangeStamp) move, and the document is marked for the
-// next transfer export exactly as its own save marks that header (FLAGTRASF
-// 3, sent, becomes 2), so that what changed travels. A window that shows the document then finds
-// it changed at its Varia (and shows it again) or at its save (refused).
+// change stamp (NextChangeStamp) move. A change of the document's own rows
+// marks it for the next transfer export exactly as its own save marks that
+// header (CRV_CHANGED_ROW_TRANSFER_MARK), so that what changed travels; a
+// payment settling its instalments travels apart, as the paying entry, and
+// the receiver settles the document by it: the document is not sent again
+// (it may stand on the receiver's stamped books). A window that shows the
+// document then finds it changed at its Varia (and shows it again) or at
+// its save (refused).
 // While a transfer import writes what it received (WritesReceived) the
 // document keeps the stamps and marks it came with: the import runs with
 // the company to itself, and what it received is not sent back.
@@ -21,9 +25,14 @@ namespace crv {
 
 class CompanyContext;
 
+// Where what a writer changed travels: with the document, or apart from it.
+enum class ChangeTravels { WithTheDocument, Apart };
+
 // pastStamp, when given, is a stamp the document bore before it was
 // posted again under its id: the new one comes after it too.
-Outcome StepDocumentVersion(CompanyContext& company, qint64 iddoc, const QVariant& pastStamp = QVariant());
+Outcome StepDocumentVersion(CompanyContext& company, qint64 iddoc,
+                            ChangeTravels travels = ChangeTravels::WithTheDocument,
+                            const QVariant& pastStamp = QVariant());
 
 // The latest change stamp of the document's headers (null when it has
 // none), read by a writer before it posts the document again under its id.

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/entry_lines.h"
@@ -27,8 +28,7 @@ IddocRowStatements::IddocRowStatements(const QString& table, const QStringList& 
     : stamped(stamped) {
   const QString list = columns.join(QStringLiteral(", "));
   const QString marks = Placeholders(int(columns.size()));
-  const QString stamp = stamped ? QStringLiteral(", VAROP = ?, VARDAT = ?, VARWEB = ?, FLAGTRASF = CASE WHEN "
-                                                 "FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+  const QString stamp = stamped ? QStringLiteral(", VAROP = ?, VARDAT = ?, VARWEB = ?, " CRV_CHANGED_ROW_TRANSFER_MARK)
                                 : QString();
   update = QStringLiteral("UPDATE %1 SET (%2) = (%3)%4 WHERE IDDOC = ?").arg(table, list, marks, stamp);
   const QString stampColumns =

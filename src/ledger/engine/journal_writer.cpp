@@ -204,7 +204,7 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
     Prepared update(company.Connection(),
                     QStringLiteral("UPDATE GIOCON SET DATREG = ?, DESMOV = ?, ANNO = ?, MESE = ?, CODCENTRO = ?, "
                                    "UNIPRO = ?, OKFISC = ?, VAROP = ?, VARDAT = %1, VARWEB = ?, "
-                                   "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
+                                   CRV_CHANGED_ROW_TRANSFER_MARK " "
                                    "WHERE IDDOC = ?")
                         .arg(NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("?"))));
     if (!update.Execute({date, description, year, month, costCentre, unit, okfisc, company.OperatorCode(), now, now,

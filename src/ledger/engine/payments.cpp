@@ -138,13 +138,14 @@ Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) 
 }
 
 // The documents whose instalments the lines settle changed with them: each
-// steps its version once.
+// steps its version once. The lines travel as the paying entry: the
+// documents are not sent again for them.
 Outcome StepSettledDocuments(CompanyContext& company, const TPaymentLines& lines) {
   QSet<qint64> stepped;
   for (const TPaymentLine& line : lines) {
     if (stepped.contains(line.IDDOCPART)) continue;
     stepped.insert(line.IDDOCPART);
-    if (Outcome r = StepDocumentVersion(company, line.IDDOCPART); !r) return r;
+    if (Outcome r = StepDocumentVersion(company, line.IDDOCPART, ChangeTravels::Apart); !r) return r;
   }
   return Outcome::Success();
 }

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "data/schema/upkeep_indexes.h"
@@ -92,7 +93,7 @@ Outcome StoreProgsez(CompanyContext& company, const TRecSezionali& record) {
                                  "STPDATREG = excluded.STPDATREG, STPNRDOC = excluded.STPNRDOC, "
                                  "STPSERIE = excluded.STPSERIE, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, "
                                  "VARWEB = excluded.VARWEB, "
-                                 "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
+                                 CRV_CHANGED_ROW_TRANSFER_MARK));
   if (!upsert.Execute({record.CODATT, record.TIPOREG, record.SEZ, record.ANNO, record.NRPROT, record.DATULTREG,
                        record.STPNRPAG, record.STPDATREG, record.STPNRDOC, record.STPSERIE, op, now, op, now,
                        now}))

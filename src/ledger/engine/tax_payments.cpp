@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/company_flags.h"
 #include "data/prepared_statements.h"
@@ -109,7 +110,7 @@ Outcome WriteVersTrib(CompanyContext& company, const QString& code, TRecVersTrib
     Prepared update(company.Connection(),
                     QStringLiteral("UPDATE VERSTRIB SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                    "?, ?, ?), VAROP = ?, VARDAT = ?, VARWEB = ?, "
-                                   "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END WHERE COD = ?")
+                                   CRV_CHANGED_ROW_TRANSFER_MARK " WHERE COD = ?")
                         .arg(kColumns));
     if (!update.Execute(values + QVariantList{op, now, now, code})) return Outcome::Failure(update.Error());
     if (update.Changes() == 0) {

@@ -1,9 +1,11 @@
 // A document's version and its mark. Every writer of a stored document's
-// parts moves the version a station keeps of it and marks it for the next
-// transfer, as the document's own save does; taking or freeing the mark of
+// parts moves the version a station keeps of it; one that changes the
+// document's own rows marks it for the next transfer, as the document's own
+// save does, whichever export sent it; taking or freeing the mark of
 // a station changing it moves nothing. The mark sits on one header of the
 // document, whichever window takes it.
 #include <functional>
+#include <string>
 
 #include "entry/engine/document_lock.h"
 #include "entry/engine/document_removal.h"
@@ -57,14 +59,16 @@ class DocumentVersions : public SalesTest {
   }
 };
 
-TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksTheDocumentForTransfer) {
+TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksWhatTravelsWithTheDocument) {
   struct Case {
     const char* name;
     std::function<void(qint64 iddoc)> before;  // done first, then the document is read as seen
     std::function<Outcome(qint64 iddoc)> write;
-    // FLAGTRASF of MOVIVA and GIOCON after it: the VAT header carries the
-    // document's mark.
-    const char* marks = "2/3";
+    // FLAGTRASF of MOVIVA and GIOCON after it. A change of the document's
+    // rows marks its VAT header changed (2), the journal header keeps the
+    // mark it went out with; a payment travels as its own entry and leaves
+    // both marks; posted anew, the document is written here (1/1).
+    enum { Changed, KeptAsSent, PostedAnew } marks = Changed;
   };
   qint64 payment = 0;
   const Case cases[] = {
@@ -72,9 +76,10 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksTheDocumentFor
        [&](qint64 iddoc) {
          PayFirstInstalment(iddoc);
          return Outcome::Success();
-       }},
+       },
+       Case::KeptAsSent},
       {"the payment deleted", [&](qint64 iddoc) { payment = PayFirstInstalment(iddoc); },
-       [&](qint64) { return RemoveJournalEntry(Company(), payment); }},
+       [&](qint64) { return RemoveJournalEntry(Company(), payment); }, Case::KeptAsSent},
       {"the paid mark of a settling document",
        [](qint64) {}, [&](qint64 iddoc) {
          Notices said;
@@ -109,25 +114,31 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksTheDocumentFor
          VatDocument again = PurchaseInInstalments(protocol, {610, 610});
          again.IDDOC = iddoc;
          if (Outcome r = SaveVatDocument(Company(), again); !r) return r;
-         return StepDocumentVersion(Company(), iddoc, stamp);
+         return StepDocumentVersion(Company(), iddoc, ChangeTravels::WithTheDocument, stamp);
        },
-       "1/1"},
+       Case::PostedAnew},
   };
   int nr = 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const qint64 iddoc = SentPurchase(nr++);
-    c.before(iddoc);
-    Exec("UPDATE MOVIVA SET FLAGTRASF = 3 WHERE IDDOC = ?", {iddoc});
-    Exec("UPDATE GIOCON SET FLAGTRASF = 3 WHERE IDDOC = ?", {iddoc});
-    DocumentAsSeen seen;
-    ASSERT_TRUE(ReadDocumentAsSeen(Db(), iddoc, &seen));
-    ASSERT_TRUE(CheckDocumentAsSeen(Db(), seen));
-    const Outcome written = c.write(iddoc);
-    ASSERT_TRUE(written) << written.Message().toStdString();
-    const Outcome now = CheckDocumentAsSeen(Db(), seen);
-    EXPECT_EQ(now.kind(), FailureKind::Changed) << now.Message().toStdString();
-    EXPECT_EQ(Marks(iddoc), c.marks);
+  // Sent by a transfer to or from the office (3), or to the accountant (4).
+  for (const int sent : {3, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", sent as " + std::to_string(sent));
+      const qint64 iddoc = SentPurchase(nr++);
+      c.before(iddoc);
+      Exec("UPDATE MOVIVA SET FLAGTRASF = ? WHERE IDDOC = ?", {sent, iddoc});
+      Exec("UPDATE GIOCON SET FLAGTRASF = ? WHERE IDDOC = ?", {sent, iddoc});
+      DocumentAsSeen seen;
+      ASSERT_TRUE(ReadDocumentAsSeen(Db(), iddoc, &seen));
+      ASSERT_TRUE(CheckDocumentAsSeen(Db(), seen));
+      const Outcome written = c.write(iddoc);
+      ASSERT_TRUE(written) << written.Message().toStdString();
+      const Outcome now = CheckDocumentAsSeen(Db(), seen);
+      EXPECT_EQ(now.kind(), FailureKind::Changed) << now.Message().toStdString();
+      const QString expected = c.marks == Case::PostedAnew  ? QStringLiteral("1/1")
+                               : c.marks == Case::KeptAsSent ? QStringLiteral("%1/%1").arg(sent)
+                                                             : QStringLiteral("2/%1").arg(sent);
+      EXPECT_EQ(Marks(iddoc), expected);
+    }
   }
 }
 
