@@ -182,7 +182,7 @@ void TMAdoTable::HoldRowToSeen() {
   CheckActive();
   heldRowid_ = -1;
   if (IsEmpty() || cursor_->Position() != KeysetCursor::Where::OnRow) return;
-  CheckRowAsSeen();
+  RefuseIfNotAsSeen();
   heldRowid_ = cursor_->Rowid();
 }
 
@@ -207,7 +207,7 @@ std::vector<int> TMAdoTable::ChangedColumns(const TRecordBuffer& buf) const {
   return changed;
 }
 
-void TMAdoTable::CheckRowAsSeen() {
+void TMAdoTable::RefuseIfNotAsSeen() {
   const TRecordBuffer& seen = seenRowid_ == cursor_->Rowid() ? seen_ : ActiveBuffer();
   const bool stored = cursor_->RefreshCurrent();
   RowAsSeen row;
@@ -248,7 +248,7 @@ void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
   if (!inserting && RefuseChangedRows) {
     const std::vector<int> changed = ChangedColumns(buf);
     const bool lockOnly = std::all_of(changed.begin(), changed.end(), [this](int c) { return IsLockColumn(c); });
-    if (!lockOnly) CheckRowAsSeen();
+    if (!lockOnly) RefuseIfNotAsSeen();
     UpdateColumns(buf, changed);
     keepsRow = !lockOnly;
   } else {
@@ -286,7 +286,7 @@ void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
 
 void TMAdoTable::InternalDelete() {
   CheckConnection();
-  if (RefuseChangedRows && heldRowid_ != cursor_->Rowid()) CheckRowAsSeen();
+  if (RefuseChangedRows && heldRowid_ != cursor_->Rowid()) RefuseIfNotAsSeen();
   if (!connection_->Execute("DELETE FROM " + QuoteIdentifier(info_.name) + " WHERE rowid = ?",
                             {cursor_->Rowid()}))
     DatabaseError(connection_->LastError());

@@ -38,7 +38,7 @@ class TMAdoTable : public TDataSet {
   // row as the operator saw it (KeepRowAsSeen; without it, the row as the
   // edit began), its lock columns STATMODE and STATOP apart: a row another
   // workstation changed or deleted meanwhile refuses the post or the
-  // deletion with an EDatabaseError of the kind Changed (CheckRowAsSeen's
+  // deletion with an EDatabaseError of the kind Changed (ChangedSinceSeen's
   // sentence), so that no value read before that change is written back
   // over it. Compared inside the post's own statement sequence: a caller's
   // write transaction makes it atomic. A post that changes only the lock
@@ -128,7 +128,7 @@ class TMAdoTable : public TDataSet {
   bool groupLeads_ = false;
   void MoveToCursorRow();
   // Raises the refusal when the stored row is no longer the row seen.
-  void CheckRowAsSeen();
+  void RefuseIfNotAsSeen();
   bool IsLockColumn(int column) const;
   // The columns the edit changed (the row as the edit began against buf).
   std::vector<int> ChangedColumns(const TRecordBuffer& buf) const;

@@ -16,10 +16,6 @@ Outcome FailureWithReason(const QString& what, const Outcome& lower, const QStri
   return FailureWithReason(what, lower.Ok() ? FailureText() : lower.Reason(), joiner, closer);
 }
 
-Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner, const QString& closer) {
-  return FailureWithReason(what, FailureText(reason), joiner, closer);
-}
-
 Outcome FailureThen(const Outcome& lower, const QString& after, FailureKind afterKind) {
   const FailureText reason = lower.Ok() ? FailureText() : lower.Reason();
   const QString plain = reason.trimmed();

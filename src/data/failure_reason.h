@@ -22,9 +22,11 @@ Outcome FailureWithReason(const QString& what, const FailureText& reason, const 
 // The same with the reason of a lower routine's failure.
 Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner = QStringLiteral(": "),
                           const QString& closer = QString());
-// A reason that is only a text (no kind: Other).
+// A reason that is only a text would lose the kind of the failure it was
+// copied from: the caller says it (a FailureText of its kind, or the
+// lower Outcome itself).
 Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner = QStringLiteral(": "),
-                          const QString& closer = QString());
+                          const QString& closer = QString()) = delete;
 
 // A lower failure told first, then what was done after it on a line of its
 // own ("<reason>\r<after>": a run that put the company back says so under

@@ -78,11 +78,22 @@ bool SameStoredValue(const QVariant& a, const QVariant& b) {
   return WithoutTrailingBlanks(a.toString()) == WithoutTrailingBlanks(b.toString());
 }
 
-Outcome ChangedSinceSeen(const QString& name, bool deleted) {
-  return Outcome::Failure(FailureKind::Changed,
-                          QStringLiteral("Un altro posto di lavoro ha %1 %2: ricaricare i dati e ripetere l'operazione")
-                              .arg(deleted ? QStringLiteral("eliminato") : QStringLiteral("modificato"), name));
+Outcome ChangedSinceSeen(const QString& what, DoneElsewhere done, const QString& remedy) {
+  const QString deed = done == DoneElsewhere::Deleted            ? QStringLiteral("eliminato")
+                       : done == DoneElsewhere::PrintedOnTheBook ? QStringLiteral("stampato sul bollato")
+                                                                 : QStringLiteral("modificato");
+  return Outcome::Failure(
+      FailureKind::Changed,
+      QStringLiteral("Un altro posto di lavoro ha %1 %2: %3")
+          .arg(deed, what,
+               remedy.isEmpty() ? QStringLiteral("ricaricare i dati e ripetere l'operazione") : remedy));
 }
+
+namespace {
+
+DoneElsewhere ChangedOrDeleted(bool deleted) { return deleted ? DoneElsewhere::Deleted : DoneElsewhere::Changed; }
+
+}  // namespace
 
 Outcome ReadRowAsSeen(TMAdoConnection& db, RowAsSeen& row) {
   QStringList columns, where;
@@ -120,7 +131,7 @@ bool StillAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now) 
 
 Outcome CompareRowAsSeen(const RowAsSeen& seen, bool foundNow, const QVariantList& now) {
   if (StillAsSeen(seen, foundNow, now)) return Outcome::Success();
-  return ChangedSinceSeen(seen.name.isEmpty() ? DefaultName(seen) : seen.name, seen.found && !foundNow);
+  return ChangedSinceSeen(seen.name.isEmpty() ? DefaultName(seen) : seen.name, ChangedOrDeleted(seen.found && !foundNow));
 }
 
 Outcome CheckRowsAsSeen(TMAdoConnection& db, const QList<RowAsSeen>& seen, const QString& name) {
@@ -133,7 +144,7 @@ Outcome CheckRowsAsSeen(TMAdoConnection& db, const QList<RowAsSeen>& seen, const
     anyNow = anyNow || now.found;
   }
   if (same) return Outcome::Success();
-  return ChangedSinceSeen(name, sawAny && !anyNow);
+  return ChangedSinceSeen(name, ChangedOrDeleted(sawAny && !anyNow));
 }
 
 }  // namespace crv

@@ -37,8 +37,18 @@ struct RowAsSeen {
   QString name;
 };
 
-// The one refusal of a row changed (or deleted) since the operator saw it.
-Outcome ChangedSinceSeen(const QString& name, bool deleted);
+// What another workstation did meanwhile to what a save, a print or a
+// tax-form run rests on.
+enum class DoneElsewhere { Changed, Deleted, PrintedOnTheBook };
+
+// The one refusal of it, of the kind FailureKind::Changed, for rows,
+// documents, form files and prints alike: "Un altro posto di lavoro ha
+// modificato <what>: <remedy>". what names it with its article ("la rata 1
+// della fattura 101 del 08/03/2011", "alcuni movimenti durante la stampa");
+// remedy is what the operator does next, by default reloading the data and
+// repeating the operation.
+Outcome ChangedSinceSeen(const QString& what, DoneElsewhere done = DoneElsewhere::Changed,
+                         const QString& remedy = QString());
 
 // Reads the row's columns as they are now into row (found, values).
 Outcome ReadRowAsSeen(TMAdoConnection& db, RowAsSeen& row);

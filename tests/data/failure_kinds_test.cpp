@@ -171,7 +171,7 @@ TEST(FailureKinds, ACallerWithoutALowerReasonFailsWithItsOwnWordsAndNoKind) {
   const Outcome joined[] = {
       FailureWithReason("Registrazione non eseguita", Outcome::Success()),
       FailureWithReason("Registrazione non eseguita", FailureText()),
-      FailureWithReason("Registrazione non eseguita", QString(), QStringLiteral("\r")),
+      FailureWithReason("Registrazione non eseguita", FailureText(), QStringLiteral("\r")),
   };
   for (const Outcome& r : joined) {
     EXPECT_FALSE(r.Ok());

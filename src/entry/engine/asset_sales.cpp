@@ -21,7 +21,7 @@ namespace {
 
 Outcome Refused(const char* message) { return Outcome::Failure(QString::fromUtf8(message)); }
 // A read that failed: the reason met (a busy company) rather than the fixed text alone.
-Outcome Refused(const char* message, const QString& reason) {
+Outcome Refused(const char* message, const FailureText& reason) {
   return FailureWithReason(QString::fromUtf8(message), reason);
 }
 

@@ -106,7 +106,7 @@ Outcome UpdatedStructure(const QString& file, const QString& release, const QStr
       return FailureWithReason(unknown, shape.LastError(), " (", ")");
   }
   QString error;
-  if (!UpdateCompanyDatabase(*made, QStringLiteral("0000"), &error)) return FailureWithReason(unknown, error, " (", ")");
+  if (!UpdateCompanyDatabase(*made, QStringLiteral("0000"), &error)) return FailureWithReason(unknown, FailureText(FailureKind::Other, error), " (", ")");
   return Outcome::Success();
 }
 

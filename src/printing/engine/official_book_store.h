@@ -73,7 +73,7 @@ struct TBookPrint {
 // writeMarks runs inside the company's transaction and fails when a row is
 // no longer unmarked. In the same transaction the book's progressives and
 // the multi-company book's used pages are read again: moved since the
-// start, nothing is stored (kBookPrintedMeanwhile).
+// start, nothing is stored (BookPrintedMeanwhile).
 Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const TBookPrint& print,
                        const std::function<Outcome()>& writeMarks);
 

@@ -3,27 +3,27 @@
 #include <utility>
 
 #include "data/prepared_statements.h"
+#include "data/row_as_seen.h"
 
 namespace crv {
 
-const char* const kPrintChangedMeanwhile =
-    "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\r"
-    "ripetere la stampa";
-const char* const kRegisterMarkedMeanwhile =
-    "Alcuni movimenti sono stati stampati sul bollato da un altro posto di lavoro\r"
-    "ripetere la stampa";
-const char* const kBookPrintedMeanwhile =
-    "Il registro è stato stampato sul bollato da un altro posto di lavoro durante la stampa\r"
-    "ripetere la stampa";
+namespace {
+
+const char kRepeatThePrint[] = "ripetere la stampa";
+
+}  // namespace
 
 Outcome PrintChangedMeanwhile() {
-  return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kPrintChangedMeanwhile));
+  return ChangedSinceSeen(QStringLiteral("alcuni movimenti durante la stampa"), DoneElsewhere::Changed,
+                          QString::fromUtf8(kRepeatThePrint));
 }
 Outcome RegisterMarkedMeanwhile() {
-  return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kRegisterMarkedMeanwhile));
+  return ChangedSinceSeen(QStringLiteral("alcuni movimenti"), DoneElsewhere::PrintedOnTheBook,
+                          QString::fromUtf8(kRepeatThePrint));
 }
 Outcome BookPrintedMeanwhile() {
-  return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedMeanwhile));
+  return ChangedSinceSeen(QStringLiteral("il registro durante la stampa"), DoneElsewhere::PrintedOnTheBook,
+                          QString::fromUtf8(kRepeatThePrint));
 }
 
 PrintedContent& PrintedContent::operator<<(const QString& field) {

@@ -29,15 +29,12 @@ class PrintedContent {
   QByteArray text_;
 };
 
-// Rows of the print changed, deleted or added meanwhile.
-extern const char* const kPrintChangedMeanwhile;
-// Rows of the print marked on the book by another workstation meanwhile.
-extern const char* const kRegisterMarkedMeanwhile;
-// The book's numbering moved meanwhile: another workstation printed it.
-extern const char* const kBookPrintedMeanwhile;
-// Each of them as the refusal of kind FailureKind::Changed.
+// The refusals of a print another workstation overtook (ChangedSinceSeen):
+// rows of the print changed, deleted or added meanwhile;
 Outcome PrintChangedMeanwhile();
+// rows of the print marked on the book meanwhile;
 Outcome RegisterMarkedMeanwhile();
+// the book's numbering moved meanwhile: another workstation printed it.
 Outcome BookPrintedMeanwhile();
 
 // The content read again at the marking against the printed one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "data/row_as_seen.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
@@ -50,9 +51,10 @@ bool ShowLastBookPrint(const TLastPrintFields& fields, TRecSezionali& progressiv
   return true;
 }
 
-const char* const kBookPrintedElsewhere =
-    "Il registro è stato stampato sul bollato da un altro posto di lavoro\r"
-    "controllare l'ultima pagina e ripetere la stampa";
+Outcome BookPrintedElsewhere() {
+  return ChangedSinceSeen(QStringLiteral("il registro"), DoneElsewhere::PrintedOnTheBook,
+                          QStringLiteral("controllare l'ultima pagina e ripetere la stampa"));
+}
 
 bool TShownBookNumbering::Show(const TLastPrintFields& fields, TRecSezionali& progressives) {
   progressivesShown_ = ShowLastBookPrint(fields, progressives);
@@ -108,7 +110,7 @@ Outcome TShownBookNumbering::Refresh(CompanyContext& company, TMAdoConnection* g
       start->typed.firstBookPage = firstPage;
     }
   }
-  if (edited) return Outcome::Failure(FailureKind::Changed, QString::fromUtf8(kBookPrintedElsewhere));
+  if (edited) return BookPrintedElsewhere();
   return Outcome::Success();
 }
 

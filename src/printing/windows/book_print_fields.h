@@ -50,7 +50,7 @@ class TShownBookNumbering {
   // (start->typed). When another workstation moved the book since it was
   // shown, the fields show the new numbering; the print goes on from it
   // when the operator had left them as shown, otherwise it stops
-  // (kBookPrintedElsewhere) for the operator to look at them again. moved
+  // (BookPrintedElsewhere) for the operator to look at them again. moved
   // (may be null): the book's progressives moved since they were shown.
   Outcome Refresh(CompanyContext& company, TMAdoConnection* global, const TLastPrintFields& fields,
                   TMEditStr* firstBookPage, const TRecSezionali& key, const QString& CODREG, TBookStart* start,
@@ -62,7 +62,9 @@ class TShownBookNumbering {
   QString book_;
   int bookUsed_ = 0;
 };
-extern const char* const kBookPrintedElsewhere;
+// The book printed meanwhile by another workstation, shown again for the
+// operator to look at before he prints (ChangedSinceSeen).
+Outcome BookPrintedElsewhere();
 
 // The register section field bound to the activity's sections of the VAT
 // register registerType ("1" purchases, "2" sales); an empty type leaves

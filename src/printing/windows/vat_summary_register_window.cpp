@@ -186,7 +186,7 @@ Outcome TWinSTPRIEP::StartBook(bool definitive, SummaryRegisterChoice* choice) {
   if (definitive && moved && choice->start.progressives.STPDATREG.isValid() &&
       SummaryPeriodEnd(choice->ANNO.toInt(), choice->period, choice->quarterly) <=
           choice->start.progressives.STPDATREG)
-    return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
+    return BookPrintedElsewhere();
   return Outcome::Success();
 }
 

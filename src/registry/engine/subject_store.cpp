@@ -14,7 +14,7 @@ namespace {
 Outcome Failed(const char* text) { return Outcome::Failure(QString::fromUtf8(text)); }
 // The failure with the reason met below (a busy register, a column too long).
 Outcome Failed(const char* text, const Outcome& lower) { return FailureWithReason(QString::fromUtf8(text), lower); }
-Outcome Failed(const char* text, const QString& reason) { return FailureWithReason(QString::fromUtf8(text), reason); }
+Outcome Failed(const char* text, const FailureText& reason) { return FailureWithReason(QString::fromUtf8(text), reason); }
 
 QStringList NumberedKey(const QString& table) {
   return NumberedByUnit(table) ? QStringList{"IKANA", "UNILOC"} : QStringList{"IKANA"};

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/row_as_seen.h"
 #include "taxforms/engine/data_file_reader.h"
 #include "taxforms/engine/field_values.h"
 
@@ -18,10 +19,9 @@ qint64 Highest(const std::map<qint64, StagedRecord>& changes) { return changes.e
 }  // namespace
 
 Outcome ChangedElsewhere(const QString& path, qint64 record) {
-  const QString what = record > 0 ? QStringLiteral("Il record ") + QString::number(record) + QStringLiteral(" del file ")
-                                  : QStringLiteral("Il file ");
-  return Outcome::Failure(FailureKind::Changed, what + QDir::toNativeSeparators(path) +
-                                                    QStringLiteral(" è stato modificato da un altro posto di lavoro"));
+  const QString file = QDir::toNativeSeparators(path);
+  return ChangedSinceSeen(record > 0 ? QStringLiteral("il record %1 del file %2").arg(record).arg(file)
+                                     : QStringLiteral("il file ") + file);
 }
 
 QString RecordKey(const QByteArray& record, int position, int length) {

@@ -257,9 +257,8 @@ class StagedFiles {
 QByteArray FileFingerprint(const QString& path);
 
 // The one refusal of a commit that meets record n of the file (0: the file
-// itself) changed by another station since the run read it: "Il record n
-// del file ... è stato modificato da un altro posto di lavoro", of the kind
-// FailureKind::Changed.
+// itself) changed by another station since the run read it, named as "il
+// record n del file ..." in ChangedSinceSeen's refusal.
 Outcome ChangedElsewhere(const QString& path, qint64 record = 0);
 
 }  // namespace crv

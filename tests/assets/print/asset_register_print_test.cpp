@@ -222,7 +222,7 @@ TEST_F(AssetRegisterPrint, TheRowsAreMarkedOnlyWhenTheAssetsStillReadAsPrinted) 
   Owned("0002", "2010-06-01", 500);
   Row("0002", "2011", 0, "1", 50);
   const QString changed =
-      "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa";
+      "Un altro posto di lavoro ha modificato alcuni movimenti durante la stampa: ripetere la stampa";
   struct Case {
     const char* name;
     QString change, message;

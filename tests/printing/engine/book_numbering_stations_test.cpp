@@ -118,7 +118,7 @@ TEST_F(BookNumberingStations, TheJournalOrTheRegisterPrintedMeanwhileIsNotStored
     const Outcome refused = b.print(nullptr, folder.filePath(QString("%1-1.pdf").arg(b.station)), &pages);
     InstallPageStreamObserver({});
     ASSERT_GT(stationPages, 0);
-    EXPECT_EQ(refused.Message(), QString::fromUtf8(kBookPrintedMeanwhile));
+    EXPECT_EQ(refused.Message(), BookPrintedMeanwhile().Message());
     EXPECT_EQ(refused.kind(), FailureKind::Changed);
     EXPECT_EQ(Count(marked.arg(firstHalf)), 0) << "nothing of mine is marked";
     EXPECT_EQ(Count(marked.arg(secondHalf)), Count("SELECT count(*) FROM " + b.table + secondHalf));
@@ -174,7 +174,7 @@ TEST_F(BookNumberingStations, AMultiCompanyBookPrintedMeanwhileByAnotherCompanyI
   const Outcome refused = print(folder.filePath("ditta-1.pdf"), &pages);
   InstallPageStreamObserver({});
   ASSERT_GT(stationPages, 0);
-  EXPECT_EQ(refused.Message(), QString::fromUtf8(kBookPrintedMeanwhile));
+  EXPECT_EQ(refused.Message(), BookPrintedMeanwhile().Message());
   EXPECT_EQ(Count("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1"), 0);
   EXPECT_EQ(Progressives("*", "5", "*").STPNRPAG, 0);
   EXPECT_EQ(global.SelectValue("SELECT count(*) FROM MOVMULTIAZ WHERE COD = 'L1' AND CODDITTA = '0001'").toInt(), 0);

@@ -126,7 +126,7 @@ TEST(BookOrderStations, ADocumentOfTheRangeTouchedBetweenLayoutAndStoreRefusesTh
     }
     EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(refused.kind(), FailureKind::Changed);
-    EXPECT_EQ(refused.Message(), QString::fromUtf8(kPrintChangedMeanwhile));
+    EXPECT_EQ(refused.Message(), PrintChangedMeanwhile().Message());
     EXPECT_EQ(count("SELECT count(*) FROM " + c.book.table + " WHERE OKBOLL = -1"), 0) << "nothing marked";
     EXPECT_EQ(count("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '" + c.book.reg + "' AND STPNRPAG > 0"), 0);
 

@@ -125,7 +125,7 @@ TEST_F(JournalPrintTest, DefinitiveMonthsContinueEntriesAndPagesAndTheUnlockLets
 // same print marks every entry it printed.
 TEST_F(JournalPrintTest, ADefinitivePrintMarksOnlyEntriesStillAsItPrintedThem) {
   const QString changed =
-      "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa";
+      "Un altro posto di lavoro ha modificato alcuni movimenti durante la stampa: ripetere la stampa";
   const QString entry = "(SELECT IDDOC FROM GIOCON WHERE DATREG = '%1')";
   struct Case {
     const char* name;
@@ -138,7 +138,7 @@ TEST_F(JournalPrintTest, ADefinitivePrintMarksOnlyEntriesStillAsItPrintedThem) {
       {"row deleted", "DELETE FROM MOVCON WHERE IDRIG = 2 AND IDDOC = " + entry.arg("2011-04-01"), "", changed},
       {"entry deleted", "DELETE FROM GIOCON WHERE DATREG = '2011-04-01'", "", changed},
       {"marked elsewhere", "UPDATE GIOCON SET OKBOLL = -1 WHERE DATREG = '2011-01-10'",
-       "UPDATE GIOCON SET OKBOLL = 0 WHERE DATREG = '2011-01-10'", QString::fromUtf8(kRegisterMarkedMeanwhile)},
+       "UPDATE GIOCON SET OKBOLL = 0 WHERE DATREG = '2011-01-10'", RegisterMarkedMeanwhile().Message()},
       {"unchanged", "", "", ""},
   };
   for (const Case& c : cases) {

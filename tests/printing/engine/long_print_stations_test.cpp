@@ -191,7 +191,7 @@ TEST_F(LongPrintStations, ADefinitiveJournalWhoseYearGetsEntriesWhileItPrintsSto
   EXPECT_GE(StopSaver(), 10);
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.kind(), FailureKind::Changed);
-  EXPECT_EQ(refused.Message(), QString::fromUtf8(kPrintChangedMeanwhile));
+  EXPECT_EQ(refused.Message(), PrintChangedMeanwhile().Message());
   EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), 0);
   EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '5' AND STPNRPAG > 0").toInt(), 0);
 

@@ -216,7 +216,7 @@ TEST_F(VatRegisterTest, AnOutputThatFailsOrADocumentMarkedMeanwhileLeavesBothDat
   Exec("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?", {run.Marks()[1].IDDOC});
   const QString marked = Dump(Db());
   const Outcome stored = StoreVatRegisterPrint(Ctx(), &global, run, laid.Count());
-  EXPECT_EQ(stored.Message(), QString::fromUtf8(kRegisterMarkedMeanwhile));
+  EXPECT_EQ(stored.Message(), RegisterMarkedMeanwhile().Message());
   EXPECT_EQ(Dump(Db()), marked);
   EXPECT_EQ(Dump(global), globalBefore);
   Exec("UPDATE MOVIVA SET OKBOLL = 0");
@@ -241,9 +241,9 @@ TEST_F(VatRegisterTest, AnOutputThatFailsOrADocumentMarkedMeanwhileLeavesBothDat
 // unchanged, the same print marks every document it printed.
 TEST_F(VatRegisterTest, ADefinitivePrintMarksOnlyDocumentsStillAsItPrintedThem) {
   PostQuarter(40);
-  const QString changed = QString::fromUtf8(kPrintChangedMeanwhile);
+  const QString changed = PrintChangedMeanwhile().Message();
   ASSERT_EQ(changed,
-            "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa");
+            "Un altro posto di lavoro ha modificato alcuni movimenti durante la stampa: ripetere la stampa");
   struct Case {
     const char* name;
     int kind;
@@ -261,7 +261,7 @@ TEST_F(VatRegisterTest, ADefinitivePrintMarksOnlyDocumentsStillAsItPrintedThem) 
       {"document deleted", 2, "DELETE FROM MOVIVA WHERE IDDOC = ?", "", changed},
       {"single register amount", 7, "UPDATE RIGIVA SET IVA = IVA + 1 WHERE IDDOC = ?", "", changed},
       {"marked elsewhere", 1, "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?", "UPDATE MOVIVA SET OKBOLL = 0",
-       QString::fromUtf8(kRegisterMarkedMeanwhile)},
+       RegisterMarkedMeanwhile().Message()},
       {"unchanged", 1, "", "", ""},
   };
   for (const Case& c : cases) {

@@ -131,7 +131,7 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &other));
   ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, other, 1));
   EXPECT_EQ(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2).Message(),
-            QString::fromUtf8(kBookPrintedMeanwhile));
+            BookPrintedMeanwhile().Message());
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 15);
   EXPECT_EQ(p.STPDATREG, QDate(2011, 5, 31));

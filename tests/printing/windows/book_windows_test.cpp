@@ -182,7 +182,7 @@ TEST_F(BookWindowsTest, ALastPageTypedBeforeAnotherWorkstationsPrintIsShownAgain
   AnotherWorkstationPrintsTheSecondHalf();
 
   EXPECT_TRUE(PrintWithF2(journal).isEmpty());
-  EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8(kBookPrintedElsewhere));
+  EXPECT_EQ(boxes.errors.value(0), BookPrintedElsewhere().Message());
   EXPECT_EQ(Marked("2011-03-31"), 0);
   EXPECT_EQ(JournalProgressives(), "1 2");
   EXPECT_EQ(journal.ULTPAG->Value(), "1");

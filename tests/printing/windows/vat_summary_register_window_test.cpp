@@ -155,7 +155,7 @@ TEST_F(SummaryRegisterWindowTest, AfterAnotherWorkstationsPrintTheChosenPeriodIs
   RecordingLauncher launcher;
   QTest::keyClick(&window, Qt::Key_F2);
   QCoreApplication::processEvents();
-  EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8(kBookPrintedElsewhere));
+  EXPECT_EQ(boxes.errors.value(0), BookPrintedElsewhere().Message());
   EXPECT_TRUE(launcher.opened.isEmpty()) << "nothing printed";
   EXPECT_EQ(window.MESEREG->Value(), 1) << "the period the operator chose";
   EXPECT_EQ(window.ULTPAG->Value(), "5");

@@ -14,7 +14,7 @@
 namespace crv {
 namespace {
 
-const char kChangedElsewhere[] = "è stato modificato da un altro posto di lavoro";
+const char kChangedElsewhere[] = "Un altro posto di lavoro ha modificato il record ";
 
 // A routine that adds 1 to the amount of a record of QS, as read in the run.
 QString AddOne(int record) {
@@ -240,8 +240,7 @@ TEST_F(RunCommitRaces, TwoStationsAddingOneLoseNoUpdate) {
     SCOPED_TRACE((r.refusals[0] + r.refusals[1]).join('|').toStdString());
     for (const QStringList& refusals : r.refusals)
       for (const QString& refusal : refusals) {
-        EXPECT_TRUE(refusal.contains("Il record 1 del file ")) << refusal.toStdString();
-        EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString(kChangedElsewhere) + "1 del file ")) << refusal.toStdString();
       }
     if (oneRecord) {
       EXPECT_EQ(AmountOfQS(1), r.finished[0] + r.finished[1]);
@@ -272,7 +271,7 @@ TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   EXPECT_EQ(RecordsOf("QS"), kRounds);
   EXPECT_GE(r.finished[0] + r.finished[1], kRounds);
   for (const QStringList& refusals : r.refusals)
-    for (const QString& refusal : refusals) EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+    for (const QString& refusal : refusals) EXPECT_TRUE(refusal.contains(kChangedElsewhere)) << refusal.toStdString();
 }
 
 // Four tables of 2000 records of 10 each; a station moves 1 of every
@@ -317,7 +316,7 @@ TEST_F(RunCommitRaces, AReaderTotallingDuringAnotherCommitIsRightOrRefused) {
   });
   EXPECT_EQ(wrong, QStringList());
   EXPECT_EQ(r.finished[0], kRounds) << r.refusals[0].join('|').toStdString();
-  for (const QString& refusal : r.refusals[1]) EXPECT_TRUE(refusal.endsWith(kChangedElsewhere)) << refusal.toStdString();
+  for (const QString& refusal : r.refusals[1]) EXPECT_TRUE(refusal.contains(kChangedElsewhere)) << refusal.toStdString();
   auto first = TableOf("QT1"), third = TableOf("QT3");
   ASSERT_TRUE(first->ReadRecord(kRecords) && third->ReadRecord(kRecords));
   EXPECT_EQ(first->GetNum("IMPORTO"), 10 - kRounds);

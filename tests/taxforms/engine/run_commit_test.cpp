@@ -71,12 +71,12 @@ TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
        "CHAINGET 2 / CHAINPUTFIELD \"IMPORTO\", 222 / CHAINSAVE / CONFMESS \"Avanti?\"",
        2, "DUE", 202,
        {"UNO=10", "DUE=202", "TRE=30"},
-       "Il record 2 del file "},
+       "Un altro posto di lavoro ha modificato il record 2 del file "},
       {"the run changes a record it read before the other saved it",
        "CHAINGET 2 / CONFMESS \"Avanti?\" / CHAINPUTFIELD \"IMPORTO\", 222 / CHAINSAVE",
        2, "DUE", 202,
        {"UNO=10", "DUE=202", "TRE=30"},
-       "Il record 2 del file "},
+       "Un altro posto di lavoro ha modificato il record 2 del file "},
       {"the run reads again after the question the record the other saved, and changes it",
        "CHAINGET 2 / CONFMESS \"Avanti?\" / CHAINGET 2 / CHAINPUTFIELD \"NOME\", \"DUE2\" / CHAINSAVE",
        2, "DUE", 202,
@@ -86,12 +86,12 @@ TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
        "CHAINGET 1, \"DELETE\" / CONFMESS \"Avanti?\"",
        1, "UNO", 101,
        {"UNO=101", "DUE=20", "TRE=30"},
-       "Il record 1 del file "},
+       "Un altro posto di lavoro ha modificato il record 1 del file "},
       {"the run erases the file the other changes",
        "CHAINERASE / CHAINGET -1 / CHAINPUTFIELD \"NOME\", \"SOLO\" / CHAINSAVE / CONFMESS \"Avanti?\"",
        3, "TRE", 303,
        {"UNO=10", "DUE=20", "TRE=303"},
-       "Il file "},
+       "Un altro posto di lavoro ha modificato il file "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +106,7 @@ TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
       EXPECT_TRUE(run.Message().startsWith(QStringLiteral("Le modifiche del programma del quadro QM non sono state "
                                                           "salvate: ") + c.refusal))
           << run.Message().toStdString();
-      EXPECT_TRUE(run.Message().endsWith("è stato modificato da un altro posto di lavoro"))
+      EXPECT_TRUE(run.Message().endsWith(": ricaricare i dati e ripetere l'operazione"))
           << run.Message().toStdString();
     } else {
       EXPECT_TRUE(run.Ok()) << run.Message().toStdString();
