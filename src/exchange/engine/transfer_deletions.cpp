@@ -131,18 +131,9 @@ Outcome ExtractDeletions(TMAdoConnection& company, int kind, const QString& site
 }
 
 Outcome OpenDeletionsTable(TMAdoConnection& transfer) {
-  if (!HasTableIn(transfer, QStringLiteral("main"), kTable)) {
-    const QString sql = transfer
-                            .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
-                                                        "name = ? COLLATE NOCASE"),
-                                         {kTable})
-                            .toString();
-    if (sql.isEmpty()) return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
-    if (!transfer.Execute(sql)) return FailureWithReason(kTable, transfer.LastError());
-  }
+  if (Outcome made = MakeTransferTableAsCompany(transfer, kTable); !made) return made;
   if (Shape(transfer, QStringLiteral("main")) != Shape(transfer, QStringLiteral("co")))
-    return Outcome::Failure(QStringLiteral("La tabella ") + kTable +
-                            QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
+    return TransferTableUnlikeCompany(kTable);
   return Outcome::Success();
 }
 

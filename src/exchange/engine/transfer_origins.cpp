@@ -13,7 +13,6 @@ namespace {
 
 const QString kTable = QString::fromLatin1(kOriginsTable);
 
-
 // The columns of the table in schema a package carries, in order.
 QStringList Carried(TMAdoConnection& db, const QString& schema) {
   QList<QVariantList> rows;
@@ -28,23 +27,9 @@ QStringList Carried(TMAdoConnection& db, const QString& schema) {
 }  // namespace
 
 Outcome OpenOriginsTable(TMAdoConnection& transfer) {
-  if (!HasTableIn(transfer, QStringLiteral("main"), kTable)) {
-    const QString sql = transfer
-                            .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
-                                                        "name = ? COLLATE NOCASE"),
-                                         {kTable})
-                            .toString();
-    if (sql.isEmpty())
-      return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
-    if (!transfer.Execute(sql)) return FailureWithReason(kTable, transfer.LastError());
-    for (const QString& own : CompanyUpkeepColumnsOf(kTable))
-      if (!transfer.Execute(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2").arg(kTable, own)))
-        return FailureWithReason(kTable, transfer.LastError());
-  }
+  if (Outcome made = MakeTransferTableAsCompany(transfer, kTable); !made) return made;
   if (Carried(transfer, QStringLiteral("main")) != Carried(transfer, QStringLiteral("co")))
-    return Outcome::Failure(
-        QStringLiteral("La tabella ") + kTable +
-        QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
+    return TransferTableUnlikeCompany(kTable);
   return Outcome::Success();
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
+#include "data/schema/upkeep_columns.h"
 #include "exchange/engine/awaited_documents.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
@@ -176,6 +177,26 @@ bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table
                             .arg(schema),
                         {table})
              .toInt() > 0;
+}
+
+Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table) {
+  if (HasTableIn(transfer, QStringLiteral("main"), table)) return Outcome::Success();
+  const QString sql = transfer
+                          .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
+                                                      "name = ? COLLATE NOCASE"),
+                                       {table})
+                          .toString();
+  if (sql.isEmpty()) return Outcome::Failure(QStringLiteral("Manca la tabella ") + table + QStringLiteral(" della ditta"));
+  if (!transfer.Execute(sql)) return FailureWithReason(table, transfer.LastError());
+  for (const QString& own : CompanyUpkeepColumnsOf(table))
+    if (!transfer.Execute(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2").arg(table, own)))
+      return FailureWithReason(table, transfer.LastError());
+  return Outcome::Success();
+}
+
+Outcome TransferTableUnlikeCompany(const QString& table) {
+  return Outcome::Failure(QStringLiteral("La tabella ") + table +
+                          QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
 }
 
 FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table) {

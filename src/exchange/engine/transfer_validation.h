@@ -49,6 +49,13 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table);
 // has the table.
 bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
 
+// A transfer database being written (the company attached as "co") whose
+// template lacks the table gets it as the company holds it, the program's
+// own columns (upkeep_columns.h) left out.
+Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table);
+// The refusal of a transfer table unlike the company's.
+Outcome TransferTableUnlikeCompany(const QString& table);
+
 // A table a package may carry beside the mirrors (its deletions, where its
 // documents came from): none is no fault; one carried has no column this
 // company's table lacks and holds up whole as CheckTableAgainstCompany

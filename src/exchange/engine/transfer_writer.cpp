@@ -18,6 +18,7 @@
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
+#include "exchange/engine/transfer_validation.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "platform/closed_files.h"
 
@@ -96,9 +97,7 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
     const QStringList own = CompanyUpkeepColumnsOf(table);
     theirs.removeIf([&](const QVariantList& c) { return own.contains(c.value(0).toString().toUpper()); });
     if (mine.isEmpty()) return Fail(QStringLiteral("Manca la tabella ") + table + QStringLiteral(" nel trasferimento"));
-    if (mine != theirs)
-      return Fail(QStringLiteral("La tabella ") + table +
-                  QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
+    if (mine != theirs) return Fail(TransferTableUnlikeCompany(table).Reason());
     QList<QVariantList> key;
     db_.Select(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main') WHERE pk > 0 ORDER BY pk"), {table}, &key);
     QStringList columns;
