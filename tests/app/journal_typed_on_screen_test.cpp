@@ -39,7 +39,7 @@ class JournalOnScreen : public PurchaseScreen {
   // typed.
   void ExpectStored(const QString& description, const QDate& date, const QString& expectedLines) {
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << description.toStdString()
         << " non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace crv::testing {
 
@@ -32,14 +33,14 @@ class ScreenSession : public ::testing::Test {
                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                           QStringLiteral("tcp")});
     server_.start();
-    QElapsedTimer clock;
-    clock.start();
-    while (display_.isEmpty() && clock.elapsed() < 20000 && server_.state() != QProcess::NotRunning) {
+    // The display is named once the server takes connections.
+    WaitFor([this] {
       server_.waitForReadyRead(200);
       const QByteArray out = server_.readAllStandardOutput().trimmed();
       if (!out.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(out);
-    }
-    if (display_.isEmpty()) GTEST_SKIP() << "Xvfb non parte: " << server_.readAllStandardError().toStdString();
+      return !display_.isEmpty();
+    });
+    ASSERT_FALSE(display_.isEmpty()) << "Xvfb non parte: " << server_.readAllStandardError().toStdString();
 
     xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -47,11 +48,11 @@ class ScreenSession : public ::testing::Test {
     ASSERT_FALSE(wm.isEmpty()) << "openbox non installato (scripts/test lo installa)";
     manager_.setProcessEnvironment(Environment());
     manager_.start(wm, {});
-    ASSERT_TRUE(manager_.waitForStarted(10000));
-    // The manager is at work once it names itself on the root window; on a
-    // busy machine its start may take as long as the program's own.
-    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 60000))
-        << "il window manager non risponde";
+    ASSERT_TRUE(manager_.waitForStarted(-1)) << manager_.errorString().toStdString();
+    // The manager is at work once it names itself on the root window,
+    // however long a busy machine makes its start.
+    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }))
+        << "il window manager non risponde: " << manager_.readAllStandardError().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(CopyInstallation());
   }
@@ -75,32 +76,40 @@ class ScreenSession : public ::testing::Test {
     return env;
   }
 
-  static void Install(const QString& program, const QString& folder) {
+  static void Install(const QString& program, const QString& folder, const QStringList& more = {}) {
     QProcess p;
-    p.start(program, {folder});
-    ASSERT_TRUE(p.waitForFinished(240000)) << program.toStdString();
+    p.start(program, QStringList{folder} + more);
+    ASSERT_TRUE(p.waitForFinished(-1)) << program.toStdString();
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
   }
 
-  // The demo installation of the test program, made by the first test that
-  // needs it (empty when it could not be made).
-  static QString Installed() {
-    static QTemporaryDir folder;  // removed when the test program ends
-    static bool tried = false, installed = false;
-    if (!tried) {
-      tried = true;
-      if (folder.isValid()) {
+  // The demo installation of the test program, the office's or, for a
+  // site code, the one at that site of a client's; made by the first test
+  // that needs it (empty when it could not be made).
+  static QString Installed(const QString& site = {}) {
+    struct Made {
+      QTemporaryDir folder;  // removed when the test program ends
+      bool tried = false, installed = false;
+    };
+    static std::map<QString, Made> made;
+    Made& m = made[site];
+    if (!m.tried) {
+      m.tried = true;
+      if (m.folder.isValid()) {
         const bool before = ::testing::Test::HasFatalFailure();
-        Install(QStringLiteral(CRV_INSTALL_PROGRAM), folder.path());
-        Install(QStringLiteral(CRV_DEMO_PROGRAM), folder.path());
-        installed = before == ::testing::Test::HasFatalFailure();
+        Install(QStringLiteral(CRV_INSTALL_PROGRAM), m.folder.path(), site.isEmpty() ? QStringList{} : QStringList{site});
+        Install(QStringLiteral(CRV_DEMO_PROGRAM), m.folder.path());
+        m.installed = before == ::testing::Test::HasFatalFailure();
       }
     }
-    return installed ? folder.path() : QString();
+    return m.installed ? m.folder.path() : QString();
   }
+  // The site of the installation the test works on: the office's (empty)
+  // unless a test says otherwise.
+  virtual QString Site() const { return {}; }
 
   void CopyInstallation() {
-    const QString from = Installed();
+    const QString from = Installed(Site());
     ASSERT_FALSE(from.isEmpty()) << "installazione dimostrativa non riuscita";
     QDirIterator it(from, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -154,7 +163,25 @@ class ScreenSession : public ::testing::Test {
   QString ActiveWindow() const { return Xdo({"getactivewindow"}).out; }
   QString WindowName(const QString& id) const { return Xdo({"getwindowname", id}).out; }
 
-  static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  // Waits for what done tells to happen, however long a busy machine takes:
+  // until it happens, or the X server, the window manager or the program
+  // started has ended (then nothing will happen), or kStuckMs have passed,
+  // which only a program that hangs reaches.
+  bool WaitFor(const std::function<bool()>& done) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      for (const QProcess* p : {&server_, &manager_, &program_})
+        if (!p->program().isEmpty() && p->state() == QProcess::NotRunning) return done();
+      if (clock.elapsed() > kStuckMs) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+  static constexpr int kStuckMs = 150000;
+  // Whether what done tells happens within timeoutMs: for what must not
+  // happen, as a window that stays away for a while.
+  static bool HappensWithin(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -164,20 +191,26 @@ class ScreenSession : public ::testing::Test {
     return true;
   }
   // Waits for a window other than those named to take the keyboard.
-  QString WaitForActiveOtherThan(const QStringList& ids, int timeoutMs = 30000) const {
+  QString WaitForActiveOtherThan(const QStringList& ids) const {
     QString found;
-    WaitFor(
+    WaitFor([&] {
+      found = ActiveWindow();
+      return !found.isEmpty() && !ids.contains(found);
+    });
+    return ids.contains(found) ? QString() : found;
+  }
+  bool WaitForActive(const QString& id) const {
+    return WaitFor([&] { return ActiveWindow() == id; });
+  }
+  // Whether a window other than those named takes the keyboard within
+  // timeoutMs (a moment with no active window is none).
+  bool OtherActiveWithin(const QStringList& ids, int timeoutMs) const {
+    return HappensWithin(
         [&] {
           const QString now = ActiveWindow();
-          if (now.isEmpty() || ids.contains(now)) return false;
-          found = now;
-          return true;
+          return !now.isEmpty() && !ids.contains(now);
         },
         timeoutMs);
-    return found;
-  }
-  bool WaitForActive(const QString& id, int timeoutMs = 30000) const {
-    return WaitFor([&] { return ActiveWindow() == id; }, timeoutMs);
   }
 
   // Types a script at delayMs between keys, in one go: blank-separated

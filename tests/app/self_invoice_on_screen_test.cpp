@@ -26,7 +26,7 @@ TEST_F(SelfInvoiceOnScreen, AnIntraCommunityPurchaseOfTheShippedDemoRegistersIts
                      delayMs));
     const QString purchase = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
     const QString link = QStringLiteral("SELECT IDDOCAUTOFT ") + purchase + QStringLiteral(" AND OKLINKAUTOFT = -1");
-    ASSERT_TRUE(WaitFor([&] { return Value(link).toLongLong() > 0; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(link).toLongLong() > 0; }))
         << "autofattura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString()
         << "; acquisto: " << Value(QStringLiteral("SELECT count(*) ") + purchase).toInt();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(purchase);

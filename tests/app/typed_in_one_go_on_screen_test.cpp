@@ -111,7 +111,7 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 
       const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '%1' AND NRDOC = '%2'")
                                 .arg(QLatin1String(reg.tipoReg), nr);
-      ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+      ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
           << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
       const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
       EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || NRDOC || "
@@ -167,7 +167,7 @@ TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTy
                          .arg(date, nr, QLatin1String(way.leaveReference)),
                      way.delayMs));
     const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || DATREG || '|' || "
@@ -220,7 +220,7 @@ TEST_F(DocumentsTypedInOneGo, AnotherPaymentCodeIsGivenFromTheInstalmentsButton)
                          .arg(date, nr),
                      delayMs));
     const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODPAG || ' ' || TOTPART || ' ' || (SELECT group_concat(DATSCAD || ' ' "
@@ -252,7 +252,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsSto
                          .arg(date.toString(QStringLiteral("ddMMyyyy")), description),
                      delayMs));
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
@@ -311,7 +311,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
                          .arg(registration.toString(QStringLiteral("ddMMyyyy")), description, rows),
                      burst.delayMs));
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG ") + where).toStdString(),
               QStringLiteral("1|%1").arg(registration.toString(Qt::ISODate)).toStdString());
