@@ -90,8 +90,7 @@ class ReceivedCustomerOnScreen : public PurchaseScreen {
 
 struct Leaving {
   const char* name;
-  const char* keys;  // what the operator types in the customer's window
-  bool saved;
+  bool saved;  // with F12, else with Esc
 };
 
 class ReceivedCustomerLeft : public ReceivedCustomerOnScreen, public ::testing::WithParamInterface<Leaving> {};
@@ -132,25 +131,35 @@ TEST_P(ReceivedCustomerLeft, TheCustomerIsStoredAsConfirmedOrTheOperatorIsTold) 
   const QString customers = WaitForActiveOtherThan({main_, question, changed});
   ASSERT_EQ(WindowName(customers).toStdString(), "Archivio clienti");
 
-  ASSERT_TRUE(Type(QLatin1String(GetParam().keys), 0));
   QStringList seen{main_, question, changed, customers};
-  if (!GetParam().saved) {
+  if (GetParam().saved) {
+    ASSERT_TRUE(Type("F12", 0));
+  } else {
+    // Esc, and yes to "Annulla variazione dati ed esci?".
+    ASSERT_TRUE(Type("Escape", 0));
+    const QString cancel = WaitForActiveOtherThan(seen);
+    ASSERT_EQ(WindowName(cancel).toStdString(), "Conferma");
+    ASSERT_TRUE(Type("s", 0));
+    seen << cancel;
     // "Le variazioni del cliente ... non sono state salvate ..."
     const QString told = WaitForActiveOtherThan(seen);
     ASSERT_EQ(WindowName(told).toStdString(), "Attenzione");
     ASSERT_TRUE(Type("Return", 0));
     seen << told;
   }
-  // The import's report: it went on to its end.
-  const QString report = WaitForActiveOtherThan(seen);
-  EXPECT_EQ(WindowName(report).toStdString(), "Informazione");
+  // The import's report (a progress window may show before it): it went
+  // on to its end.
+  ASSERT_TRUE(WaitFor([&] {
+    const QString now = ActiveWindow();
+    return !now.isEmpty() && !seen.contains(now) && WindowName(now) == QLatin1String("Informazione");
+  })) << WindowName(ActiveWindow()).toStdString();
   ASSERT_TRUE(Type("Return", 0));
   ASSERT_TRUE(WaitForActive(main_));
   EXPECT_EQ(Value(kCustomer.arg("INDANA")).toString().toStdString(), (GetParam().saved ? street : before).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Leavings, ReceivedCustomerLeft,
-                         ::testing::Values(Leaving{"Confirmed", "F12", true}, Leaving{"Left", "Escape s", false}),
+                         ::testing::Values(Leaving{"Confirmed", true}, Leaving{"Left", false}),
                          [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 }  // namespace
