@@ -30,9 +30,10 @@ class GoodsInvoiceOnScreen : public PurchaseScreen {
   // "Emissione fatture" of the warehouse menu, after the log-in.
   void OpenInvoiceIssue() {
     ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The keys typed next follow the menu's at once, as a typist's do: the
+    // window takes them once it is open.
     ASSERT_TRUE(Type("alt+m 6", 200));
     ASSERT_TRUE(WaitForActive(main_));
-    QThread::msleep(1500);
   }
 
   // F2 hands the invoice to the issued-invoice window, which F2 saves once

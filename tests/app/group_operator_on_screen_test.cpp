@@ -47,19 +47,20 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
   // window on his group, its companies' page showing.
   ASSERT_TRUE(Type("alt+d 1", 200));
   ASSERT_TRUE(WaitForActive(main_));
-  QThread::msleep(1500);
-  // "rimuovi" beside the list, where the maximized 1280x1024 window shows it.
+  // The menu gone, the group's window is open in the main window: "rimuovi"
+  // beside the list, where the maximized 1280x1024 window shows it.
+  ASSERT_TRUE(WaitFor([&] { return ShownWindows() == QStringList{main_}; }))
+      << ShownWindows().join(QLatin1Char(' ')).toStdString();
   ASSERT_TRUE(Xdo({"mousemove", "1128", "209", "click", "1"}).ok);
 
   const QString box = WaitForActiveOtherThan({main_});
   ASSERT_FALSE(box.isEmpty()) << "nessun messaggio";
   EXPECT_EQ(WindowName(box).toStdString(), "Attenzione") << "una domanda invece del rifiuto";
-  // Whatever the box is, the operator answers yes to it, then Enter.
-  ASSERT_TRUE(Type("s", 0));
-  // Before the change a question came, and yes took the company out with a
-  // second box to close.
-  for (int box = 0; box < 3 && !HappensWithin([&] { return ActiveWindow() == main_; }, 2000); ++box)
-    ASSERT_TRUE(Type("Return", 0));
+  // Whatever the box is, the operator answers yes to it and types Enter
+  // after: the refusal takes Enter alone. Before the change a question
+  // came, and yes took the company out with a second box, which the Enter
+  // typed ahead closed.
+  ASSERT_TRUE(Type("s Return", 0));
   ASSERT_TRUE(WaitForActive(main_)) << "sopra la finestra: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Global(stamp).toString().toStdString(), before.toStdString());
 }

@@ -19,6 +19,8 @@
 #include <functional>
 #include <map>
 
+#include "app/stuck_bound.h"
+
 namespace crv::testing {
 
 class ScreenSession : public ::testing::Test {
@@ -139,7 +141,7 @@ class ScreenSession : public ::testing::Test {
     program_.setProcessEnvironment(Environment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(QStringLiteral(CRV_PROGRAM), {QStringLiteral("--folder"), folder_.path()});
-    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_TRUE(program_.waitForStarted(-1)) << program_.errorString().toStdString();
   }
   QString ProgramOutput() { return QString::fromLocal8Bit(program_.readAll()); }
 
@@ -158,6 +160,11 @@ class ScreenSession : public ::testing::Test {
     }
     return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
             QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed()};
+  }
+  // The program's windows shown on the screen (a menu open is one).
+  QStringList ShownWindows() const {
+    return Xdo({"search", "--onlyvisible", "--pid", QString::number(program_.processId())})
+        .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
   // The window that has the keyboard (the window manager's active one).
   QString ActiveWindow() const { return Xdo({"getactivewindow"}).out; }
@@ -178,7 +185,6 @@ class ScreenSession : public ::testing::Test {
     }
     return true;
   }
-  static constexpr int kStuckMs = 150000;
   // Whether what done tells happens within timeoutMs: for what must not
   // happen, as a window that stays away for a while.
   static bool HappensWithin(const std::function<bool()>& done, int timeoutMs) {

@@ -48,9 +48,8 @@ TEST_F(SelfInvoiceOnScreen, AnIntraCommunityPurchaseOfTheShippedDemoRegistersIts
                 "22:1000.0:220.0");
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTPART FROM NEWPART WHERE IDDOC = %1").arg(id)).toDouble(), 1000);
     // The purchase saved and its self-invoice with it, the window shows the
-    // purchase; the next one is typed from there.
+    // purchase; the next one is typed from there, straight away.
     ASSERT_TRUE(WaitForActive(main_));
-    QThread::msleep(1500);
   }
 }
 

@@ -58,10 +58,10 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 
   // The window has saved and begun the next document: the operator leaves
   // that one, which keeps the header's values and so asks first, and the
-  // window shows the one saved. The keys wait for the save to end, which
-  // the books tell a moment before the window does.
+  // window shows the one saved. He presses Esc as soon as the books hold
+  // the document, while the window may still be ending the save: the key
+  // waits for it.
   void LeaveTheNextDocument() {
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape", 0));
     const QString question = WaitForActiveOtherThan({main_});
     ASSERT_FALSE(question.isEmpty()) << "nessuna domanda all'uscita dal nuovo documento";
@@ -269,7 +269,6 @@ TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsSto
               "F-00003|500.0|20.0|100.0|400.0|30-02-01");
     // The entry begun after the save is left untouched, and the window
     // closed.
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape Escape", 0));
   }
 }
@@ -322,7 +321,6 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
               expected.toStdString());
     // The entry begun after the save is left untouched, and the window
     // closed: the next entry is typed in a window opened anew.
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape Escape", 0));
   }
 }
