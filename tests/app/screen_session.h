@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/stuck_bound.h"
 
@@ -29,24 +31,11 @@ class ScreenSession : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb non installato";
-    // Xvfb picks a free display itself and says which.
-    server_.setProgram(xvfb);
-    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-    server_.start();
-    // The display is named once the server takes connections.
-    WaitFor([this] {
-      server_.waitForReadyRead(200);
-      const QByteArray out = server_.readAllStandardOutput().trimmed();
-      if (!out.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(out);
-      return !display_.isEmpty();
-    });
-    ASSERT_FALSE(display_.isEmpty()) << "Xvfb non parte: " << server_.readAllStandardError().toStdString();
-
     xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(xdotool_.isEmpty()) << "xdotool non installato (scripts/test lo installa)";
+    ASSERT_NO_FATAL_FAILURE(StartServer(xvfb));
+
+    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(wm.isEmpty()) << "openbox non installato (scripts/test lo installa)";
     manager_.setProcessEnvironment(Environment());
     manager_.start(wm, {});
@@ -57,6 +46,34 @@ class ScreenSession : public ::testing::Test {
         << "il window manager non risponde: " << manager_.readAllStandardError().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(CopyInstallation());
+  }
+
+  // A display of the session's own: its number claimed under a lock file
+  // every test program shares (freed by the system when a test program
+  // dies), and one no other X server holds. Servers started together never
+  // race for a number, as they do under load when Xvfb chooses one itself
+  // (-displayfd): one of them may then keep spinning without a display.
+  void StartServer(const QString& xvfb) {
+    for (int n = 200; n < 1000; ++n) {
+      auto claim = std::make_unique<QLockFile>(QStringLiteral("/tmp/crv-screen-display-%1.lock").arg(n));
+      claim->setStaleLockTime(0);
+      if (!claim->tryLock(0)) continue;
+      if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+      display_ = QStringLiteral(":%1").arg(n);
+      server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      ASSERT_TRUE(server_.waitForStarted(-1)) << server_.errorString().toStdString();
+      // Up once it takes a client; gone at once when another server,
+      // not one of ours, held the number: the next one is tried.
+      if (WaitFor([this] { return Xdo({"getdisplaygeometry"}).ok; })) {
+        displayClaim_ = std::move(claim);
+        return;
+      }
+      ASSERT_EQ(server_.state(), QProcess::NotRunning)
+          << "Xvfb non risponde su " << display_.toStdString() << ": " << server_.readAllStandardError().toStdString();
+      server_.waitForFinished(-1);
+    }
+    FAIL() << "nessun display libero per Xvfb";
   }
 
   void TearDown() override {
@@ -254,6 +271,7 @@ class ScreenSession : public ::testing::Test {
   QTemporaryDir folder_;
   QString display_, xdotool_;
   QProcess server_, manager_, program_;
+  std::unique_ptr<QLockFile> displayClaim_;  // held while the server runs
 };
 
 }  // namespace crv::testing
