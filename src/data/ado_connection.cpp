@@ -136,13 +136,16 @@ int TMAdoConnection::WaitBusy(void* connection, int count) {
     if (BusyOperationGaveUp()) return 0;
   }
   const qint64 waited = now - self->waitStarted_;
-  if (waited >= self->busyTimeout_) {
-    NoteBusyGaveUp();
-    return 0;
-  }
+  // A wait that lasted long enough is shown, also when it gives up at the
+  // same call: a busy machine may skip from before the notice to past the
+  // timeout in one sleep.
   if (!self->waitShown_ && waited >= kBusyNoticeAfterMs) {
     self->waitShown_ = true;
     ShowBusyWait(true);
+  }
+  if (waited >= self->busyTimeout_) {
+    NoteBusyGaveUp();
+    return 0;
   }
   QThread::msleep(qMin<qint64>(qMin(count + 1, 10), self->busyTimeout_ - waited));
   return 1;

@@ -24,6 +24,10 @@ QString RequiredFieldMessage(const QString& name) {
   return name.isEmpty() ? refusal : refusal + QLatin1Char('\r') + name;
 }
 
+QString TextTooLongMessage(const QString& name, int size) {
+  return QStringLiteral("Il valore del campo %1 supera la lunghezza massima di %2 caratteri").arg(name).arg(size);
+}
+
 QString ExceptionText(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return QString();
   if (auto db = dynamic_cast<const EDatabaseError*>(&error)) return db->Message();

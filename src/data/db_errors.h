@@ -40,6 +40,9 @@ class EAbort : public std::exception {
 // The refusal of an empty required field, naming it (when it has a name):
 // the forms' fields, the grids' cells and the datasets' own check say it alike.
 QString RequiredFieldMessage(const QString& name);
+// The refusal of a text longer than its column: never cut, the operator
+// mends it (the datasets' fields and the forms' fields say it alike).
+QString TextTooLongMessage(const QString& name, int size);
 
 // The text an exception shows the operator: an EDatabaseError's message,
 // another exception's what(); empty for the silent EAbort.

@@ -179,8 +179,7 @@ QVariant ToText(int size, const QString& name, const QVariant& v) {
   else if (v.typeId() == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
   else s = v.toString();
   if (size > 0 && s.size() > size)
-    DatabaseError(QStringLiteral("Il valore del campo %1 supera la lunghezza massima di %2 caratteri")
-                      .arg(name).arg(size));
+    DatabaseError(TextTooLongMessage(name, size));
   return s;
 }
 
@@ -236,8 +235,7 @@ QVariant ConvertFieldValue(TFieldType type, int size, const QString& name, const
     case ftTypedBinary: {
       QByteArray b = v.typeId() == QMetaType::QString ? v.toString().toLatin1() : v.toByteArray();
       if ((type == ftBytes || type == ftVarBytes) && size > 0 && b.size() > size)
-        DatabaseError(QStringLiteral("Il valore del campo %1 supera la lunghezza massima di %2 caratteri")
-                          .arg(name).arg(size));
+        DatabaseError(TextTooLongMessage(name, size));
       return b;
     }
     default:

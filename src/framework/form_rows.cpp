@@ -81,7 +81,7 @@ template TMMemo* FormRows::Make<TMMemo>(const QString&, const QString&);
 
 TMEditStr* FormRows::Text(const QString& name, const QString& caption, int width, int shown) {
   auto* edit = Make<TMEditStr>(name, caption);
-  edit->setMaxLength(width);
+  edit->MaxChars = width;
   edit->SetLenVis(shown > 0 ? shown : std::min(width, 40));
   return edit;
 }

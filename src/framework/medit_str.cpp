@@ -119,7 +119,13 @@ void TMEditStr::BeginEdit() {
 }
 
 void TMEditStr::EndEdit() {
-  if (Allowed()) SetValue(text());
+  if (!Allowed()) return;
+  if (MaxChars > 0 && text().size() > MaxChars && EditMode() && !isReadOnly()) {
+    ShowErrorBox(TextTooLongMessage(objectName(), MaxChars));
+    MarkRefused();
+    return;
+  }
+  SetValue(text());
 }
 
 bool TMEditStr::CheckMarkRule() {

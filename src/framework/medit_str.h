@@ -43,6 +43,9 @@ class TMEditStr : public TMEdit {
   static std::function<bool()> AutomaticFillActive;
 
   TMLink Link;
+  // The width of the column the field fills (0: none): a longer text is
+  // refused when the field is left, never cut to fit.
+  int MaxChars = 0;
   TChangeStrEvent OnChangeValue;
   TOnSelView OnSelView;
   TOnNew OnNew;

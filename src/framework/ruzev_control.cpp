@@ -71,6 +71,8 @@ void DeliverAgain(QWidget* to, const QKeyEvent& key, Watch watch) {
 class RuzevControl::InputWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && watched->isWindowType())
+      return KeyReachesWindow(static_cast<QKeyEvent*>(e));
     if (e->type() == QEvent::KeyPress) return KeyPressed(watched, static_cast<QKeyEvent*>(e));
     if (e->type() != QEvent::MouseButtonRelease || !pendingExit || exitRunning || !watched->isWidgetType())
       return false;
@@ -90,6 +92,20 @@ class RuzevControl::InputWatch : public QObject {
   }
 
  private:
+  // A key of the keyboard reaches its window before any widget. The
+  // windows' key previews, which run commands, are application filters as
+  // this one is, and may come before it for a key that reaches a widget:
+  // so the exit of the field just left runs here, before anything takes
+  // the key, and the key then goes where the keyboard is after that exit.
+  static bool KeyReachesWindow(QKeyEvent* key) {
+    if (!key->spontaneous() || !pendingExit || exitRunning) return false;
+    TypeAheadKeyInHand hand(*key);
+    RuzevControl::RunPendingExit();
+    // A box of the exit gathered the keys typed ahead, this one first: they
+    // are replayed once the exit is over (dropped when refused).
+    return hand.Taken();
+  }
+
   static bool KeyPressed(QObject* watched, QKeyEvent* key) {
     // Its first delivery only: the widget that has the keyboard.
     if (!watched->isWidgetType() || watched != QApplication::focusWidget() || keysOnTheirWay.contains(key))
@@ -165,7 +181,9 @@ void RuzevControl::SetRuzevConf(TRuzevConf* conf) {
 }
 
 bool RuzevControl::CommitExit() {
-  if (pendingExit == this) return !exitRefused_;  // its queued run decides
+  // The field was left and its exit still waits for its queued run: the
+  // command comes after that exit, which runs now.
+  if (pendingExit == this) return exitRunning ? !exitRefused_ : RunPendingExit();
   if (!focused_) return true;
   leftBackwards_ = false;
   TypeAheadExit typedAhead(TypeAheadExit::InPlace);

@@ -46,7 +46,10 @@ void TBaseform::SetLastDone(bool* own, bool* shared, bool value) {
 bool TBaseform::StartNew(bool keepValues) {
   Config->ClearNotifyCodes();
   ForceSave = false;
-  if (!CanNew() || Config->StatusForm() == sfNEW) return false;
+  // A record operation begins after the exit of the field just left, still
+  // waiting for its queued run: that exit belongs to the mode that ends (a
+  // field left by the save's own focus move), not to the record to come.
+  if (!RuzevControl::RunPendingExit() || !CanNew() || Config->StatusForm() == sfNEW) return false;
   {
     SilentScope silent(Config);
     SetStatus(sfNEW);
@@ -186,7 +189,9 @@ bool TBaseform::StartVar() {
   Config->NoDefaults = false;
   Config->ClearNotifyCodes();
   ForceSave = false;
-  if (!CanModify() || Config->StatusForm() == sfVAR || !LockRecord(RL_Edit)) return false;
+  // As a new record, a change begins after the exit of the field just left.
+  if (!RuzevControl::RunPendingExit() || !CanModify() || Config->StatusForm() == sfVAR || !LockRecord(RL_Edit))
+    return false;
   {
     SilentScope silent(Config);
     SetStatus(sfVAR);

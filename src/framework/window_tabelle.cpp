@@ -352,6 +352,9 @@ void TWinTabelle::ShowSavedValues() {
 
 bool TWinTabelle::LockRecord(TRecordLock mode) {
   if (OwnWriting || InMemoryTable || NoTable()) return true;
+  // The lock reads the stored row: values a caller brings to fill in (a
+  // received customer) go over it afterwards, as changes to be saved.
+  ValueScope<TDataSet*> storedRow(PresetDataSet, nullptr);
   if (!TableRefresh()) return false;
   bool rowGone = false;
   const bool locked = TakeRecordLock(mode, &rowGone);

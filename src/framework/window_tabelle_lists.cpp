@@ -338,6 +338,9 @@ void TWinTabelle::ShowCard(bool card) {
     return;
   }
   CardMode = card;
+  // The card is the record's, as before the list: a new one can be begun
+  // from it; the list itself begins none.
+  KeyState[keNew] = card && PreListKeyState[keNew];
   if (card) {
     RASTER_QUERY->hide();
     LAYOUT->show();

@@ -30,7 +30,7 @@ class PurchaseGivenUpOnScreen : public PurchaseScreen, public ::testing::WithPar
   }
   // No window but the main one takes the keyboard for a while.
   bool StaysOnMain(int ms) const {
-    return !WaitFor([&] { return ActiveWindow() != main_; }, ms);
+    return !OtherActiveWithin({main_}, ms);
   }
 };
 
@@ -52,7 +52,7 @@ TEST_P(PurchaseGivenUpOnScreen, TheQuestionAloneIsAskedAndTheAnswerHolds) {
   const QString question = WaitForActiveOtherThan({main_});
   ASSERT_FALSE(question.isEmpty()) << "nessuna domanda";
   // Nothing opens over the question: the cell's code waits as typed.
-  EXPECT_FALSE(WaitFor([&] { return ActiveWindow() != question; }, 1500))
+  EXPECT_FALSE(OtherActiveWithin({question}, 1500))
       << "sopra la domanda: " << WindowName(ActiveWindow()).toStdString();
 
   ASSERT_TRUE(Type(GetParam().giveUp ? "s" : "n", 0));
@@ -71,7 +71,7 @@ TEST_P(PurchaseGivenUpOnScreen, TheQuestionAloneIsAskedAndTheAnswerHolds) {
   // document is saved (the due dates confirmed on the way).
   ASSERT_TRUE(Type("'2' Return F2", 60));
   ASSERT_NO_FATAL_FAILURE(ConfirmDueDatesAndSave());
-  ASSERT_TRUE(WaitFor([&] { return !Stored(number).isEmpty(); }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return !Stored(number).isEmpty(); }))
       << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Stored(number), QStringLiteral("%1|1770.0").arg(protocol_));
   EXPECT_EQ(StoredVatRows(number), "22:1000.0:220.0 22:450.82:99.18");

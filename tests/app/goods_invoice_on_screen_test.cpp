@@ -30,9 +30,10 @@ class GoodsInvoiceOnScreen : public PurchaseScreen {
   // "Emissione fatture" of the warehouse menu, after the log-in.
   void OpenInvoiceIssue() {
     ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The keys typed next follow the menu's at once, as a typist's do: the
+    // window takes them once it is open.
     ASSERT_TRUE(Type("alt+m 6", 200));
     ASSERT_TRUE(WaitForActive(main_));
-    QThread::msleep(1500);
   }
 
   // F2 hands the invoice to the issued-invoice window, which F2 saves once
@@ -72,7 +73,7 @@ TEST_F(GoodsInvoiceOnScreen, InsertThenATypedHeaderIsKeptWholeWithNoBox) {
                              .arg(last.year())
                              .arg(last.toString(QStringLiteral("ddMMyyyy")), number);
   ASSERT_TRUE(Type(header, 150));
-  EXPECT_FALSE(WaitFor([&] { return ActiveWindow() != main_; }, 2000))
+  EXPECT_FALSE(OtherActiveWithin({main_}, 2000))
       << "un messaggio sopra la fattura nuova: " << WindowName(ActiveWindow()).toStdString();
   if (ActiveWindow() != main_) return;
 
@@ -81,7 +82,7 @@ TEST_F(GoodsInvoiceOnScreen, InsertThenATypedHeaderIsKeptWholeWithNoBox) {
   const QString stored = QStringLiteral("SELECT CODATT || '|' || NRSEZ || '|' || ANNO || '|' || DATREG || '|' || CODCAU || "
                                         "'|' || CODCLI || '|' || TOTFATT FROM MOVIVA WHERE TIPOREG = '2' AND NRDOC = '%1'")
                              .arg(number);
-  ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }))
       << "fattura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Value(stored).toString().toStdString(),
             QStringLiteral("00001|A|%1|%2|FV|00003|12.2").arg(last.year()).arg(last.toString(Qt::ISODate)).toStdString());
@@ -111,7 +112,7 @@ TEST_F(GoodsInvoiceOnScreen, ARowTypedFromItsDescriptionIsStoredAsTyped) {
                        .arg(last.toString(QStringLiteral("ddMMyyyy")), number, description.split(QLatin1Char(' '))
                                                                                    .join(QStringLiteral("' space '"))),
                    60));
-  EXPECT_FALSE(WaitFor([&] { return ActiveWindow() != main_; }, 2000))
+  EXPECT_FALSE(OtherActiveWithin({main_}, 2000))
       << "una finestra sopra la fattura: " << WindowName(ActiveWindow()).toStdString();
   if (ActiveWindow() != main_) return;
 
@@ -120,7 +121,7 @@ TEST_F(GoodsInvoiceOnScreen, ARowTypedFromItsDescriptionIsStoredAsTyped) {
   const QString rows = QStringLiteral("FROM RIGMAG WHERE IDDOC = (SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2' AND "
                                       "NRDOC = '%1')")
                            .arg(number);
-  ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT count(*) ") + rows).toInt() > 0; }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT count(*) ") + rows).toInt() > 0; }))
       << "fattura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) || '|' || trim(CODART) || '|' || DES || '|' || trim(UM) || '|' || QTA "
                                  "|| '|' || PREZZO || '|' || trim(CODIVA) || '|' || TOTALE ") +

@@ -47,18 +47,20 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
   // window on his group, its companies' page showing.
   ASSERT_TRUE(Type("alt+d 1", 200));
   ASSERT_TRUE(WaitForActive(main_));
-  QThread::msleep(1500);
-  // "rimuovi" beside the list, where the maximized 1280x1024 window shows it.
+  // The menu gone, the group's window is open in the main window: "rimuovi"
+  // beside the list, where the maximized 1280x1024 window shows it.
+  ASSERT_TRUE(WaitFor([&] { return ShownWindows() == QStringList{main_}; }))
+      << ShownWindows().join(QLatin1Char(' ')).toStdString();
   ASSERT_TRUE(Xdo({"mousemove", "1128", "209", "click", "1"}).ok);
 
-  const QString box = WaitForActiveOtherThan({main_}, 10000);
+  const QString box = WaitForActiveOtherThan({main_});
   ASSERT_FALSE(box.isEmpty()) << "nessun messaggio";
   EXPECT_EQ(WindowName(box).toStdString(), "Attenzione") << "una domanda invece del rifiuto";
-  // Whatever the box is, the operator answers yes to it, then Enter.
-  ASSERT_TRUE(Type("s", 0));
-  // Before the change a question came, and yes took the company out with a
-  // second box to close.
-  for (int box = 0; box < 3 && !WaitForActive(main_, 2000); ++box) ASSERT_TRUE(Type("Return", 0));
+  // Whatever the box is, the operator answers yes to it and types Enter
+  // after: the refusal takes Enter alone. Before the change a question
+  // came, and yes took the company out with a second box, which the Enter
+  // typed ahead closed.
+  ASSERT_TRUE(Type("s Return", 0));
   ASSERT_TRUE(WaitForActive(main_)) << "sopra la finestra: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Global(stamp).toString().toStdString(), before.toStdString());
 }
@@ -71,7 +73,7 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
 TEST_F(GroupOperatorOnScreen, ALastCompanyOutsideTheGroupKeepsThePasswordTypedAhead) {
   ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0001"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  const QString login = WaitForActiveOtherThan({}, 60000);
+  const QString login = WaitForActiveOtherThan({});
   ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
   ASSERT_TRUE(Type("'001' Tab 'MARIO' Tab", 20));
   const QString refusal = WaitForActiveOtherThan({login});
@@ -85,8 +87,7 @@ TEST_F(GroupOperatorOnScreen, ALastCompanyOutsideTheGroupKeepsThePasswordTypedAh
         const QString now = ActiveWindow();
         return !now.isEmpty() && now != login &&
                Xdo({"getwindowgeometry", "--shell", now}).out.contains(QStringLiteral("WIDTH=1280"));
-      },
-      60000))
+      }))
       << "sopra il log-in: " << WindowName(ActiveWindow()).toStdString();
 }
 

@@ -39,7 +39,7 @@ class JournalOnScreen : public PurchaseScreen {
   // typed.
   void ExpectStored(const QString& description, const QDate& date, const QString& expectedLines) {
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << description.toStdString()
         << " non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
@@ -71,9 +71,9 @@ TEST_F(JournalOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
     ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab Tab %4 Return Return Return F12")
                          .arg(start, date.toString(QStringLiteral("ddMMyyyy")), description, lines),
                      0));
+    // The next entry is typed as soon as the books hold this one: the
+    // window takes its keys once the save is over.
     ASSERT_NO_FATAL_FAILURE(ExpectStored(description, date, expected));
-    // The save ends before the next entry is begun.
-    QThread::msleep(1500);
   }
 }
 
@@ -116,15 +116,13 @@ TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowh
       ASSERT_TRUE(Xdo(QStringList{"key", QLatin1String(leave.keys)} + typedAhead.mid(1)).ok);
     } else {
       // The second line's debit, right of its account on the screen (the
-      // main window fills it), clicked once the account shows.
-      QThread::msleep(500);
+      // main window fills it), clicked straight after the account: the
+      // click waits in the queue behind the keys, as they do.
       ASSERT_TRUE(Xdo(QStringList{"mousemove", "320", "296", "click", "1"} + typedAhead).ok);
     }
     ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun rifiuto del conto"));
-    QThread::msleep(500);
     ASSERT_TRUE(Type("'200102' Return Return '100' F12", 0));
     ASSERT_NO_FATAL_FAILURE(ExpectStored(description, date, "06-01-01:100.0:0.0 20-01-02:0.0:100.0 "));
-    QThread::msleep(1500);
   }
 }
 
@@ -144,8 +142,9 @@ TEST_F(JournalOnScreen, EscInTheAccountSearchGivesTheCellBack) {
   const QString search = WaitForActiveOtherThan({main_});
   ASSERT_TRUE(WindowName(search).startsWith(QStringLiteral("Ricerca sottoconti"))) << WindowName(search).toStdString();
   ASSERT_TRUE(Type("Escape", 0));
-  QThread::msleep(1500);
-  ASSERT_EQ(ActiveWindow(), main_) << "sopra la riga: " << WindowName(ActiveWindow()).toStdString();
+  // The search closes, and no box comes over the line for a while.
+  ASSERT_TRUE(WaitForActive(main_)) << WindowName(ActiveWindow()).toStdString();
+  ASSERT_FALSE(OtherActiveWithin({main_}, 1500)) << "sopra la riga: " << WindowName(ActiveWindow()).toStdString();
   ASSERT_TRUE(Type("'060101' Return '100' Return Return Return Return '200102' Return Return '100' F12", 0));
   ASSERT_NO_FATAL_FAILURE(ExpectStored(QStringLiteral("RICERCA"), date, "06-01-01:100.0:0.0 20-01-02:0.0:100.0 "));
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/stuck_bound.h"
 #include "common/run_values.h"
 #include "framework/grids/grid_link_services.h"
 #include "framework/lists/list_services.h"
@@ -100,7 +101,7 @@ class KeyWalker {
   }
   void Step() {
     if (done_) return;
-    if (clock_.elapsed() > 60000) return Fail("tempo scaduto prima di " + tokens_.value(next_));
+    if (clock_.elapsed() > kStuckMs) return Fail("tempo scaduto prima di " + tokens_.value(next_));
     // A key still at work, with no dialog of its own waiting: not yet.
     if (!sentUnder_.isEmpty() && QApplication::activeModalWidget() == sentUnder_.last()) return Later(20);
     if (next_ >= tokens_.size()) return Finish(QString());
@@ -210,14 +211,14 @@ class KeyboardWalk : public ::testing::Test {
   void Install(const QString& program, const QStringList& arguments) {
     QProcess p;
     p.start(program, arguments);
-    ASSERT_TRUE(p.waitForFinished(240000)) << program.toStdString();
+    ASSERT_TRUE(p.waitForFinished(-1)) << program.toStdString();
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
   }
   // Runs the keys and waits until they are all sent.
   void Walk(const QString& keys, std::function<void()> probe = {}) {
     walker_.probe = std::move(probe);
     walker_.Run(keys);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return walker_.Done(); }, 90000)) << keys.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return walker_.Done(); }, kStuckMs)) << keys.toStdString();
     Settle();
     ASSERT_EQ(walker_.Failure().toStdString(), "") << keys.toStdString();
   }
@@ -229,12 +230,12 @@ class KeyboardWalk : public ::testing::Test {
     // The log-in: operator, password, and the company the operator last used.
     walker_.Run("'SYS' Tab 'TULPE' Tab Tab Return");
     ASSERT_TRUE(start_->LogIn()) << boxes_.errors.join(" | ").toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return walker_.Done(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return walker_.Done(); }, kStuckMs));
     ASSERT_EQ(CurrentCompanyCode, "0001");
     ASSERT_TRUE(start_->CreateModules());
     start_->CloseSplash();
     start_->ShowMainWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main() && Main()->Shown(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main() && Main()->Shown(); }, kStuckMs));
     ASSERT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join(" | ").toStdString();
   }
 

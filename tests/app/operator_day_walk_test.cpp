@@ -141,7 +141,10 @@ TEST_F(KeyboardWalk, MemoCardRowsAreTypedWithTabAlone) {
                                  auto* w = dynamic_cast<TWinPARCMOV*>(Main()->CurrentWindow());
                                  after = w ? w->PARCSCHEDEMOV_MEM.RecordCount() : -1;
                                }));
-  EXPECT_TRUE(boxes_.errors.contains(QStringLiteral("Barrare con [X] in caso di operazione periodica")))
+  // Two characters in the one of the X cell: refused whole, with the
+  // column's help.
+  EXPECT_TRUE(boxes_.errors.contains(QStringLiteral("Il valore del campo OKMEM supera la lunghezza massima di 1 "
+                                                    "caratteri\rBarrare con [X] in caso di operazione periodica")))
       << Joined(boxes_.errors).toStdString();
   boxes_.errors.clear();
   ASSERT_NO_FATAL_FAILURE(Walk("Backspace 'X' Tab ?", [&] {

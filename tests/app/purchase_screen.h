@@ -54,7 +54,7 @@ class PurchaseScreen : public ScreenSession {
   // the main window fills the screen.
   void LogIn(const QString& keys = QStringLiteral("'SYS' Tab 'TULPE' Tab Tab Return")) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const QString login = WaitForActiveOtherThan({}, 60000);
+    const QString login = WaitForActiveOtherThan({});
     ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
     ASSERT_TRUE(Type(keys, 20));
     // The main window fills the screen (the log-in box and the start-up
@@ -64,8 +64,7 @@ class PurchaseScreen : public ScreenSession {
           main_ = ActiveWindow();
           return !main_.isEmpty() && main_ != login &&
                  Xdo({"getwindowgeometry", "--shell", main_}).out.contains(QStringLiteral("WIDTH=1280"));
-        },
-        120000))
+        }))
         << ProgramOutput().toStdString();
   }
 
@@ -73,7 +72,7 @@ class PurchaseScreen : public ScreenSession {
   // "5" journal) inside the main window.
   void OpenAccountingWindow(const char* entry) {
     ASSERT_TRUE(Type(QStringLiteral("alt+c %1").arg(QLatin1String(entry)), 200));
-    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main_; }, 30000));
+    ASSERT_TRUE(WaitForActive(main_));
   }
 
   // Logs in and opens the purchase window inside the main window.

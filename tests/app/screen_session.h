@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+
+#include "app/stuck_bound.h"
 
 namespace crv::testing {
 
@@ -26,34 +31,49 @@ class ScreenSession : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb non installato";
-    // Xvfb picks a free display itself and says which.
-    server_.setProgram(xvfb);
-    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-    server_.start();
-    QElapsedTimer clock;
-    clock.start();
-    while (display_.isEmpty() && clock.elapsed() < 20000 && server_.state() != QProcess::NotRunning) {
-      server_.waitForReadyRead(200);
-      const QByteArray out = server_.readAllStandardOutput().trimmed();
-      if (!out.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(out);
-    }
-    if (display_.isEmpty()) GTEST_SKIP() << "Xvfb non parte: " << server_.readAllStandardError().toStdString();
-
     xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(xdotool_.isEmpty()) << "xdotool non installato (scripts/test lo installa)";
+    ASSERT_NO_FATAL_FAILURE(StartServer(xvfb));
+
+    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(wm.isEmpty()) << "openbox non installato (scripts/test lo installa)";
     manager_.setProcessEnvironment(Environment());
     manager_.start(wm, {});
-    ASSERT_TRUE(manager_.waitForStarted(10000));
-    // The manager is at work once it names itself on the root window; on a
-    // busy machine its start may take as long as the program's own.
-    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 60000))
-        << "il window manager non risponde";
+    ASSERT_TRUE(manager_.waitForStarted(-1)) << manager_.errorString().toStdString();
+    // The manager is at work once it names itself on the root window,
+    // however long a busy machine makes its start.
+    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }))
+        << "il window manager non risponde: " << manager_.readAllStandardError().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(CopyInstallation());
+  }
+
+  // A display of the session's own: its number claimed under a lock file
+  // every test program shares (freed by the system when a test program
+  // dies), and one no other X server holds. Servers started together never
+  // race for a number, as they do under load when Xvfb chooses one itself
+  // (-displayfd): one of them may then keep spinning without a display.
+  void StartServer(const QString& xvfb) {
+    for (int n = 200; n < 1000; ++n) {
+      auto claim = std::make_unique<QLockFile>(QStringLiteral("/tmp/crv-screen-display-%1.lock").arg(n));
+      claim->setStaleLockTime(0);
+      if (!claim->tryLock(0)) continue;
+      if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+      display_ = QStringLiteral(":%1").arg(n);
+      server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      ASSERT_TRUE(server_.waitForStarted(-1)) << server_.errorString().toStdString();
+      // Up once it takes a client; gone at once when another server,
+      // not one of ours, held the number: the next one is tried.
+      if (WaitFor([this] { return Xdo({"getdisplaygeometry"}).ok; })) {
+        displayClaim_ = std::move(claim);
+        return;
+      }
+      ASSERT_EQ(server_.state(), QProcess::NotRunning)
+          << "Xvfb non risponde su " << display_.toStdString() << ": " << server_.readAllStandardError().toStdString();
+      server_.waitForFinished(-1);
+    }
+    FAIL() << "nessun display libero per Xvfb";
   }
 
   void TearDown() override {
@@ -75,32 +95,40 @@ class ScreenSession : public ::testing::Test {
     return env;
   }
 
-  static void Install(const QString& program, const QString& folder) {
+  static void Install(const QString& program, const QString& folder, const QStringList& more = {}) {
     QProcess p;
-    p.start(program, {folder});
-    ASSERT_TRUE(p.waitForFinished(240000)) << program.toStdString();
+    p.start(program, QStringList{folder} + more);
+    ASSERT_TRUE(p.waitForFinished(-1)) << program.toStdString();
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
   }
 
-  // The demo installation of the test program, made by the first test that
-  // needs it (empty when it could not be made).
-  static QString Installed() {
-    static QTemporaryDir folder;  // removed when the test program ends
-    static bool tried = false, installed = false;
-    if (!tried) {
-      tried = true;
-      if (folder.isValid()) {
+  // The demo installation of the test program, the office's or, for a
+  // site code, the one at that site of a client's; made by the first test
+  // that needs it (empty when it could not be made).
+  static QString Installed(const QString& site = {}) {
+    struct Made {
+      QTemporaryDir folder;  // removed when the test program ends
+      bool tried = false, installed = false;
+    };
+    static std::map<QString, Made> made;
+    Made& m = made[site];
+    if (!m.tried) {
+      m.tried = true;
+      if (m.folder.isValid()) {
         const bool before = ::testing::Test::HasFatalFailure();
-        Install(QStringLiteral(CRV_INSTALL_PROGRAM), folder.path());
-        Install(QStringLiteral(CRV_DEMO_PROGRAM), folder.path());
-        installed = before == ::testing::Test::HasFatalFailure();
+        Install(QStringLiteral(CRV_INSTALL_PROGRAM), m.folder.path(), site.isEmpty() ? QStringList{} : QStringList{site});
+        Install(QStringLiteral(CRV_DEMO_PROGRAM), m.folder.path());
+        m.installed = before == ::testing::Test::HasFatalFailure();
       }
     }
-    return installed ? folder.path() : QString();
+    return m.installed ? m.folder.path() : QString();
   }
+  // The site of the installation the test works on: the office's (empty)
+  // unless a test says otherwise.
+  virtual QString Site() const { return {}; }
 
   void CopyInstallation() {
-    const QString from = Installed();
+    const QString from = Installed(Site());
     ASSERT_FALSE(from.isEmpty()) << "installazione dimostrativa non riuscita";
     QDirIterator it(from, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -130,7 +158,7 @@ class ScreenSession : public ::testing::Test {
     program_.setProcessEnvironment(Environment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(QStringLiteral(CRV_PROGRAM), {QStringLiteral("--folder"), folder_.path()});
-    ASSERT_TRUE(program_.waitForStarted(10000));
+    ASSERT_TRUE(program_.waitForStarted(-1)) << program_.errorString().toStdString();
   }
   QString ProgramOutput() { return QString::fromLocal8Bit(program_.readAll()); }
 
@@ -150,11 +178,33 @@ class ScreenSession : public ::testing::Test {
     return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
             QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed()};
   }
+  // The program's windows shown on the screen (a menu open is one).
+  QStringList ShownWindows() const {
+    return Xdo({"search", "--onlyvisible", "--pid", QString::number(program_.processId())})
+        .out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
   // The window that has the keyboard (the window manager's active one).
   QString ActiveWindow() const { return Xdo({"getactivewindow"}).out; }
   QString WindowName(const QString& id) const { return Xdo({"getwindowname", id}).out; }
 
-  static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  // Waits for what done tells to happen, however long a busy machine takes:
+  // until it happens, or the X server, the window manager or the program
+  // started has ended (then nothing will happen), or kStuckMs have passed,
+  // which only a program that hangs reaches.
+  bool WaitFor(const std::function<bool()>& done) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      for (const QProcess* p : {&server_, &manager_, &program_})
+        if (!p->program().isEmpty() && p->state() == QProcess::NotRunning) return done();
+      if (clock.elapsed() > kStuckMs) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+  // Whether what done tells happens within timeoutMs: for what must not
+  // happen, as a window that stays away for a while.
+  static bool HappensWithin(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -164,20 +214,26 @@ class ScreenSession : public ::testing::Test {
     return true;
   }
   // Waits for a window other than those named to take the keyboard.
-  QString WaitForActiveOtherThan(const QStringList& ids, int timeoutMs = 30000) const {
+  QString WaitForActiveOtherThan(const QStringList& ids) const {
     QString found;
-    WaitFor(
+    WaitFor([&] {
+      found = ActiveWindow();
+      return !found.isEmpty() && !ids.contains(found);
+    });
+    return ids.contains(found) ? QString() : found;
+  }
+  bool WaitForActive(const QString& id) const {
+    return WaitFor([&] { return ActiveWindow() == id; });
+  }
+  // Whether a window other than those named takes the keyboard within
+  // timeoutMs (a moment with no active window is none).
+  bool OtherActiveWithin(const QStringList& ids, int timeoutMs) const {
+    return HappensWithin(
         [&] {
           const QString now = ActiveWindow();
-          if (now.isEmpty() || ids.contains(now)) return false;
-          found = now;
-          return true;
+          return !now.isEmpty() && !ids.contains(now);
         },
         timeoutMs);
-    return found;
-  }
-  bool WaitForActive(const QString& id, int timeoutMs = 30000) const {
-    return WaitFor([&] { return ActiveWindow() == id; }, timeoutMs);
   }
 
   // Types a script at delayMs between keys, in one go: blank-separated
@@ -215,6 +271,7 @@ class ScreenSession : public ::testing::Test {
   QTemporaryDir folder_;
   QString display_, xdotool_;
   QProcess server_, manager_, program_;
+  std::unique_ptr<QLockFile> displayClaim_;  // held while the server runs
 };
 
 }  // namespace crv::testing

@@ -26,7 +26,7 @@ TEST_F(SelfInvoiceOnScreen, AnIntraCommunityPurchaseOfTheShippedDemoRegistersIts
                      delayMs));
     const QString purchase = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
     const QString link = QStringLiteral("SELECT IDDOCAUTOFT ") + purchase + QStringLiteral(" AND OKLINKAUTOFT = -1");
-    ASSERT_TRUE(WaitFor([&] { return Value(link).toLongLong() > 0; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(link).toLongLong() > 0; }))
         << "autofattura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString()
         << "; acquisto: " << Value(QStringLiteral("SELECT count(*) ") + purchase).toInt();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(purchase);
@@ -48,9 +48,8 @@ TEST_F(SelfInvoiceOnScreen, AnIntraCommunityPurchaseOfTheShippedDemoRegistersIts
                 "22:1000.0:220.0");
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTPART FROM NEWPART WHERE IDDOC = %1").arg(id)).toDouble(), 1000);
     // The purchase saved and its self-invoice with it, the window shows the
-    // purchase; the next one is typed from there.
+    // purchase; the next one is typed from there, straight away.
     ASSERT_TRUE(WaitForActive(main_));
-    QThread::msleep(1500);
   }
 }
 

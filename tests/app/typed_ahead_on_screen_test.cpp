@@ -33,7 +33,7 @@ class PurchaseOnScreen : public PurchaseScreen {
                                "SELECT NRPROT || '|' || NRDOC || '|' || DATREG || '|' || DATDOC || '|' || TOTFATT "
                                "FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'")
                                .arg(number);
-    ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     EXPECT_EQ(Value(stored).toString().toStdString(),
               QStringLiteral("%1|%2|%3|%4|1770.0")

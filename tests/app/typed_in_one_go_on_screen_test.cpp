@@ -58,10 +58,10 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 
   // The window has saved and begun the next document: the operator leaves
   // that one, which keeps the header's values and so asks first, and the
-  // window shows the one saved. The keys wait for the save to end, which
-  // the books tell a moment before the window does.
+  // window shows the one saved. He presses Esc as soon as the books hold
+  // the document, while the window may still be ending the save: the key
+  // waits for it.
   void LeaveTheNextDocument() {
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape", 0));
     const QString question = WaitForActiveOtherThan({main_});
     ASSERT_FALSE(question.isEmpty()) << "nessuna domanda all'uscita dal nuovo documento";
@@ -111,7 +111,7 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 
       const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '%1' AND NRDOC = '%2'")
                                 .arg(QLatin1String(reg.tipoReg), nr);
-      ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+      ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
           << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
       const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
       EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || NRDOC || "
@@ -167,7 +167,7 @@ TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTy
                          .arg(date, nr, QLatin1String(way.leaveReference)),
                      way.delayMs));
     const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || DATREG || '|' || "
@@ -220,7 +220,7 @@ TEST_F(DocumentsTypedInOneGo, AnotherPaymentCodeIsGivenFromTheInstalmentsButton)
                          .arg(date, nr),
                      delayMs));
     const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODPAG || ' ' || TOTPART || ' ' || (SELECT group_concat(DATSCAD || ' ' "
@@ -252,7 +252,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsSto
                          .arg(date.toString(QStringLiteral("ddMMyyyy")), description),
                      delayMs));
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
@@ -269,7 +269,6 @@ TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsSto
               "F-00003|500.0|20.0|100.0|400.0|30-02-01");
     // The entry begun after the save is left untouched, and the window
     // closed.
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape Escape", 0));
   }
 }
@@ -311,7 +310,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
                          .arg(registration.toString(QStringLiteral("ddMMyyyy")), description, rows),
                      burst.delayMs));
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
         << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG ") + where).toStdString(),
               QStringLiteral("1|%1").arg(registration.toString(Qt::ISODate)).toStdString());
@@ -322,7 +321,6 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
               expected.toStdString());
     // The entry begun after the save is left untouched, and the window
     // closed: the next entry is typed in a window opened anew.
-    QThread::msleep(1500);
     ASSERT_TRUE(Type("Escape Escape", 0));
   }
 }

@@ -53,7 +53,7 @@ class WithholdingOnScreen : public PurchaseScreen {
     const QString stored =
         QStringLiteral("SELECT TOTFATT FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1' AND TOTFATT = %2")
             .arg(number, total);
-    ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }))
         << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
     if (notice) ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun avviso della scheda versamento"));
   }

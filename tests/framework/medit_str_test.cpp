@@ -207,6 +207,25 @@ TEST_F(LookupFormTest, ChangeCountingAndRestore) {
   EXPECT_FALSE(form.conf->IsChangeData());
 }
 
+// A text longer than its column is neither cut nor taken: leaving the
+// field says so and keeps the operator in it with all he typed; one that
+// fits is taken.
+TEST_F(LookupFormTest, ATextLongerThanItsColumnIsRefusedWhole) {
+  des->MaxChars = 10;
+  FocusOn(des);
+  Type(des, "ARMADIO IN ROVERE");
+  EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
+  Press(des, Qt::Key_Tab);
+  EXPECT_EQ(boxes.errors, QStringList{"Il valore del campo DES_CLI supera la lunghezza massima di 10 caratteri"});
+  EXPECT_TRUE(des->hasFocus());
+  EXPECT_EQ(des->Value(), "");
+  EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
+  Type(des, "ARMADIO 10");
+  Press(des, Qt::Key_Tab);
+  EXPECT_EQ(des->Value(), "ARMADIO 10");
+  EXPECT_TRUE(next->hasFocus());
+}
+
 TEST_F(LookupFormTest, ChangeValueEventNotFiredWhileSilent) {
   form.conf->Silent = true;
   code->SetValue("C1");

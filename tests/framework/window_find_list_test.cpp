@@ -213,6 +213,35 @@ TEST_F(WindowFindList, FindDocksTheListAndTheCardFollowsIt) {
   }
 }
 
+// A list that shows no column of the rows' key (an office's own, or the
+// sales invoices' as shipped): the row clicked is the one its card shows,
+// and the page keys leave it. The card begins a new record; the list does
+// not.
+TEST_F(WindowFindList, TheCardShowsTheRowChosenInAListWithoutItsKeyColumn) {
+  WriteOperatorList("[DEFAULT]\nMASTER=GRUPPI\nFLD1=GRUPPI,DES,30,Descrizione\nORDERBY=GRUPPI.COD\nRETKEY=COD\n"
+                    "RETDES=DES\n");
+  GroupsTestList w(&db, "GRUPPI");
+  ASSERT_TRUE(w.Open());
+  Press(&w, Qt::Key_F3);
+  ASSERT_TRUE(w.ListDocked);
+  const int row = RowOf(w.DockedList, "LAV");
+  ASSERT_GE(row, 0) << "the key is read with the list";
+  w.AUTOQUERY_LISTA->setCurrentIndex(w.AUTOQUERY_LISTA->model()->index(row, 0));
+  EXPECT_FALSE(w.KeyState[keNew]);
+  w.BQUERY_FORM->click();
+  ASSERT_TRUE(w.CardMode);
+  EXPECT_EQ(w.COD->Value(), "LAV");
+  EXPECT_TRUE(w.KeyState[keNew]);
+  Press(&w, Qt::Key_PageUp);
+  EXPECT_EQ(w.COD->Value(), "CON");
+  w.DoPrior();
+  EXPECT_EQ(w.COD->Value(), "ADM");
+  Press(&w, Qt::Key_F6);
+  EXPECT_FALSE(w.CardMode);
+  EXPECT_FALSE(w.KeyState[keNew]);
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
 TEST_F(WindowFindList, ModifyFromTheListSwitchesToTheCardAndRefusesTheListSwitch) {
   boxes.fallbackAnswer = true;
   GroupsTestList w(&db, "GRUPPI");

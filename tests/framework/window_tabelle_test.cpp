@@ -143,6 +143,43 @@ TEST_F(WindowTabelle, InsertModifyDeleteUnderKeys) {
   EXPECT_FALSE(db.InTransaction());
 }
 
+// Tab and F12 typed together reach the program before the exit of the
+// field Tab leaves has run from its queued call: the save acts on the field
+// as that exit leaves it. The keys come through the window, as the
+// keyboard's do, or straight to the widgets, as replayed keys do; and the
+// window's key preview, which runs the save, is an application filter
+// installed after the fields' input watch, as in the program (whose log-in
+// has fields before any window).
+TEST_F(WindowTabelle, ASaveTypedWithAFieldsExitKeySavesTheFieldAsItsExitLeavesIt) {
+  boxes.fallbackAnswer = true;
+  AddRow("ADM", "Amministrazione");
+  TMEditStr earlier(nullptr, nullptr);
+  for (const bool throughWindow : {true, false}) {
+    SCOPED_TRACE(throughWindow ? "window" : "widgets");
+    GroupsTestRegister w(&db);
+    ASSERT_TRUE(w.Open());
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+    w.DES->selectAll();
+    const QString typed = throughWindow ? "Amministratori" : "Amministrazioni";
+    Type(w.DES, typed);
+    if (throughWindow) {
+      // One batch of the window system's input, nothing run between keys.
+      for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_F12}) {
+        qt_handleKeyEvent(w.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier);
+        qt_handleKeyEvent(w.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier);
+      }
+    } else {
+      QTest::keyClick(w.DES, Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    }
+    testing::Settle();
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << boxes.errors.join("|").toStdString();
+    EXPECT_EQ(w.DES->Value(), typed);
+    EXPECT_EQ(Column("ADM", "DES").toString(), typed) << "the screen and the company agree";
+  }
+}
+
 TEST_F(WindowTabelle, NavigationUndoAndEscape) {
   boxes.fallbackAnswer = true;
   AddRow("A", "Primo");

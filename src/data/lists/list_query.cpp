@@ -82,11 +82,19 @@ void ListQuery::Build(const TObjRec& def, const ListQueryInputs& in, const ListC
 
 void ListQuery::AddSelectLine() {
   SqlFragment select{def_.Distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "), {}};
+  bool keyShown = false;
+  const QString key = def_.RetKey.section(QLatin1Char('.'), -1).trimmed();
   for (int i = 0; i < def_.Fields.size(); ++i) {
     if (i > 0) select.sql += QLatin1Char(',');
     select.sql += SelectItem(def_.Fields.at(i), company_, select.values);
     if (ListElement(def_.Fields.at(i), 0) == QLatin1String("@PROG")) RunningTotalFields << i + 1;
+    if (ListElement(def_.Fields.at(i), 1).compare(key, Qt::CaseInsensitive) == 0) keyShown = true;
   }
+  // A row chosen, or shown on its card, is found by its key: a list that
+  // shows no column of it reads it all the same, after its own columns.
+  if (!key.isEmpty() && !keyShown && !def_.Distinct && !def_.Fields.isEmpty())
+    select.sql += QLatin1Char(',') +
+                  (def_.RetKey.contains(QLatin1Char('.')) ? def_.RetKey.trimmed() : def_.Master + QLatin1Char('.') + key);
   AddLine(select);
 }
 

@@ -96,7 +96,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   TIPOAUTOFT->setFocusPolicy(Qt::NoFocus);
   r.Row();
   CODCLI = r.Code("CODCLI", QStringLiteral("Codice cliente ..."), 6, QStringLiteral("CLIENTI"));
-  CODCLI->HelpOnLine = QStringLiteral("Codice fornitore");
+  CODCLI->HelpOnLine = QStringLiteral("Codice cliente");
   CODFOR = r.Code("CODFOR", QStringLiteral("Codice fornitore"), 6, QStringLiteral("FORNITO"));
   CODANA = r.Shown("CODANA", QString(), 8);
   CODANA->setVisible(false);
@@ -106,7 +106,9 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   DATREG->HelpOnLine = QStringLiteral("Data registrazione movimento");
   NRDOC = r.Digits("NRDOC", QStringLiteral("Serie/Nr. doc."), 8);
   NRDOC->Required = true;
-  NRDOC->HelpOnLine = QStringLiteral("Numero documento del fornitore ( ultime 8 cifre )");
+  // The number the company gives its own invoice (the purchase window's
+  // help speaks of the supplier's).
+  NRDOC->HelpOnLine = QStringLiteral("Numero documento ( ultime 8 cifre )");
   SERIE = r.Upper("SERIE", QString(), 1, 2);
   SERIE->HelpOnLine = QStringLiteral("Serie documento");
   NRPROT = r.Digits("NRPROT", QString(), 6);

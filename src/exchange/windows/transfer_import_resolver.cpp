@@ -133,14 +133,24 @@ QString TWinTransferResolver::InsertSupplier(const TransferRow& row) {
   }
 }
 
+// The window opens in Varia on the stored row with the sender's values over
+// it; what the operator confirms is saved, and a window left without a save
+// is told, since the import goes on with the row as the company holds it.
+void TWinTransferResolver::EditCounterparty(int procedure, const QString& kind, const TransferRow& row,
+                                            const QString& code) {
+  const QString named = kind + QLatin1Char(' ') + row.Text(QStringLiteral("DES"));
+  ShowErrorBox(QStringLiteral("Il ") + named + QStringLiteral(" è stato variato"));
+  if (OpenRegister(procedure, row, code).isEmpty())
+    ShowErrorBox(QStringLiteral("Le variazioni del ") + named +
+                 QStringLiteral(" non sono state salvate: l'importazione prosegue con i dati in archivio"));
+}
+
 void TWinTransferResolver::EditCustomer(const TransferRow& row, const QString& code) {
-  ShowErrorBox(QStringLiteral("Il cliente ") + row.Text(QStringLiteral("DES")) + QStringLiteral(" è stato variato"));
-  OpenRegister(271, row, code);
+  EditCounterparty(271, QStringLiteral("cliente"), row, code);
 }
 
 void TWinTransferResolver::EditSupplier(const TransferRow& row, const QString& code) {
-  ShowErrorBox(QStringLiteral("Il fornitore ") + row.Text(QStringLiteral("DES")) + QStringLiteral(" è stato variato"));
-  OpenRegister(272, row, code);
+  EditCounterparty(272, QStringLiteral("fornitore"), row, code);
 }
 
 }  // namespace crv

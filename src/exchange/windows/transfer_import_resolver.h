@@ -37,6 +37,9 @@ class TWinTransferResolver : public TransferResolver {
  private:
   // Asks again after a failed attempt; false gives the import up.
   bool Retry(const QString& message);
+  // The register window of procedure on a row the sender changed; kind is
+  // "cliente" or "fornitore".
+  void EditCounterparty(int procedure, const QString& kind, const TransferRow& row, const QString& code);
   bool Exists(const QString& table, const QString& code, const QString& registerType = QString());
   void MarkImported(const QString& table, const QString& code);
 

@@ -40,10 +40,8 @@ QWidget* TMDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
-  // A text column takes no more than its field holds: the rest of what is
-  // typed goes nowhere, and the column's own check judges the value.
-  if (TField* f = grid_->Model()->ColumnField(index.column()); f && IsTextType(f->DataType()) && f->Size() > 0)
-    edit->setMaxLength(f->Size());
+  // A text longer than its column is typed whole: the column's own check
+  // refuses it when the cell is left, rather than cutting what is typed.
   if (TMGridLink* link = PickListLink(grid_, index.column())) {
     auto* completer = new QCompleter(PickListItems(link->PListEdit), edit);
     completer->setCompletionMode(QCompleter::InlineCompletion);

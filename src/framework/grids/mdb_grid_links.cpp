@@ -1,5 +1,7 @@
 // TMDBGrid: the column lookup links, the field hooks and the cell writes.
 #include "framework/operator_boxes.h"
+#include "data/db_errors.h"
+#include "data/field.h"
 #include "data/read_only_field.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"
@@ -237,6 +239,13 @@ bool TMDBGrid::WriteCellValue(int column, const QString& text) {
       return false;
     }
     value = QString::number(*item);
+  }
+  // A text longer than its column is refused whole (never cut to fit),
+  // saying what the column takes when it has a help line.
+  if (IsTextType(f->DataType()) && f->Size() > 0 && value.size() > f->Size()) {
+    const QString help = HelpOnLine.value(column);
+    ShowErrorBox(TextTooLongMessage(f->FieldName(), f->Size()) + (help.isEmpty() ? QString() : "\r" + help));
+    return false;
   }
   QVariant before;
   RunQuietly([&] { before = f->Value(); });

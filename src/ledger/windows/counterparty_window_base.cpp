@@ -129,7 +129,7 @@ void TWinCounterparty::Build() {
 
   COD->OnDefault = [this](QObject*) {
     CompanyContext company = CurrentCompanyContext();
-    COD->SetValue(NextCounterpartyCode(company, Supplier, COD->maxLength()));
+    COD->SetValue(NextCounterpartyCode(company, Supplier, COD->MaxChars));
   };
   COD->OnValid = [this](QObject*, bool& abort) {
     if (Adding() && !COD->Value().isEmpty())

@@ -20,7 +20,7 @@ QString FieldText(QWidget* form, const QString& name) {
 }
 
 void SetFieldText(QWidget* form, const QString& name, const QString& value) {
-  if (auto* e = form->findChild<TMEditStr*>(name)) e->SetValue(value.left(e->maxLength()));
+  if (auto* e = form->findChild<TMEditStr*>(name)) e->SetValue(e->MaxChars > 0 ? value.left(e->MaxChars) : value);
 }
 
 QDate FieldDate(QWidget* form, const QString& name) {

@@ -15,6 +15,8 @@
 #include "data/db_errors.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
+#include "exchange/engine/installation_site.h"
+#include "exchange/engine/transfer_parameters.h"
 #include "framework/menu_keys.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
@@ -209,6 +211,15 @@ void TMainForm::ApplyCompanyMenus() {
     MenuItem("mnuCOMPCLI")->setText(openItems ? "C.  Documenti emessi c/ritenuta" : "3.  Documenti emessi c/ritenuta");
     MenuItem("mnuSAVEFISC")->setText(RecParacon.OKSAVEFISC ? "5.  Rimozione salvataggio dati es.fiscale"
                                                            : "5.  Salvataggio dati esercizio fiscale");
+    // The import offered is the one this installation receives for the
+    // company: at the office its client's accounting, at a client's head
+    // office the office's corrections, at a secondary site its head
+    // office's.
+    const QString site = ReadTrasfPar(TransferParametersFile(CurrentCompanyCode),
+                                      TransferProgramKind(InstallationSettingsFile()))
+                             .SEDE;
+    MenuItem("mnuIMPMOVCON")
+        ->setText(QStringLiteral("1.  ") + QString::fromUtf8(TransferKindOf(ReceivingTransferKind(site)).importCaption));
     // The corrections go back to a client whose accounting the office
     // receives: the export, its consultation and its parameters show once
     // the company has imported a transfer ("1.  Importa contabilità

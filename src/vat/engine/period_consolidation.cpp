@@ -118,9 +118,10 @@ int NextPeriodToSettle(CompanyContext& company, const QString& year, const QDate
     // A quarter is consolidated with its last month.
     for (int period = periods; period >= 1; --period)
       if (IsSet(flags, quarterly ? 3 * period : period)) return period + 1;  // periods + 1: the annual value
+  // Without any, the period of today, as the main window's VAT panel shows
+  // it (December in December), or the first of another year.
   if (year.toInt() != today.year()) return 1;
-  const int current = quarterly ? (today.month() + 2) / 3 : today.month();
-  return std::max(1, current - 1);
+  return quarterly ? (today.month() + 2) / 3 : today.month();
 }
 
 Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span) {

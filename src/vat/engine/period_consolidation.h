@@ -37,8 +37,8 @@ bool IsMonthConsolidated(CompanyContext& company, const QString& year, int month
 // The period value to settle next in the year: the one after the last
 // consolidated month or quarter, the annual settlement (13, or 5 for a
 // quarterly year) once the last is consolidated. With none consolidated
-// (an office that does not consolidate, or not yet), the last period
-// ended before today in today's year, the first period in any other year.
+// (an office that does not consolidate, or not yet), today's period in
+// today's year, the first period in any other year.
 int NextPeriodToSettle(CompanyContext& company, const QString& year, const QDate& today);
 
 // The refusal of closing or reopening the period, or success.

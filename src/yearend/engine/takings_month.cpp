@@ -75,33 +75,55 @@ Outcome PostDayDocument(CompanyContext& company, const TakingsGrid& grid, const 
 
 }  // namespace
 
+namespace {
+
+// A definition that cannot be used: what is wrong in it, and where to set it.
+Outcome GridWrong(const QString& what) {
+  return Outcome::Failure(FailureKind::Refused, kTakingsGridWrong + QLatin1Char('\r') + what + QLatin1Char('\r') +
+                                                    kTakingsGridSetUp);
+}
+
+}  // namespace
+
 Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid) {
   *grid = TakingsGrid();
   TMAdoConnection& db = company.Connection();
   Prepared row(db, QStringLiteral("SELECT CODIVA1, CODIVA2, CODIVA3, CODIVA4, CODIVA5, CODCAU1, CODCAU2, CODCAU3, "
                                   "CODCAU4, CODCAU5, CONTO1, CONTO2, CONTO3, CONTO4, CONTO5 FROM CORDEF "
                                   "WHERE COD = '01'"));
-  if (!row.Query({}) || !row.Row()) return FailureWithReason(kTakingsGridWrong, row.Error());
+  if (!row.Query({})) return FailureWithReason(kTakingsGridWrong, row.Error());
+  if (!row.Row()) {
+    if (!row.Error().isEmpty()) return FailureWithReason(kTakingsGridWrong, row.Error());
+    return GridWrong(QStringLiteral("La griglia non è impostata"));
+  }
   for (int n = 0; n < kTakingsColumns; ++n) {
     TakingsColumn& c = (*grid)[size_t(n)];
     c.CODIVA = row.Text(n).trimmed();
     c.CODCAU = row.Text(kTakingsColumns + n).trimmed();
     c.CONTO = row.Text(2 * kTakingsColumns + n).trimmed();
   }
-  if (!(*grid)[0].Configured()) return Outcome::Failure(kTakingsGridWrong);
+  if (!(*grid)[0].Configured()) return GridWrong(QStringLiteral("Mancano codice iva o causale della colonna 1"));
   const QString cash = company.Paracon().CASSA;
   const QString cashDescription = ReadAccountDescription(company, cash).description;
   Prepared vat(db, QStringLiteral("SELECT DESIVA, PERCIVA FROM CODIVA WHERE COD = ?"));
-  for (TakingsColumn& c : *grid) {
+  for (int n = 0; n < kTakingsColumns; ++n) {
+    TakingsColumn& c = (*grid)[size_t(n)];
+    const QString column = QStringLiteral(" della colonna %1").arg(n + 1);
     if (!c.CODIVA.isEmpty()) {
-      if (!vat.Query({c.CODIVA}) || !vat.Row()) return FailureWithReason(kTakingsGridWrong, vat.Error());
+      if (!vat.Query({c.CODIVA})) return FailureWithReason(kTakingsGridWrong, vat.Error());
+      if (!vat.Row()) {
+        if (!vat.Error().isEmpty()) return FailureWithReason(kTakingsGridWrong, vat.Error());
+        return GridWrong(QStringLiteral("Codice iva ") + c.CODIVA + column + QStringLiteral(" inesistente"));
+      }
       c.vatDescription = vat.Text(0).trimmed();
       c.rate = vat.Double(1);
     }
     if (!c.CODCAU.isEmpty()) {
       TRecCauiva causal;
-      if (!LoadVatCausalOn(db, c.CODCAU, causal) || !causal.found)
+      // A failed read leaves its reason on the connection, a missing causal none.
+      if (!LoadVatCausalOn(db, c.CODCAU, causal) && !db.LastError().isEmpty())
         return FailureWithReason(kTakingsGridWrong, db.LastError());
+      if (!causal.found) return GridWrong(QStringLiteral("Causale ") + c.CODCAU + column + QStringLiteral(" inesistente"));
       c.causalDescription = causal.DES.trimmed();
     }
     c.accountDescription =

@@ -28,9 +28,14 @@ struct TakingsColumn {
 using TakingsGrid = std::array<TakingsColumn, kTakingsColumns>;
 
 inline const QString kTakingsGridWrong = QStringLiteral("Configurazione della griglia errata");
+// Said with a wrong definition: where the operator sets the grid up.
+inline const QString kTakingsGridSetUp =
+    QStringLiteral("Impostare la griglia in Archivi, \"4.  Configurazione griglia corrispettivi\"");
 
 // Reads the definition: refused when the row is missing, column 1 lacks
-// its VAT code or causal, or a filled code or causal does not exist.
+// its VAT code or causal, or a filled code or causal does not exist,
+// saying what is wrong and where to set it (kTakingsGridSetUp); a read
+// that fails says so.
 Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid);
 
 // The taxable part of an amount including VAT at rate percent, rounded

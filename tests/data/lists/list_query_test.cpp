@@ -43,6 +43,23 @@ TEST(ListQueryTest, JoinsNestLikeJet) {
   EXPECT_EQ(q.LineTexts().value(1), "FROM [USER]");
 }
 
+// The rows' key is read with a list that shows no column of it, after the
+// list's own columns; a list that shows it, or a DISTINCT one, selects
+// only its columns.
+TEST(ListQueryTest, TheKeyIsReadAfterTheColumnsWhenNoneShowsIt) {
+  TObjRec d = Def("CLIENTI");
+  d.RetKey = "COD";
+  ListQuery q;
+  q.Build(d, {}, Company());
+  EXPECT_EQ(q.LineTexts().value(0), "SELECT CLIENTI.COD,CLIENTI.DES");
+  d.Fields = {"CLIENTI,DES,40,Ragione sociale"};
+  q.Build(d, {}, Company());
+  EXPECT_EQ(q.LineTexts().value(0), "SELECT CLIENTI.DES,CLIENTI.COD");
+  d.Distinct = true;
+  q.Build(d, {}, Company());
+  EXPECT_EQ(q.LineTexts().value(0), "SELECT DISTINCT CLIENTI.DES");
+}
+
 TEST(ListQueryTest, StartValueWithPercentIsABoundLikeFilter) {
   ListQueryInputs in;
   in.startField = "RAGSOC";

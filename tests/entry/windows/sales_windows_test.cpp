@@ -92,6 +92,8 @@ TEST_F(SalesWindows, AnInvoiceIsNumberedBySectionSavedChangedAndDeleted) {
   EXPECT_EQ(w.DATDOC->Date(), QDate(2011, 3, 10));
   EXPECT_EQ(w.MESEIVA->Value(), "03");
   EXPECT_EQ(QApplication::focusWidget(), w.NRDOC);
+  // The help line speaks of the company's own number, not a supplier's.
+  EXPECT_EQ(w.HelpText->text().trimmed().toStdString(), "Numero documento ( ultime 8 cifre )");
   Enter("");   // number as proposed
   Enter("B");  // a series other than the section is refused
   EXPECT_EQ(Errors(), "La serie del documento può essere vuota o uguale al sezionale");

@@ -215,6 +215,22 @@ TEST_F(GridFormTest, LeavingAnEmptyRequiredCellIsRefused) {
   EXPECT_EQ(boxes.errors.size(), 1);
 }
 
+// A text longer than its column (a description of 48 characters in a row
+// of 40) is typed whole and refused whole when its cell is left, naming
+// the column and saying what it takes; it is never cut to fit.
+TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWhole) {
+  FocusOn(grid);
+  Cell("ABCDEF");
+  EXPECT_EQ(boxes.errors,
+            QStringList{"Il valore del campo CODICE supera la lunghezza massima di 4 caratteri\rCodice riga"});
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  EXPECT_EQ(Text("CODICE"), "");
+  Cell("AB12");
+  EXPECT_EQ(Text("CODICE"), "AB12");
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  EXPECT_EQ(boxes.errors.size(), 1);
+}
+
 TEST_F(GridFormTest, RowEventsVetoLeavingTheGrid) {
   AddRow("A1", 100, "22", 22);
   bool veto = true;

@@ -12,6 +12,7 @@
 #include "common/company_paths.h"
 #include "common/run_values.h"
 #include "data/schema/standard_company.h"
+#include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_consult_window.h"
@@ -74,6 +75,22 @@ TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
   ASSERT_NE(consultation, nullptr) << boxes.errors.join("|").toStdString();
   EXPECT_EQ(consultation->SCEPERIODO->count(), 1);
   EXPECT_EQ(consultation->SCEPERIODO->findText("T-ABC-00001.mdb"), -1);
+}
+
+// At a client's head office the menu offers the import that site
+// receives, in its own words, and opens it: the office's corrections.
+TEST_F(TransferProcedures, AClientsSiteOffersItsOwnImport) {
+  Open();
+  EXPECT_EQ(form->MenuItem("mnuIMPMOVCON")->text().toStdString(), "1.  Importa contabilità cliente");
+  form->CloseAllWindows();
+  ASSERT_TRUE(WriteInstallationSite(InstallationSettingsFile(), "00"));
+  Open();
+  EXPECT_EQ(form->MenuItem("mnuIMPMOVCON")->text().toStdString(), "1.  Importa rett./integraz. effettuate dal commer.");
+  form->MenuItem("mnuIMPMOVCON")->trigger();
+  Settle();
+  auto* import = dynamic_cast<TWinImpMovcon*>(form->CurrentWindow());
+  ASSERT_NE(import, nullptr) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(import->Kind, 3);
 }
 
 // With CRV_EXCHANGE_SHOTS set, the main window is saved there as a picture

@@ -153,8 +153,9 @@ TEST_F(PeriodConsolidationTest, QuartersPayByTheirOwnCodeAndATrimestraleFourthQu
 
 // The period offered is the one after the last consolidated, whatever the
 // months before it, and the annual settlement once the year is all closed;
-// with none consolidated, the last period ended before today in today's
-// year (December offers November, not January), the first in another year.
+// with none consolidated, today's period in today's year, as the main
+// window's VAT panel shows it (December offers December), the first in
+// another year.
 TEST_F(PeriodConsolidationTest, TheNextPeriodToSettleFollowsTheLastConsolidated) {
   struct Case {
     int tipoiva;
@@ -162,16 +163,17 @@ TEST_F(PeriodConsolidationTest, TheNextPeriodToSettleFollowsTheLastConsolidated)
     QDate today;
     int next;
   } cases[] = {
-      {0, nullptr, QDate(2011, 12, 10), 11},
-      {0, "", QDate(2011, 12, 10), 11},
+      {0, nullptr, QDate(2011, 12, 10), 12},
+      {0, "", QDate(2011, 12, 10), 12},
+      {0, "", QDate(2011, 3, 20), 3},
       {0, "", QDate(2011, 1, 10), 1},
       {0, nullptr, QDate(2012, 12, 10), 1},
       {0, "1 2 3 4 5 6 7 8 9 10", QDate(2011, 12, 10), 11},
       {0, "1 2 3", QDate(2011, 12, 10), 4},
       {0, "1 2 3 4 5 6 7 8 9 10 11 12", QDate(2012, 2, 10), 13},
-      {1, nullptr, QDate(2011, 12, 10), 3},
+      {1, nullptr, QDate(2011, 12, 10), 4},
       {1, "1 2 3 4 5 6", QDate(2011, 12, 10), 3},
-      {1, "1 2", QDate(2011, 12, 10), 3},
+      {1, "1 2", QDate(2011, 12, 10), 4},
       {1, "1 2 3 4 5 6 7 8 9 10 11 12", QDate(2012, 2, 10), 5},
   };
   for (const Case& c : cases) {

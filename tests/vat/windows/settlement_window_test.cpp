@@ -205,14 +205,15 @@ TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYe
 
 // Opened without a period (the menu's consultation) in December, the
 // window offers the period after the last one consolidated, or without
-// any the one that ended last, never January.
+// any December (its quarter), as the main window's VAT panel does; never
+// January.
 TEST_F(SettlementWindow, OpenedWithoutAPeriodItOffersTheNextToSettle) {
   ScopedClock december(QDate(2011, 12, 10));
   struct Case {
     int tipoiva;
     bool consolidated;  // January to October
     const char* offered;
-  } cases[] = {{0, true, "Novembre"}, {1, true, "4 Trimestre"}, {0, false, "Novembre"}, {1, false, "3 Trimestre"}};
+  } cases[] = {{0, true, "Novembre"}, {1, true, "4 Trimestre"}, {0, false, "Dicembre"}, {1, false, "4 Trimestre"}};
   for (const Case& c : cases) {
     Exec("DELETE FROM IVA_CONSOLIDATA");
     if (c.consolidated)

@@ -65,15 +65,17 @@ TEST_F(TakingsMonthTest, AMonthHasItsValidDaysOnly) {
 }
 
 TEST_F(TakingsMonthTest, AWrongDefinitionIsRefused) {
+  // Each says what is wrong and where the grid is set up.
   const struct {
     const char* name;
     const char* change;
+    const char* what;
   } cases[] = {
-      {"no row", "DELETE FROM CORDEF"},
-      {"column 1 without causal", "UPDATE CORDEF SET CODCAU1 = ''"},
-      {"column 1 without VAT code", "UPDATE CORDEF SET CODIVA1 = ''"},
-      {"unknown VAT code", "UPDATE CORDEF SET CODIVA5 = '99'"},
-      {"unknown causal", "UPDATE CORDEF SET CODCAU3 = 'ZZ'"},
+      {"no row", "DELETE FROM CORDEF", "La griglia non è impostata"},
+      {"column 1 without causal", "UPDATE CORDEF SET CODCAU1 = ''", "Mancano codice iva o causale della colonna 1"},
+      {"column 1 without VAT code", "UPDATE CORDEF SET CODIVA1 = ''", "Mancano codice iva o causale della colonna 1"},
+      {"unknown VAT code", "UPDATE CORDEF SET CODIVA5 = '99'", "Codice iva 99 della colonna 5 inesistente"},
+      {"unknown causal", "UPDATE CORDEF SET CODCAU3 = 'ZZ'", "Causale ZZ della colonna 3 inesistente"},
   };
   for (const auto& c : cases) {
     Exec("DELETE FROM CORDEF");
@@ -82,7 +84,8 @@ TEST_F(TakingsMonthTest, AWrongDefinitionIsRefused) {
     TakingsGrid grid;
     const Outcome r = LoadTakingsGrid(Company(), &grid);
     EXPECT_FALSE(r) << c.name;
-    EXPECT_EQ(r.Message(), kTakingsGridWrong) << c.name;
+    EXPECT_EQ(r.Message(), kTakingsGridWrong + "\r" + QString::fromUtf8(c.what) + "\r" + kTakingsGridSetUp) << c.name;
+    EXPECT_EQ(r.kind(), FailureKind::Refused) << c.name;
   }
 }
 

@@ -65,7 +65,9 @@ TEST_F(TakingsWindows, WithoutADefinitionTheGridTakesNothing) {
   TWinCORMESE w;
   ASSERT_TRUE(testing::OpenWindow(w));
   EXPECT_FALSE(w.GridReady());
-  EXPECT_EQ(Errors(), "Configurazione della griglia errata");
+  // The operator learns where the grid is set up.
+  EXPECT_TRUE(Errors().startsWith("Configurazione della griglia errata\r")) << Errors().toStdString();
+  EXPECT_TRUE(Errors().endsWith(kTakingsGridSetUp)) << Errors().toStdString();
   w.DoConfirm();
   EXPECT_EQ(Count("MOVIVA"), 0);
 }
