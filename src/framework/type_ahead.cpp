@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 
@@ -22,6 +25,16 @@ constexpr int kLongestGatherMs = 30000;
 // The replay waits this long for a window to take the keyboard back.
 constexpr int kLongestTargetWaitMs = 3000;
 
+// A click held with the keys: a press, release or double click of the
+// mouse, where its window had it.
+struct HeldClick {
+  QEvent::Type type = QEvent::None;
+  QPointer<QWindow> window;
+  QPointF local, global;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::MouseButtons buttons;
+};
+
 struct HeldKey {
   int key;
   Qt::KeyboardModifiers modifiers;
@@ -29,6 +42,8 @@ struct HeldKey {
   bool autoRepeat;
   ushort count;
   quint32 scanCode, virtualKey, nativeModifiers;
+  HeldClick click;  // a click, not a key, when its type is set
+  bool IsClick() const { return click.type != QEvent::None; }
 };
 
 // A key typed again at once comes marked as repeated (the window system
@@ -37,7 +52,7 @@ struct HeldKey {
 // itself: held and replayed, it is the key typed that it was.
 HeldKey Copy(const QKeyEvent& e) {
   return {e.key(), e.modifiers(), e.text(), false, ushort(e.count()),
-          e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers()};
+          e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(), {}};
 }
 
 // The GUI thread's state: one keyboard, one queue of keys held.
@@ -67,6 +82,8 @@ QTimer* resting = nullptr;  // the gathering loop's, restarted by each key
 TypeAheadKeyInHand* keyInHand = nullptr;
 // A replayed key on its way: its shortcut check passes as the key does.
 bool replayedKeyOnItsWay = false;
+// A replayed click on its way: delivered as the window system delivers it.
+bool replayedClickOnItsWay = false;
 bool replayScheduled = false;
 int targetWaitMs = 0;
 QList<QPointer<QWidget>> replayedUnder;  // the modal dialog under which each key at work was replayed
@@ -85,6 +102,12 @@ bool BoxOfAnExit() { return !exits.isEmpty() && exits.last().under == QApplicati
 // Keys can be on their way only from a keyboard in use: one that gave a key
 // within the resting time.
 bool KeyboardInUse() { return keyboardClock.isValid() && keyboardClock.elapsed() < kRestingMs; }
+
+HeldKey HoldClick(QWindow* window, const QMouseEvent& e) {
+  HeldKey k{0, e.modifiers(), {}, false, 0, 0, 0, 0, {}};
+  k.click = {e.type(), window, e.position(), e.globalPosition(), e.button(), e.buttons()};
+  return k;
+}
 
 class KeyHold : public QObject {
  protected:
@@ -116,9 +139,17 @@ class KeyHold : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
+        if (!e->spontaneous() || replayedClickOnItsWay) return false;
         // While the keys are gathered the box is still to come: a click
         // would act between keys typed before it.
+        if (gathering > 0) return true;
+        // A click made while keys typed before it wait takes its turn
+        // behind them, as a key does (it is held where its window gets it,
+        // before any widget).
+        if (!watched->isWindowType() || !Capturing()) return false;
+        held.append(HoldClick(static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(e)));
+        return true;
+      case QEvent::Wheel:
         return gathering > 0 && e->spontaneous();
       default:
         return false;
@@ -166,10 +197,27 @@ void WaitForTarget() {
   ScheduleReplay(20);
 }
 
+// A click goes to the window it was made in, as the window system gives it
+// (the widget under it, the focus it takes, a modal dialog blocking it).
+void DeliverClick(const HeldClick& c, Qt::KeyboardModifiers modifiers) {
+  if (!c.window) return;
+  QMouseEvent e(c.type, c.local, c.local, c.global, c.button, c.buttons, modifiers);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  replayedClickOnItsWay = true;
+  QCoreApplication::instance()->notify(c.window, &e);
+  replayedClickOnItsWay = false;
+}
+
 void DeliverHeld(QWidget* target) {
   targetWaitMs = 0;
   const HeldKey k = held.takeFirst();
   ScheduleReplay(0);
+  if (k.IsClick()) {
+    const QWidget* focusBefore = QApplication::focusWidget();
+    DeliverClick(k.click, k.modifiers);
+    if (QApplication::focusWidget() != focusBefore) TypeAheadBehindQueuedWork();
+    return;
+  }
   QPointer<QWidget> guard = target;
   const QWidget* focusBefore = QApplication::focusWidget();
   replayedUnder << QApplication::activeModalWidget();
@@ -190,6 +238,10 @@ void OfferToBox(OpenBox& box) {
   QWidget* target = Target();
   if (!target || target->window() != modal) return WaitForTarget();
   const HeldKey& k = held.first();
+  if (k.IsClick()) {  // made for the window below: it waits for the box to close
+    box.takesHeld = false;
+    return ScheduleReplay(20);
+  }
   const QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
                       k.autoRepeat, k.count);
   if (!box.acts(key)) {
@@ -210,6 +262,7 @@ void ReplayStep() {
   if (!boxes.isEmpty()) return OfferToBox(boxes.last());
   const bool lastAtWork = !replayedUnder.isEmpty() && QApplication::activeModalWidget() == replayedUnder.last();
   if (ExitAtWorkHere() || lastAtWork) return ScheduleReplay(20);
+  if (held.first().IsClick()) return DeliverHeld(nullptr);
   QWidget* target = Target();
   if (!target) return WaitForTarget();
   DeliverHeld(target);

@@ -27,7 +27,8 @@ void GatherForAnExit();
 // field entered after the exit, then wherever each key takes it, a dialog
 // the work of a key opens included); a refused exit drops them, since the
 // operator must first mend the field. Keys typed while the replay is still
-// going go behind it.
+// going go behind it. A click made while keys are held takes its turn in
+// the same queue, behind the keys typed before it.
 
 // An exit check runs: the queued exit of a field the focus left, or one run
 // in place by the key being handled (Enter in a field that answers it

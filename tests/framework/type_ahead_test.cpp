@@ -1,0 +1,64 @@
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "framework/type_ahead.h"
+
+using namespace crv;
+
+namespace {
+
+// Given to the window as the window system gives it, with no turn of the
+// event loop between one and the next (the keyboard and the mouse outrun
+// a busy program).
+void FromTheWindowSystem(QWindow* window, QEvent&& e) {
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  QCoreApplication::instance()->notify(window, &e);
+}
+void Type(QWindow* window, Qt::Key key, const QString& text) {
+  FromTheWindowSystem(window, QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  FromTheWindowSystem(window, QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+void Click(QWindow* window, QPoint at) {
+  const QPointF global = window->mapToGlobal(at);
+  FromTheWindowSystem(window, QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton,
+                                          Qt::NoModifier));
+  FromTheWindowSystem(window, QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton,
+                                          Qt::NoModifier));
+}
+
+}  // namespace
+
+// Keys typed while the work of the last one is still queued wait for it;
+// a click made after them, on another field, waits behind them as a key
+// does: the keys typed before it land where the keyboard was, those after
+// it in the field clicked.
+TEST(TypeAhead, AClickAfterKeysHeldTakesItsTurnBehindThem) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* first = new QLineEdit(&form);
+  auto* second = new QLineEdit(&form);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  first->setFocus();
+  QWindow* window = form.windowHandle();
+  ASSERT_TRUE(window);
+
+  TypeAheadBehindQueuedWork();  // the last key's work is still queued
+  Type(window, Qt::Key_A, "a");
+  Click(window, second->mapTo(&form, second->rect().center()));
+  Type(window, Qt::Key_B, "b");
+  // The last key lands once those before it and the click have.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second->text() == "b"; })) << second->text().toStdString();
+  EXPECT_EQ(first->text(), "a");
+  EXPECT_TRUE(second->hasFocus());
+}
