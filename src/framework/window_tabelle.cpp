@@ -521,8 +521,13 @@ bool TWinTabelle::ReadRecord() {
     TDataSet* ds = own ? own : table;
     if (PresetDataSet) {
       // A new record takes its key from the prefill too; a record being
-      // changed keeps the key it has.
+      // changed keeps the key it has, and every column the prefill does not
+      // bring (a received customer comes without the advances, which are
+      // this company's own) as the stored row has it.
       if (own || (c->NotEnableVar && Config->StatusForm() != sfNEW)) continue;
+      if (!IsUnboundName(c->Widget()->objectName()) && !dynamic_cast<TMDBGrid*>(c) &&
+          !PresetDataSet->FindField(c->Widget()->objectName()))
+        continue;
       ReadControl(c, PresetDataSet);
       continue;
     }
