@@ -28,12 +28,16 @@ class TypedRoutine {
 
   void Run(TWinDlgFormFiscali& dialog, const QString& quadro, const QString& name) {
     TPCodeQuadro& q = dialog.Quadro();
-    bool typed = false, typedAll = false;
+    bool typed = false, typedAll = false, left = false;
     int ticks = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
+      // Leaving may take more than a tick on a busy machine: once asked,
+      // the quadro is only waited for.
+      if (left) return;
       if (++ticks > 1500) {
         seen << "fermo";
+        left = true;
         q.RequestClose(2);
         return;
       }
@@ -56,6 +60,7 @@ class TypedRoutine {
         return;
       }
       if (after) after();
+      left = true;
       q.RequestClose(2);
     });
     driver.start(20);
