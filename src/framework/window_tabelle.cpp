@@ -525,9 +525,7 @@ bool TWinTabelle::ReadRecord() {
       // bring (a received customer comes without the advances, which are
       // this company's own) as the stored row has it.
       if (own || (c->NotEnableVar && Config->StatusForm() != sfNEW)) continue;
-      if (!IsUnboundName(c->Widget()->objectName()) && !dynamic_cast<TMDBGrid*>(c) &&
-          !PresetDataSet->FindField(c->Widget()->objectName()))
-        continue;
+      if (!dynamic_cast<TMDBGrid*>(c) && !PresetDataSet->FindField(c->Widget()->objectName())) continue;
       ReadControl(c, PresetDataSet);
       continue;
     }
