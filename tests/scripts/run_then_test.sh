@@ -66,7 +66,9 @@ bash "$copy/scripts/run" > "$work/run.log" 2>&1 || { cat "$work/run.log"; echo "
 
 sed -i 's/MARKER-BEFORE/MARKER-AFTER/' "$copy/tests/copy_test.cpp"
 bash "$copy/scripts/test" > "$work/test.log" 2>&1 || { cat "$work/test.log"; echo "scripts/test failed"; exit 1; }
-if ! cat "$BUILD_DIR"/shuffled/test_copy.*.log | grep -q MARKER-AFTER; then
+# grep reads the logs itself: behind a pipe, a grep -q that stops at the first
+# log's marker would end cat on the second with SIGPIPE, a failure pipefail keeps.
+if ! grep -q MARKER-AFTER "$BUILD_DIR"/shuffled/test_copy.*.log; then
   echo "scripts/test did not run the changed test:"
   cat "$work/test.log"
   exit 1

@@ -157,7 +157,7 @@ if build; then
   echo "six files sharing the name Pick found room in four batches"
   exit 1
 fi
-tr -s ' \n' ' ' < "$work/build.log" | grep -q "build again" || { cat "$work/build.log"; echo "the build failed without saying why"; exit 1; }
+grep -q "build again" <(tr -s ' \n' ' ' < "$work/build.log") || { cat "$work/build.log"; echo "the build failed without saying why"; exit 1; }
 build || { cat "$work/build.log"; echo "the build after configuring again failed"; exit 1; }
 check "after configuring again"
 echo "each program computes what its files compute alone"
