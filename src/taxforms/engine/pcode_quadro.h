@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/outcome.h"
 #include "taxforms/engine/field_address.h"
@@ -28,6 +29,7 @@
 
 namespace crv {
 
+class CommitGuard;
 class TConfPCode;
 class TExternalQuadro;
 class TMAdoTable;
@@ -547,7 +549,9 @@ class TPCodeQuadro {
   bool GaveUpOn(const StagedFile& view) const;
   void NotReadable(const QString& path);
   bool openingTables_ = false;  // OpenQuadroTables is reading
-  const QByteArray* AsReadInRun(const TPTable& table, int record) const;
+  const QByteArray* AsRead(const TPTable& table, int record) const;
+  static void Seen(TPTable& table, int record, const QByteArray& stored);
+  Outcome HoldToRead(const QString& path, std::vector<CommitGuard>* guards) const;
   bool KeepChangeNow(bool changed, MovedRecords* moved = nullptr);
   bool WithinStagedLimit(qint64 more);
   void ReportRecordError(const QString& message, const QString& path);

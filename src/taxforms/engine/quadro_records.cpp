@@ -139,17 +139,27 @@ bool TPCodeQuadro::GaveUpOn(const StagedFile& view) const {
   return false;
 }
 
-// What the slot read of the record in the run under way, which the run's
-// change of it is held to; null when it read it in no run or another.
-const QByteArray* TPCodeQuadro::AsReadInRun(const TPTable& t, int record) const {
+// What a change of the record through the slot is held to: in a run, what
+// the slot read of it in that run (null when it read it in no run or
+// another); outside runs, the record as the slot last showed it (null when
+// it showed another), so that an operator's save goes only over what he
+// saw.
+const QByteArray* TPCodeQuadro::AsRead(const TPTable& t, int record) const {
   const RunUnderWay& run = session_->run;
-  return run.depth > 0 && t.readInRun == run.serial && t.readRecord == record ? &t.readBytes : nullptr;
+  if (run.depth == 0) return t.seenRecord == record && record > 0 ? &t.seenBytes : nullptr;
+  return t.readInRun == run.serial && t.readRecord == record ? &t.readBytes : nullptr;
+}
+
+void TPCodeQuadro::Seen(TPTable& t, int record, const QByteArray& stored) {
+  t.seenRecord = record;
+  t.seenBytes = stored;
 }
 
 // A record read into the slot's buffer: as the run under way sees it, else
 // from the file on disk.
 bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   const QString path = t.path;
+  t.seenRecord = 0;  // known again once read
   if (record > 0 && !path.isEmpty() && t.recordSize > 0 && FileViews()) {
     std::unique_ptr<StagedFile> once;
     StagedFile* view = ViewOf(t, once);
@@ -174,6 +184,7 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
       t.readBytes = bytes;
       t.openingRead = openingTables_;
     }
+    Seen(t, record, bytes);
     return TakeRecord(t, record, bytes);
   }
   if (record <= 0 || path.isEmpty()) {
@@ -181,13 +192,14 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     return false;
   }
   // Read whole: no commit writes the file meanwhile.
-  CommitGuard guard;
-  if (const Outcome taken = guard.Take(path, kGuardWaitMs, GuardMode::Shared); !taken) {
+  std::vector<CommitGuard> guards;
+  if (const Outcome taken = HoldToRead(path, &guards); !taken) {
     ReportRecordError(taken.Message(), path);
     t.buffer = EmptyRecord(t.recordSize);
     return false;
   }
   if (!QFileInfo::exists(path)) {
+    Seen(t, record, QByteArray());
     t.buffer = EmptyRecord(t.recordSize);
     return false;
   }
@@ -199,7 +211,8 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     return false;
   }
   const qint64 size = file.size();
-  if (size == 0 || size < at || !file.seek(at)) {
+  if (size <= at) Seen(t, record, QByteArray());  // past the end: no record there
+  if (size <= at || !file.seek(at)) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
   }
@@ -210,7 +223,16 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     return false;
   }
   lastRecordError_.clear();
+  Seen(t, record, bytes);
   return TakeRecord(t, record, bytes);
+}
+
+// A file read outside runs is held shared while it is read; another
+// station's commit holding it is waited for through the host, as a run's
+// reader waits (the window shows it after a moment, and the operator may
+// give up).
+Outcome TPCodeQuadro::HoldToRead(const QString& path, std::vector<CommitGuard>* guards) const {
+  return TakeGuards({{path, GuardMode::Shared}}, kGuardWaitMs, guards, fileWait_.get());
 }
 
 bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
@@ -294,7 +316,7 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   recordBytes[0] = '*';
   StagedFile* view = ViewToChange(t);
   const bool within = view && (session_->run.depth == 0 || WithinStagedLimit(view->WriteCost(record)));
-  if (within) view->Write(record, recordBytes, t.claimedFree == record, AsReadInRun(t, record));
+  if (within) view->Write(record, recordBytes, t.claimedFree == record, AsRead(t, record));
   MovedRecords moved;
   if (!KeepChangeNow(within, &moved)) return false;
   // Added under another number: the quadro follows its record there.
@@ -303,6 +325,7 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   t.buffer[0] = '*';
   t.currentRecord = kept;
   t.claimedFree = 0;
+  Seen(t, kept, recordBytes);
   if (kept != record && &t == &tables_[1] && currentRecTable_ == record) SetCurrentRecTable(kept);
   return true;
 }
@@ -317,9 +340,10 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   TPTable& t = tables_[slot];
   if (record <= 0 || t.path.isEmpty()) return false;
   StagedFile* view = ViewToChange(t);
-  if (!KeepChangeNow(view && view->Exists() && view->Delete(record, AsReadInRun(t, record)))) return false;
+  if (!KeepChangeNow(view && view->Exists() && view->Delete(record, AsRead(t, record)))) return false;
   t.buffer = EmptyRecord(t.recordSize);
   t.currentRecord = record;
+  Seen(t, record, t.buffer);
   return true;
 }
 
@@ -340,8 +364,8 @@ int TPCodeQuadro::RecordCount(int slot) const {
     const qint64 count = view && view->Exists() ? view->Count() : 0;
     return view && !GaveUpOn(*view) ? int(qMin<qint64>(count, INT_MAX)) : 0;
   }
-  CommitGuard guard;
-  if (const Outcome taken = guard.Take(t.path, kGuardWaitMs, GuardMode::Shared); !taken) {
+  std::vector<CommitGuard> guards;
+  if (const Outcome taken = HoldToRead(t.path, &guards); !taken) {
     const_cast<TPCodeQuadro*>(this)->ReportRecordError(taken.Message(), t.path);
     return 0;
   }

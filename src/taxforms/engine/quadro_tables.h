@@ -33,6 +33,12 @@ struct TPTable {
   // That record was read as the quadro opened, and no field of it has been
   // read since: left for another, it is no part of what the run read.
   bool openingRead = false;
+  // The record the slot last showed from the file (read into the buffer,
+  // or written or emptied through it), as stored then; 0: none known. A
+  // save made outside runs is written only while the file still holds
+  // that, whatever another station saved there since.
+  int seenRecord = 0;
+  QByteArray seenBytes;
   int word164 = 0;
   int word166 = 0;
   QByteArray buffer;

@@ -130,9 +130,11 @@ TEST_F(QuadroRecords, ASaveStoppedPartWayLeavesTheFileAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::PutFileBytes(DataFile(), original);
-    ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
-    quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+    // The form shows the file as the save finds it: a save over a file
+    // removed since it was shown would be refused as changed elsewhere.
     if (c.newFile) QFile::remove(DataFile());
+    ASSERT_EQ(quadro_.ReadTableRecord(1, 1), !c.newFile);
+    quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
     quadro_.SetCurrentRecTable(c.record);
     host_.errors.clear();
     const pid_t child = fork();
@@ -187,6 +189,9 @@ TEST_F(QuadroRecords, AKilledSaveLeavesTheOldFileOrTheNewRecord) {
         for (bool told = false;; told = true) {
           if (c.newFile) unlink(path.constData());
           else if (truncate(path.constData(), original.size()) != 0) _exit(1);
+          // Each save from the record as shown in the file as it is again.
+          quadro_.ReadTableRecord(1, c.record);
+          quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
           if (!quadro_.WriteTableRecord(1, c.record)) _exit(1);
           if (!told && write(ready[1], "x", 1) != 1) _exit(1);
         }

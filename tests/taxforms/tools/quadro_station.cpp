@@ -23,6 +23,14 @@
 //       anything. The environment variable CRV_COMMIT_PAUSE names a point
 //       of a commit ("giornale", "file 2", ...): reaching it, the station
 //       prints "fermo <point>" and waits there to be killed.
+//
+//   crv_quadro_station form <data root> <year> <model> <company> <quadro> <record> <tag> <count>
+//       shows record <record> of the quadro as its form comes to it (an
+//       empty one too) and prints "pronto"; then, for each line read, puts
+//       <tag><round> into its first field and saves the form as its F12
+//       does, printing "salvato <round>", or "rifiutato <round>: <what the
+//       operator was told>". CRV_COMMIT_PAUSE stops its save as it stops
+//       a run's commit.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -67,6 +75,17 @@ struct Station {
   }
 };
 
+// With CRV_COMMIT_PAUSE, the station stops at that point of its commits.
+void PauseAtTheNamedPoint(TPCodeQuadro& quadro) {
+  const QString pause = qEnvironmentVariable("CRV_COMMIT_PAUSE");
+  if (!pause.isEmpty())
+    quadro.Session().commitPoint = [pause](const QString& point) {
+      if (point != pause) return;
+      std::cout << "fermo " << point.toStdString() << std::endl;
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+}
+
 void Lag(int round, int lag) { std::this_thread::sleep_for(std::chrono::microseconds((round % 20) * lag)); }
 
 int Saves(const QStringList& args) {
@@ -99,13 +118,7 @@ int Runs(const QStringList& args) {
   TPCodeQuadro& quadro = station.quadro;
   TellingHost host;
   quadro.SetHost(&host);
-  const QString pause = qEnvironmentVariable("CRV_COMMIT_PAUSE");
-  if (!pause.isEmpty())
-    quadro.Session().commitPoint = [pause](const QString& point) {
-      if (point != pause) return;
-      std::cout << "fermo " << point.toStdString() << std::endl;
-      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    };
+  PauseAtTheNamedPoint(quadro);
   if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.HasCode()) {
     std::cerr << "il quadro non si apre\n";
     return 2;
@@ -127,16 +140,45 @@ int Runs(const QStringList& args) {
   return 0;
 }
 
+int Form(const QStringList& args) {
+  Station station(args.mid(2, 5));
+  TPCodeQuadro& quadro = station.quadro;
+  TellingHost host;
+  quadro.SetHost(&host);
+  PauseAtTheNamedPoint(quadro);
+  const int record = args[7].toInt();
+  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) {
+    std::cerr << "il quadro non si apre\n";
+    return 2;
+  }
+  if (!quadro.GotoQuadroRecord(record)) quadro.SetCurrentRecTable(record);  // an empty record, shown as such
+  std::cout << "pronto" << std::endl;
+  const QString tag = args[8];
+  const int count = args[9].toInt();
+  std::string go;
+  for (int i = 1; i <= count && std::getline(std::cin, go); ++i) {
+    quadro.PutFieldValue(1, tag + QString::number(i), 0);
+    host.told.clear();
+    const bool saved = quadro.SaveCurrentRecord(false);
+    if (saved) std::cout << "salvato " << i << std::endl;
+    else std::cout << "rifiutato " << i << ": " << host.told.join(QStringLiteral(" | ")).toStdString() << std::endl;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() >= 10 && args.size() <= 11 && args[1] == QLatin1String("run")) return Runs(args);
+  if (args.size() == 10 && args[1] == QLatin1String("form")) return Form(args);
   if (args.size() == 9 || args.size() == 10) return Saves(args);
   std::cerr << "uso: crv_quadro_station <radice> <anno> <modello> <ditta> <quadro> <primo> <passo> <quanti> "
                "[<ritardo>]\n"
                "     crv_quadro_station run <radice> <anno> <modello> <ditta> <quadro> <routine> <etichetta> "
-               "<quanti> [<ritardo>]\n";
+               "<quanti> [<ritardo>]\n"
+               "     crv_quadro_station form <radice> <anno> <modello> <ditta> <quadro> <record> <etichetta> "
+               "<quanti>\n";
   return 2;
 }
