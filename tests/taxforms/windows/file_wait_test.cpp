@@ -139,5 +139,41 @@ TEST_F(GuardWaitInTheWindow, TheOperatorStopsACommitWaitingOnAnotherStationWithE
   EXPECT_EQ(test::FileBytes(data + "/QB.DAT"), qbBefore);
 }
 
+// The operator opens form 1 of QS while another station's save holds QS
+// (stopped in its commit, its guard taken): the form's own read waits for
+// it, and after a moment the wait box says that another station holds the
+// file, the window answering. Once the other station lets go (killed
+// here), the box closes by itself and the form shows the record as stored.
+TEST_F(GuardWaitInTheWindow, TheFormsOwnReadWaitsForAnotherStationsSaveInTheBox) {
+  QProcess saving;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("CRV_COMMIT_PAUSE", "guardie");
+  saving.setProcessEnvironment(environment);
+  ASSERT_TRUE(test::StartStation(saving, QStringLiteral(CRV_QUADRO_STATION_PATH),
+                                 {"form", DataRoot, "2011", "F24", "000001", "QS", "2", "B", "1"}));
+  test::GoStation(saving);
+  ASSERT_EQ(test::StationAnswer(saving), "fermo guardie");
+  TWinDlgFormFiscali dialog;
+  dialog.SetEditable(true);
+  TPCodeQuadro& qs = dialog.Quadro();
+  boxes.answers = {true};  // "Confermi uscita senza salvare"
+  test::TypedRoutine typing;
+  typing.meanwhile = [&] {
+    auto* box = qobject_cast<TWinFileWait*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    if (saving.state() == QProcess::NotRunning) return true;  // closing by itself
+    typing.seen << box->windowTitle() + "|" + box->Testo->text().section('/', -1);
+    saving.kill();
+    saving.waitForFinished(60000);
+    return true;
+  };
+  typing.after = [&] { typing.seen << QStringLiteral("QS IMPORTO=%1").arg(qs.GetNumByName("IMPORTO")); };
+  typing.Run(dialog, "QS", "PIPPO");
+  EXPECT_EQ(typing.seen, (QStringList{" Attesa del file|QS.DAT è in uso da un altro posto di lavoro.\n"
+                                      "Attendere, o Interrompi per rinunciare.",
+                                      "QS IMPORTO=10"}));
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace crv
