@@ -88,14 +88,16 @@ void PauseAtTheNamedPoint(TPCodeQuadro& quadro) {
 
 void Lag(int round, int lag) { std::this_thread::sleep_for(std::chrono::microseconds((round % 20) * lag)); }
 
+int NotOpened() {
+  std::cerr << "il quadro non si apre\n";
+  return 2;
+}
+
 int Saves(const QStringList& args) {
   Station station(args.mid(1, 5));
   TPCodeQuadro& quadro = station.quadro;
   quadro.SuspendRecordEvents(true);
-  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) {
-    std::cerr << "il quadro non si apre\n";
-    return 2;
-  }
+  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) return NotOpened();
   std::cout << "pronto" << std::endl;
   const int first = args[6].toInt(), step = args[7].toInt(), count = args[8].toInt();
   const int lag = args.size() == 10 ? args[9].toInt() : 0;
@@ -113,16 +115,26 @@ int Saves(const QStringList& args) {
   return 0;
 }
 
-int Runs(const QStringList& args) {
-  Station station(args.mid(2, 5));
-  TPCodeQuadro& quadro = station.quadro;
+// A station whose operator's messages are kept, stopped at the named
+// point of its commits (CRV_COMMIT_PAUSE).
+struct TellingStation : Station {
   TellingHost host;
-  quadro.SetHost(&host);
-  PauseAtTheNamedPoint(quadro);
-  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.HasCode()) {
-    std::cerr << "il quadro non si apre\n";
-    return 2;
+  explicit TellingStation(const QStringList& keys) : Station(keys) {
+    quadro.SetHost(&host);
+    PauseAtTheNamedPoint(quadro);
   }
+  // Prints "<done> <round>", or "rifiutato <round>: <what the operator was
+  // told>" when it was not done.
+  void Answer(const char* done, int round, bool ok) const {
+    if (ok) std::cout << done << ' ' << round << std::endl;
+    else std::cout << "rifiutato " << round << ": " << host.told.join(QStringLiteral(" | ")).toStdString() << std::endl;
+  }
+};
+
+int Runs(const QStringList& args) {
+  TellingStation station(args.mid(2, 5));
+  TPCodeQuadro& quadro = station.quadro;
+  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.HasCode()) return NotOpened();
   std::cout << "pronto" << std::endl;
   const QString routine = args[7], tag = args[8];
   const int count = args[9].toInt();
@@ -131,26 +143,19 @@ int Runs(const QStringList& args) {
   for (int i = 1; i <= count && std::getline(std::cin, go); ++i) {
     Lag(i, lag);
     quadro.PutFieldValue(quadro.FindField(QStringLiteral("T")), tag + QString::number(i), 0);
-    host.told.clear();
+    station.host.told.clear();
     bool flag = false;
     quadro.RunNamedEvent(routine, flag);
-    if (host.told.isEmpty()) std::cout << "terminato " << i << std::endl;
-    else std::cout << "rifiutato " << i << ": " << host.told.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    station.Answer("terminato", i, station.host.told.isEmpty());
   }
   return 0;
 }
 
 int Form(const QStringList& args) {
-  Station station(args.mid(2, 5));
+  TellingStation station(args.mid(2, 5));
   TPCodeQuadro& quadro = station.quadro;
-  TellingHost host;
-  quadro.SetHost(&host);
-  PauseAtTheNamedPoint(quadro);
   const int record = args[7].toInt();
-  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) {
-    std::cerr << "il quadro non si apre\n";
-    return 2;
-  }
+  if (!quadro.OpenModelFiles(0) || !quadro.IsOpen() || !quadro.MultiRecord()) return NotOpened();
   if (!quadro.GotoQuadroRecord(record)) quadro.SetCurrentRecTable(record);  // an empty record, shown as such
   std::cout << "pronto" << std::endl;
   const QString tag = args[8];
@@ -158,10 +163,8 @@ int Form(const QStringList& args) {
   std::string go;
   for (int i = 1; i <= count && std::getline(std::cin, go); ++i) {
     quadro.PutFieldValue(1, tag + QString::number(i), 0);
-    host.told.clear();
-    const bool saved = quadro.SaveCurrentRecord(false);
-    if (saved) std::cout << "salvato " << i << std::endl;
-    else std::cout << "rifiutato " << i << ": " << host.told.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    station.host.told.clear();
+    station.Answer("salvato", i, quadro.SaveCurrentRecord(false));
   }
   return 0;
 }

@@ -88,13 +88,14 @@ class GuardWaitInTheWindow : public test::PackageQuadroWindow {
     Write(kWaitingQuadro, "ENDPROGRAM / NOME: CHAINDISABLEDEFAULT / CHAINOPEN \"QS\" / CHAINGET 1 / "
                           "CHAINPUTFIELD \"IMPORTO\", 7 / CHAINSAVE / CHAINCLOSE / CALC A, 1 / RETURN");
   }
-  // Another station's run of QR, stopped holding its guards: QS shared.
-  bool StartHolding(QProcess& station) {
+  // Another station (the station tool's use and its quadro, on the
+  // company's F24 of 2011, once) stopped in its commit holding its guards.
+  bool StartHolding(QProcess& station, const QString& use, const QString& quadro, const QStringList& rest) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("CRV_COMMIT_PAUSE", "guardie");
     station.setProcessEnvironment(environment);
     if (!test::StartStation(station, QStringLiteral(CRV_QUADRO_STATION_PATH),
-                            {"run", DataRoot, "2011", "F24", "000001", "QR", "N", "A", "1", "0"}))
+                            QStringList{use, DataRoot, "2011", "F24", "000001", quadro} + rest))
       return false;
     test::GoStation(station);
     return test::StationAnswer(station) == "fermo guardie";
@@ -109,8 +110,8 @@ class GuardWaitInTheWindow : public test::PackageQuadroWindow {
 TEST_F(GuardWaitInTheWindow, TheOperatorStopsACommitWaitingOnAnotherStationWithEsc) {
   const QString data = test::PackageData("F24", "2011", "000001");
   const QByteArray qsBefore = test::FileBytes(data + "/QS.DAT"), qbBefore = test::FileBytes(data + "/QB.DAT");
-  QProcess holding;
-  ASSERT_TRUE(StartHolding(holding));
+  QProcess holding;  // its run of QR: QS shared
+  ASSERT_TRUE(StartHolding(holding, "run", "QR", {"N", "A", "1", "0"}));
   TWinDlgFormFiscali dialog;
   dialog.SetEditable(true);
   TPCodeQuadro& wtr = dialog.Quadro();
@@ -145,14 +146,8 @@ TEST_F(GuardWaitInTheWindow, TheOperatorStopsACommitWaitingOnAnotherStationWithE
 // file, the window answering. Once the other station lets go (killed
 // here), the box closes by itself and the form shows the record as stored.
 TEST_F(GuardWaitInTheWindow, TheFormsOwnReadWaitsForAnotherStationsSaveInTheBox) {
-  QProcess saving;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("CRV_COMMIT_PAUSE", "guardie");
-  saving.setProcessEnvironment(environment);
-  ASSERT_TRUE(test::StartStation(saving, QStringLiteral(CRV_QUADRO_STATION_PATH),
-                                 {"form", DataRoot, "2011", "F24", "000001", "QS", "2", "B", "1"}));
-  test::GoStation(saving);
-  ASSERT_EQ(test::StationAnswer(saving), "fermo guardie");
+  QProcess saving;  // its form of QS saving record 2: QS alone
+  ASSERT_TRUE(StartHolding(saving, "form", "QS", {"2", "B", "1"}));
   TWinDlgFormFiscali dialog;
   dialog.SetEditable(true);
   TPCodeQuadro& qs = dialog.Quadro();
