@@ -45,6 +45,12 @@ class SelfInvoicePair : public ::testing::Test {
     if (issued) *issued = d;
     return r;
   }
+  // Purchase nr and its self-invoice nr, registered and linked.
+  void RegisteredPair(int nr, VatDocument* purchase, VatDocument* issued) {
+    *purchase = SavedPurchase(nr);
+    const Outcome r = Register(*purchase, nr, issued);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  }
   qint64 LinkOf(qint64 purchase) {
     return Value("SELECT CASE WHEN OKLINKAUTOFT <> 0 THEN IDDOCAUTOFT ELSE 0 END FROM MOVIVA WHERE IDDOC = ?",
                  {purchase})
@@ -232,8 +238,8 @@ TEST_F(SelfInvoicePair, EveryChangeOfEitherSideKeepsThePairTrue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ++nr;
-    VatDocument purchase = SavedPurchase(nr), issued;
-    ASSERT_TRUE(Register(purchase, nr, &issued));
+    VatDocument purchase, issued;
+    ASSERT_NO_FATAL_FAILURE(RegisteredPair(nr, &purchase, &issued));
     // The purchase window's copy, read before the link.
     VatDocument bought = purchase;
     bought.flags.OKLINKAUTOFT = false;
@@ -349,8 +355,8 @@ TEST_F(SelfInvoicePair, ACausalChangeKeepsThePairSound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ++nr;
-    VatDocument purchase = SavedPurchase(nr), issued;
-    ASSERT_TRUE(Register(purchase, nr, &issued));
+    VatDocument purchase, issued;
+    ASSERT_NO_FATAL_FAILURE(RegisteredPair(nr, &purchase, &issued));
     VatDocument changed = c.purchaseSide ? purchase : issued;
     changed.flags.OKLINKAUTOFT = false;  // the window's copy, read before the link
     changed.CODCAU = c.causal;
