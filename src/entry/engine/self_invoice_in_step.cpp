@@ -150,7 +150,8 @@ QString Apart(const PairTerms& mine, const PairTerms& theirs, const PairTerms* b
   if (apart(&PairTerms::period)) what << QStringLiteral("periodo iva ") + PeriodText(theirs.period);
   if (KindsApart(mine.kind, theirs.kind) && moved(&PairTerms::kind))
     what << QStringLiteral("autofattura tipo ") + KindText(theirs.kind);
-  if (apart(&PairTerms::creditNote)) what << (theirs.creditNote ? QStringLiteral("nota credito") : QStringLiteral("fattura"));
+  if (apart(&PairTerms::creditNote))
+    what << (theirs.creditNote ? QStringLiteral("nota credito") : QStringLiteral("fattura"));
   if (apart(&PairTerms::rows)) what << Totals(theirs.rows);
   return what.join(QStringLiteral(", "));
 }

@@ -349,7 +349,8 @@ TEST_F(SelfInvoicePair, ACausalChangeKeepsThePairSound) {
       {"a self-invoice causal for the annual lists alone", false, "AL", ": la causale AL vale solo per gli allegati",
        nullptr},
       {"another self-invoice causal of the kind", false, "AJ", nullptr, nullptr},
-      {"a self-invoice causal of another kind", false, "RC", nullptr, " (autofattura tipo 9): modificare anche l'acquisto"},
+      {"a self-invoice causal of another kind", false, "RC", nullptr,
+       " (autofattura tipo 9): modificare anche l'acquisto"},
   };
   int nr = 0;
   for (const Case& c : cases) {
@@ -367,7 +368,8 @@ TEST_F(SelfInvoicePair, ACausalChangeKeepsThePairSound) {
     if (c.refused) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.kind(), FailureKind::Refused) << r.Message().toStdString();
-      EXPECT_EQ(r.Message().toStdString(), ((c.purchaseSide ? purchaseRefused : selfInvoiceRefused).arg(nr) + c.refused).toStdString());
+      const QString other = (c.purchaseSide ? purchaseRefused : selfInvoiceRefused).arg(nr);
+      EXPECT_EQ(r.Message().toStdString(), (other + c.refused).toStdString());
       EXPECT_EQ(Dump(), before) << "nothing written";
       continue;
     }

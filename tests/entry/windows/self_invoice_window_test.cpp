@@ -27,6 +27,9 @@ class SelfInvoiceWindows : public PurchaseWindow {
     Exec("UPDATE PARACON SET IVAVEN = '28-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
+  // A purchase entered in its window, with the self-invoice the window has
+  // recorded and linked to it.
+  void EnterLinkedPurchase(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale);
 };
 
 TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLinksIt) {
@@ -115,6 +118,13 @@ void RegisterBy(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale,
   };
 }
 
+void SelfInvoiceWindows::EnterLinkedPurchase(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale) {
+  RegisterBy(purchase, sale);
+  EnterInvoice(purchase);
+  Press(&purchase, Qt::Key_F2);
+  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+}
+
 void ClickLabel(TWinDOCACQ& w, const char* name) {
   auto* label = w.findChild<QLabel*>(name);
   ASSERT_TRUE(label);
@@ -129,10 +139,7 @@ TEST_F(SelfInvoiceWindows, VariaOnALinkedPurchaseSaysAtOnceThatTheSelfInvoiceCha
   TWinDOCACQ purchase;
   ASSERT_TRUE(OpenWindow(purchase));
   std::unique_ptr<TWinDOCVEN> sale;
-  RegisterBy(purchase, sale);
-  EnterInvoice(purchase);
-  Press(&purchase, Qt::Key_F2);
-  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(EnterLinkedPurchase(purchase, sale));
   boxes.errors.clear();
   Press(&purchase, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(purchase.Config->StatusForm(), sfVAR);
@@ -152,10 +159,7 @@ TEST_F(SelfInvoiceWindows, ACausalAskingForAnotherKindOfSelfInvoiceIsRefusedAtTh
   TWinDOCACQ purchase;
   ASSERT_TRUE(OpenWindow(purchase));
   std::unique_ptr<TWinDOCVEN> sale;
-  RegisterBy(purchase, sale);
-  EnterInvoice(purchase);
-  Press(&purchase, Qt::Key_F2);
-  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(EnterLinkedPurchase(purchase, sale));
   sale.reset();
   purchase.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&purchase));

@@ -324,7 +324,8 @@ TEST_F(TransferSenderOrderTest, TheReceiversTicksStayOnTheSameLinesOfAReplacedDo
                             {}, &rows));
     return std::pair{rows.value(0).value(0).toInt(), rows.value(0).value(1).toInt()};
   };
-  const auto [describedLines, describedTicks] = linesTicked("SELECT IDDOC FROM GIOCON WHERE DESMOV = 'SOLO DESCRIZIONE'");
+  const auto [describedLines, describedTicks] =
+      linesTicked("SELECT IDDOC FROM GIOCON WHERE DESMOV = 'SOLO DESCRIZIONE'");
   EXPECT_GT(describedLines, 0);
   EXPECT_EQ(describedTicks, describedLines) << "a description changed";
   const auto [notedLines, notedTicks] = linesTicked("SELECT IDDOC FROM MOVIVA WHERE NOTE = 'SOLO NOTA'");
