@@ -11,6 +11,7 @@
 #include "entry/engine/document_removal.h"
 #include "entry/engine/settled_item_change.h"
 #include "ledger/engine/document_as_seen.h"
+#include "ledger/engine/journal_line_ticks.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -184,12 +185,17 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   if (e.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
                 Outcome::Success());
+  TickedJournalLines ticked;
   if (modifying) {
     SideRecordLinks had;
     if (Outcome r = ReadDocumentLinks(company, e.IDDOC, true, &had); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = CheckSettledItemChange(company, e.IDDOC, had, e.flags, e.sides); !r)
       return fail(QString(), r);
+    // The lines the operator reconciled keep their ticks where they are
+    // written again unchanged.
+    if (Outcome r = KeepJournalLineTicks(company, e.IDDOC, &ticked); !r)
+      return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, LinksDropped(had, e.flags), &said); !r)
@@ -205,6 +211,8 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
     return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
                                                  : QStringLiteral("Errore durante la memorizzazione del testata giornale"),
                 r);
+  if (Outcome r = RestoreJournalLineTicks(company, e.IDDOC, ticked); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, e.flags, e.sides, &said); !r)
     return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);

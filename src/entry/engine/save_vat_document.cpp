@@ -18,6 +18,7 @@
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/company_flags.h"
+#include "ledger/engine/journal_line_ticks.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
@@ -241,6 +242,12 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   KeepPaymentTableId(d, saved.flags);
   PeriodMarks own;
   PeriodMarks& touched = marks ? *marks : own;
+  // The lines the operator reconciled keep their ticks where they are
+  // written again unchanged.
+  TickedJournalLines ticked;
+  if (modifying)
+    if (Outcome r = KeepJournalLineTicks(company, d.IDDOC, &ticked); !r)
+      return fail(QStringLiteral("Errore durante la lettura del documento"), r);
   if (modifying) {
     if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
@@ -308,6 +315,8 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
     if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
         !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+    if (Outcome r = RestoreJournalLineTicks(company, d.IDDOC, ticked); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
   if (d.IDDOCFATPAG > 0)

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/formats.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -29,7 +30,18 @@ struct PairTerms {
   RowsByCode rows;
   QString CODFOR;
   QString period;  // "yyyy-MM" of its VAT rows, empty without rows
+  // The self-invoice's kind (TIPOAUTOFT); of a purchase, the kind of the
+  // self-invoice causal its causal names (AUTOFTCOD), empty when it names
+  // none and any kind meets it.
+  QString kind;
+  bool creditNote = false;
   friend bool operator==(const PairTerms&, const PairTerms&) = default;
+};
+
+// What a stored document's header says of the pair besides its terms.
+struct StoredHeader {
+  QString CODCAU;
+  bool OKAUTOFT = false, SOLOALL = false;
 };
 
 RowsByCode ByCode(const CompanyContext& company, const TVatLines& lines) {
@@ -46,7 +58,17 @@ RowsByCode ByCode(const CompanyContext& company, const TVatLines& lines) {
   return rows;
 }
 
-Outcome StoredTerms(CompanyContext& company, qint64 iddoc, PairTerms* terms) {
+// The kind of self-invoice a purchase causal asks for by naming its
+// causal; empty when it names none that records self-invoices.
+QString NamedKind(CompanyContext& company, const TRecCauiva& purchaseCausal) {
+  const QString named = purchaseCausal.AUTOFTCOD.trimmed();
+  if (named.isEmpty()) return QString();
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), named, causal);
+  return causal.found && causal.TIPOREG == 2 && causal.OKAUTOFT ? QString::number(causal.TIPOAUTOFT) : QString();
+}
+
+Outcome StoredTerms(CompanyContext& company, qint64 iddoc, PairTerms* terms, StoredHeader* header = nullptr) {
   *terms = PairTerms();
   std::vector<TRigivaRow> stored;
   if (Outcome r = LoadRigivaRows(company, iddoc, stored); !r) return r;
@@ -54,14 +76,26 @@ Outcome StoredTerms(CompanyContext& company, qint64 iddoc, PairTerms* terms) {
   for (const TRigivaRow& row : stored) lines.push_back(row.line);
   terms->rows = ByCode(company, lines);
   if (!stored.empty()) terms->period = stored.front().ANNO.trimmed() + QLatin1Char('-') + stored.front().MESE.trimmed();
-  Prepared read(company.Connection(), QStringLiteral("SELECT CODFOR FROM MOVIVA WHERE IDDOC = ?"));
+  Prepared read(company.Connection(), QStringLiteral("SELECT CODFOR, TIPOREG, CODCAU, OKAUTOFT, TIPOAUTOFT, SOLOALL, "
+                                                     "SEGNOOPE FROM MOVIVA WHERE IDDOC = ?"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-  if (read.Row()) terms->CODFOR = read.Text(0).trimmed();
+  if (!read.Row()) return Outcome::Success();
+  terms->CODFOR = read.Text(0).trimmed();
+  terms->creditNote = read.Double(6) < 0;
+  const QString causalCode = read.Text(2).trimmed();
+  if (header) *header = StoredHeader{causalCode, read.Int(3) != 0, read.Int(5) != 0};
+  if (read.Text(1).trimmed() == QLatin1String("2")) {
+    if (read.Int(3) != 0) terms->kind = QString::number(read.Int(4));
+  } else {
+    TRecCauiva causal;
+    LoadVatCausalOn(company.Connection(), causalCode, causal);
+    terms->kind = NamedKind(company, causal);
+  }
   return Outcome::Success();
 }
 
 // The terms of the document as its save is about to write them.
-PairTerms TermsOf(const CompanyContext& company, const VatDocument& d, const TRecCauiva& causal) {
+PairTerms TermsOf(CompanyContext& company, const VatDocument& d, const TRecCauiva& causal) {
   PairTerms t;
   t.rows = ByCode(company, d.vatLines);
   t.CODFOR = d.CODFOR.trimmed();
@@ -71,6 +105,11 @@ PairTerms TermsOf(const CompanyContext& company, const VatDocument& d, const TRe
                             d.DATDOC, d.DATREG);
     t.period = p.ANNO() + QLatin1Char('-') + p.MESE();
   }
+  if (d.TIPOREG == QLatin1String("1"))
+    t.kind = NamedKind(company, causal);
+  else if (causal.OKAUTOFT)
+    t.kind = QString::number(causal.TIPOAUTOFT);
+  t.creditNote = CausalSign(causal) < 0;
   return t;
 }
 
@@ -92,16 +131,32 @@ QString PeriodText(const QString& period) {
   return parts.size() == 2 ? parts[1] + QLatin1Char('/') + parts[0] : period;
 }
 
+// "9", "A" for 10 ... as the causal window lists the kinds.
+QString KindText(const QString& kind) {
+  const int k = kind.toInt();
+  return k >= 10 ? QString(QChar('A' + (k - 10))) : kind;
+}
+
+// A purchase naming no self-invoice causal meets a self-invoice of any kind.
+bool KindsApart(const QString& a, const QString& b) { return !a.isEmpty() && !b.isEmpty() && a != b; }
+
 // What the other side holds of the terms in which this side differs from
 // it; with before, only of those this side's change moves.
 QString Apart(const PairTerms& mine, const PairTerms& theirs, const PairTerms* before = nullptr) {
-  const auto apart = [&](auto member) { return mine.*member != theirs.*member && (!before || mine.*member != before->*member); };
+  const auto moved = [&](auto member) { return !before || mine.*member != before->*member; };
+  const auto apart = [&](auto member) { return mine.*member != theirs.*member && moved(member); };
   QStringList what;
   if (apart(&PairTerms::CODFOR)) what << QStringLiteral("fornitore ") + theirs.CODFOR;
   if (apart(&PairTerms::period)) what << QStringLiteral("periodo iva ") + PeriodText(theirs.period);
+  if (KindsApart(mine.kind, theirs.kind) && moved(&PairTerms::kind))
+    what << QStringLiteral("autofattura tipo ") + KindText(theirs.kind);
+  if (apart(&PairTerms::creditNote))
+    what << (theirs.creditNote ? QStringLiteral("nota credito") : QStringLiteral("fattura"));
   if (apart(&PairTerms::rows)) what << Totals(theirs.rows);
   return what.join(QStringLiteral(", "));
 }
+
+bool InStep(const PairTerms& a, const PairTerms& b) { return Apart(a, b).isEmpty(); }
 
 struct LinkedDocument {
   qint64 IDDOC = 0;
@@ -145,21 +200,45 @@ Notice ApartWarning(const LinkedDocument& purchase, const QString& apart) {
                 QStringLiteral("L'autofattura non corrisponde %1 (%2): modificare anche l'acquisto").arg(To(purchase.name), apart));
 }
 
+// Whether the causal a linked document is given still makes it one side
+// of the pair; the refusal naming the other side when not.
+Outcome CheckCausalKeepsPair(CompanyContext& company, const VatDocument& d, const TRecCauiva& causal,
+                             const StoredHeader& stored, const LinkedDocument& other) {
+  const QString code = d.CODCAU.trimmed();
+  if (code == stored.CODCAU) return Outcome::Success();
+  QString why;
+  if (d.TIPOREG == QLatin1String("1")) {
+    if (causal.TIPOOPE != 1 || !PurchaseCallsForSelfInvoiceToday(company, causal.AUTOFTCOD, d.CODFOR))
+      why = QStringLiteral("la causale %1 non richiede l'autofattura");
+  } else if (causal.TIPOREG != 2 || !causal.OKAUTOFT) {
+    why = QStringLiteral("la causale %1 non è di autofattura");
+  } else if (causal.SOLOALL && !stored.SOLOALL) {
+    why = QStringLiteral("la causale %1 vale solo per gli allegati");
+  }
+  if (why.isEmpty()) return Outcome::Success();
+  const QString linked = d.TIPOREG == QLatin1String("1") ? QStringLiteral("L'acquisto è collegato %1: ")
+                                                         : QStringLiteral("L'autofattura è collegata %1: ");
+  return Outcome::Failure(FailureKind::Refused, linked.arg(To(other.name)) + why.arg(code));
+}
+
 }  // namespace
 
 Outcome CheckSelfInvoiceInStep(CompanyContext& company, const VatDocument& d, const TRecCauiva& causal, Notices* said) {
   const bool purchase = d.TIPOREG == QLatin1String("1");
-  const bool selfInvoice = d.TIPOREG == QLatin1String("2") && causal.OKAUTOFT;
-  if (d.IDDOC <= 0 || !(purchase || selfInvoice)) return Outcome::Success();
+  if (d.IDDOC <= 0 || !(purchase || d.TIPOREG == QLatin1String("2"))) return Outcome::Success();
   PairTerms before;
-  if (Outcome r = StoredTerms(company, d.IDDOC, &before); !r) return r;
+  StoredHeader stored;
+  if (Outcome r = StoredTerms(company, d.IDDOC, &before, &stored); !r) return r;
+  // Only a document stored as a self-invoice can be linked to a purchase.
+  if (!purchase && !stored.OKAUTOFT) return Outcome::Success();
   const PairTerms now = TermsOf(company, d, causal);
-  if (now == before) return Outcome::Success();
+  if (now == before && d.CODCAU.trimmed() == stored.CODCAU) return Outcome::Success();
   LinkedDocument other;
   if (Outcome r = purchase ? ReadLinkedSelfInvoice(company, d.IDDOC, &other) : ReadLinkedPurchase(company, d.IDDOC, &other);
       !r)
     return r;
   if (other.IDDOC <= 0) return Outcome::Success();
+  if (Outcome r = CheckCausalKeepsPair(company, d, causal, stored, other); !r) return r;
   PairTerms theirs;
   if (Outcome r = StoredTerms(company, other.IDDOC, &theirs); !r) return r;
   const QString apart = Apart(now, theirs, &before);
@@ -180,7 +259,7 @@ Outcome SelfInvoiceToChangeFirst(CompanyContext& company, qint64 purchase, QStri
   PairTerms bought, issued;
   if (Outcome r = StoredTerms(company, purchase, &bought); !r) return r;
   if (Outcome r = StoredTerms(company, self.IDDOC, &issued); !r) return r;
-  if (bought == issued)
+  if (InStep(bought, issued))
     *notice = QStringLiteral("L'acquisto è collegato %1: per cambiarne fornitore, periodo iva o righi iva modificare "
                              "prima l'autofattura")
                   .arg(To(self.name));
@@ -224,7 +303,7 @@ Outcome PairInStep(CompanyContext& company, qint64 purchase, qint64 selfInvoice,
   PairTerms bought, issued;
   if (Outcome r = StoredTerms(company, purchase, &bought); !r) return r;
   if (Outcome r = StoredTerms(company, selfInvoice, &issued); !r) return r;
-  *inStep = bought == issued;
+  *inStep = InStep(bought, issued);
   return Outcome::Success();
 }
 
@@ -232,7 +311,7 @@ Outcome WarnWhenPairApart(CompanyContext& company, qint64 purchase, qint64 selfI
   PairTerms bought, issued;
   if (Outcome r = StoredTerms(company, purchase, &bought); !r) return r;
   if (Outcome r = StoredTerms(company, selfInvoice, &issued); !r) return r;
-  if (bought == issued || !said) return Outcome::Success();
+  if (InStep(bought, issued) || !said) return Outcome::Success();
   LinkedDocument linked;
   if (Outcome r = ReadLinkedPurchase(company, selfInvoice, &linked); !r) return r;
   if (linked.IDDOC != purchase) return Outcome::Success();

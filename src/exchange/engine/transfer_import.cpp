@@ -31,6 +31,7 @@
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/document_version.h"
+#include "ledger/engine/journal_line_ticks.h"
 #include "entry/engine/document_removal.h"
 #include "ledger/engine/ledger_balances.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -132,6 +133,10 @@ struct TransferImport::Impl {
   QHash<QString, QHash<QString, CodeDecision>> codes;  // by register, then the sender's code
   QSet<qint64> leftOut;                                // VAT documents of a consolidated period
   QSet<QString> clearedOperations;                     // TIPOOPE codes a GIOCON row loses
+  // The receiver's own reconciliation ticks of a document the sender's
+  // version replaces, by its id here: given back to the same lines once
+  // the new ones are written.
+  QHash<qint64, TickedJournalLines> receiverTicks;
   QHash<QString, QStringList> companyColumns;
   TransferImportReport* report = nullptr;
   qint64 lastVatId = 0;
@@ -587,7 +592,7 @@ TransferImport::TransferImport(CompanyContext& company, QString database, QStrin
       database_(std::move(database)),
       discName_(std::move(discName)),
       receiverSite_(std::move(receiverSite)) {
-  d = std::make_unique<Impl>(Impl{company, transfer_, {}, {}, {}, {}, {}, nullptr, 0, {}});
+  d = std::make_unique<Impl>(Impl{company, transfer_, {}, {}, {}, {}, {}, {}, nullptr, 0, {}});
 }
 
 TransferImport::~TransferImport() = default;
@@ -1032,6 +1037,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       return Outcome::Success();
     }
     if (changed) {
+      if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
       if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                           DocumentRemoval::Replaced);
           !del)
@@ -1079,6 +1085,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       return d->LeaveOutOlder(id, m, dest, here, what);
     const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
     if (here && journalOnly && Impl::ChangedAtSender(m, row)) {
+      if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
       if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return FailureWithReason(
             QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
@@ -1131,6 +1138,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   for (const ImportedRows& spec : DocumentRowsImported())
     if (Outcome w = rows(spec); !w) return w;
   if (Outcome w = rows(kMovconRows); !w) return w;
+  for (auto it = d->receiverTicks.cbegin(); it != d->receiverTicks.cend(); ++it)
+    if (Outcome w = RestoreJournalLineTicks(company_, it.key(), it.value()); !w) return w;
   if (Outcome w = d->openItems.Settle(company_); !w) return w;
   return d->ApplyBalanceMoves();
 }

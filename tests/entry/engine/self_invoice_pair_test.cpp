@@ -45,6 +45,12 @@ class SelfInvoicePair : public ::testing::Test {
     if (issued) *issued = d;
     return r;
   }
+  // Purchase nr and its self-invoice nr, registered and linked.
+  void RegisteredPair(int nr, VatDocument* purchase, VatDocument* issued) {
+    *purchase = SavedPurchase(nr);
+    const Outcome r = Register(*purchase, nr, issued);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  }
   qint64 LinkOf(qint64 purchase) {
     return Value("SELECT CASE WHEN OKLINKAUTOFT <> 0 THEN IDDOCAUTOFT ELSE 0 END FROM MOVIVA WHERE IDDOC = ?",
                  {purchase})
@@ -232,8 +238,8 @@ TEST_F(SelfInvoicePair, EveryChangeOfEitherSideKeepsThePairTrue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ++nr;
-    VatDocument purchase = SavedPurchase(nr), issued;
-    ASSERT_TRUE(Register(purchase, nr, &issued));
+    VatDocument purchase, issued;
+    ASSERT_NO_FATAL_FAILURE(RegisteredPair(nr, &purchase, &issued));
     // The purchase window's copy, read before the link.
     VatDocument bought = purchase;
     bought.flags.OKLINKAUTOFT = false;
@@ -282,6 +288,110 @@ TEST_F(SelfInvoicePair, EveryChangeOfEitherSideKeepsThePairTrue) {
                     .toDouble(),
                 bought.CODANA == supplierKey ? 1000.0 : 0.0)
           << supplierKey;
+  }
+}
+
+// Another causal on either side: refused, nothing written, when it leaves
+// the pair a purchase and a document that is no longer its self-invoice
+// (or of another kind, or the other way round); saved when the pair stays
+// sound.
+TEST_F(SelfInvoicePair, ACausalChangeKeepsThePairSound) {
+  ASSERT_TRUE(Db().Execute(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+      "TIPOAUTOFT, AUTOFTCOD, AUTOFTSEZ, MODAGGPART, KEYCONTO1, SOLOALL) VALUES "
+      "('AC', 'ACQUISTO ESTERO', 'Acq. estero', '1', 2, 1, 0, 100, 100, 1, 0, 0, '', '', 0, '60-01-01', 0), "
+      "('AN', 'ACQUISTO NON SOGG.', 'Acq. n.s.', '1', 2, 2, 0, 100, 100, 1, 0, 0, '', '', 0, '60-01-01', 0), "
+      "('AX', 'ACQUISTO UE BIS', 'Acq. UE', '1', 2, 1, 0, 100, 100, 1, 0, 0, 'AJ', 'A', 0, '60-01-01', 0), "
+      "('AR', 'ACQUISTO REV. CH.', 'Acq. r.c.', '1', 2, 1, 0, 100, 100, 1, 0, 0, 'RC', 'A', 0, '60-01-01', 0), "
+      "('NC', 'NOTA CREDITO UE', 'N.c. UE', '1', 1, 1, 0, 100, 100, 1, 0, 0, 'AI', 'A', 0, '60-01-01', 0), "
+      "('AJ', 'AUTOFATTURA UE BIS', 'Autofatt. UE', '2', 1, 1, 0, 100, 100, 1, -1, 9, '', '', 0, '60-01-01', 0), "
+      "('RC', 'AUTOFATT. REV. CH.', 'Autofatt. r.c.', '2', 1, 1, 0, 100, 100, 1, -1, 13, '', '', 0, '60-01-01', 0), "
+      "('AL', 'AUTOFATT. SOLO ALL.', 'Autofatt. all.', '2', 1, 1, 0, 100, 100, 1, -1, 9, '', '', 0, '60-01-01', -1), "
+      "('VE', 'VENDITA', 'Vendita', '2', 1, 1, 0, 100, 100, 1, 0, 0, '', '', 0, '60-01-01', 0)"))
+      << Db().LastError().toStdString();
+  ASSERT_TRUE(Db().Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+                           "('20-01-01', 'CLIENTI ITALIA', 1, ''), ('C-00001', 'ROSSI SRL', 4, '20-01-01')"));
+  ASSERT_TRUE(Db().Execute("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES "
+                           "('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)"));
+  // What else the window changes with the causal, beside what the pair is
+  // told: a credit note's entry the other way round, an issued invoice's
+  // customer.
+  const auto creditNote = [](VatDocument& d) {
+    for (TEntryLine& l : d.entryLines) std::swap(l.DARE, l.AVERE);
+  };
+  const auto toCustomer = [](VatDocument& d) {
+    d.CODFOR.clear();
+    d.CODCLI = "00001";
+    d.CODANA = "C-00001";
+    d.entryLines = {{"C-00001", "", Currency::FromUnits(1220), Currency(), "", "", ""},
+                    {"60-01-01", "", Currency(), Currency::FromUnits(1000), "", "", ""},
+                    {"28-01-01", "", Currency(), Currency::FromUnits(220), "", "", ""}};
+  };
+  const QString purchaseRefused = "L'acquisto è collegato all'autofattura nr. %1 sez. A del 10/03/2011";
+  const QString selfInvoiceRefused = "L'autofattura è collegata all'acquisto prot. %1 sez. A del 10/03/2011";
+  struct Case {
+    const char* name;
+    bool purchaseSide;
+    const char* causal;
+    const char* refused;  // after the other side's name; nullptr: saved
+    const char* warned;   // the saved self-invoice's warning, after the purchase's name
+    std::function<void(VatDocument&)> also = {};
+  };
+  const Case cases[] = {
+      {"a purchase causal calling for no self-invoice", true, "AN", ": la causale AN non richiede l'autofattura",
+       nullptr},
+      {"a purchase credit note", true, "NC", " (fattura): modificare prima l'autofattura", nullptr, creditNote},
+      {"a purchase causal naming another kind", true, "AR", " (autofattura tipo 9): modificare prima l'autofattura",
+       nullptr},
+      {"a purchase causal naming another causal of the kind", true, "AX", nullptr, nullptr},
+      {"a purchase causal naming none, the supplier foreign", true, "AC", nullptr, nullptr},
+      {"a sales causal", false, "VE", ": la causale VE non è di autofattura", nullptr, toCustomer},
+      {"a self-invoice causal for the annual lists alone", false, "AL", ": la causale AL vale solo per gli allegati",
+       nullptr},
+      {"another self-invoice causal of the kind", false, "AJ", nullptr, nullptr},
+      {"a self-invoice causal of another kind", false, "RC", nullptr,
+       " (autofattura tipo 9): modificare anche l'acquisto"},
+  };
+  int nr = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++nr;
+    VatDocument purchase, issued;
+    ASSERT_NO_FATAL_FAILURE(RegisteredPair(nr, &purchase, &issued));
+    VatDocument changed = c.purchaseSide ? purchase : issued;
+    changed.flags.OKLINKAUTOFT = false;  // the window's copy, read before the link
+    changed.CODCAU = c.causal;
+    if (c.also) c.also(changed);
+    const QString before = Dump();
+    VatDocumentSaveResult saved;
+    const Outcome r = SaveVatDocument(Company(), changed, &saved);
+    if (c.refused) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.kind(), FailureKind::Refused) << r.Message().toStdString();
+      const QString other = (c.purchaseSide ? purchaseRefused : selfInvoiceRefused).arg(nr);
+      EXPECT_EQ(r.Message().toStdString(), (other + c.refused).toStdString());
+      EXPECT_EQ(Dump(), before) << "nothing written";
+      continue;
+    }
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_EQ(Value("SELECT CODCAU FROM MOVIVA WHERE IDDOC = ?", {changed.IDDOC}).toString(), c.causal);
+    EXPECT_EQ(LinkOf(purchase.IDDOC), issued.IDDOC);
+    if (!c.warned) {
+      EXPECT_TRUE(saved.messages.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(saved.messages.size(), 1);
+    EXPECT_EQ(saved.messages[0].text(), QString("L'autofattura non corrisponde all'acquisto prot. %1 sez. A del "
+                                                "10/03/2011%2")
+                                            .arg(nr)
+                                            .arg(c.warned));
+    // The purchase follows with the causal naming the new kind.
+    VatDocument follows = purchase;
+    follows.CODCAU = "AR";
+    ASSERT_TRUE(SaveVatDocument(Company(), follows));
+    bool inStep = false;
+    ASSERT_TRUE(PairInStep(Company(), purchase.IDDOC, issued.IDDOC, &inStep));
+    EXPECT_TRUE(inStep);
   }
 }
 

@@ -27,6 +27,9 @@ class SelfInvoiceWindows : public PurchaseWindow {
     Exec("UPDATE PARACON SET IVAVEN = '28-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
+  // A purchase entered in its window, with the self-invoice the window has
+  // recorded and linked to it.
+  void EnterLinkedPurchase(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale);
 };
 
 TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLinksIt) {
@@ -115,6 +118,13 @@ void RegisterBy(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale,
   };
 }
 
+void SelfInvoiceWindows::EnterLinkedPurchase(TWinDOCACQ& purchase, std::unique_ptr<TWinDOCVEN>& sale) {
+  RegisterBy(purchase, sale);
+  EnterInvoice(purchase);
+  Press(&purchase, Qt::Key_F2);
+  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+}
+
 void ClickLabel(TWinDOCACQ& w, const char* name) {
   auto* label = w.findChild<QLabel*>(name);
   ASSERT_TRUE(label);
@@ -129,15 +139,44 @@ TEST_F(SelfInvoiceWindows, VariaOnALinkedPurchaseSaysAtOnceThatTheSelfInvoiceCha
   TWinDOCACQ purchase;
   ASSERT_TRUE(OpenWindow(purchase));
   std::unique_ptr<TWinDOCVEN> sale;
-  RegisterBy(purchase, sale);
-  EnterInvoice(purchase);
-  Press(&purchase, Qt::Key_F2);
-  ASSERT_EQ(Count("MOVIVA", "OKLINKAUTOFT <> 0"), 1) << Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(EnterLinkedPurchase(purchase, sale));
   boxes.errors.clear();
   Press(&purchase, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(purchase.Config->StatusForm(), sfVAR);
   EXPECT_EQ(Errors(), "L'acquisto è collegato all'autofattura nr. 1 sez. B del 08/03/2011: per cambiarne fornitore, "
                       "periodo iva o righi iva modificare prima l'autofattura");
+  Press(&purchase, Qt::Key_Escape);
+}
+
+// Varia on a linked purchase given a causal that asks for another kind of
+// self-invoice: the save is refused naming the self-invoice, the window
+// stays in Varia with what was typed, nothing is written.
+TEST_F(SelfInvoiceWindows, ACausalAskingForAnotherKindOfSelfInvoiceIsRefusedAtTheSave) {
+  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+       "TIPOAUTOFT, SOLOALL, AUTOFTCOD, KEYCONTO1) VALUES "
+       "('RC', 'AUTOFATT. REV. CH.', 'Autofatt. r.c.', '2', 1, 1, 0, 100, 100, 1, -1, 13, 0, '', '70-01-01'), "
+       "('FB', 'ACQUISTO REV. CH.', 'Acq. r.c.', '1', 2, 1, 0, 100, 100, 1, 0, 0, 0, 'RC', '60-01-01')");
+  TWinDOCACQ purchase;
+  ASSERT_TRUE(OpenWindow(purchase));
+  std::unique_ptr<TWinDOCVEN> sale;
+  ASSERT_NO_FATAL_FAILURE(EnterLinkedPurchase(purchase, sale));
+  sale.reset();
+  purchase.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&purchase));
+  Press(&purchase, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(purchase.Config->StatusForm(), sfVAR);
+  boxes.errors.clear();
+  FocusOn(purchase.CODCAU);
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(purchase.CODCAU));
+  Enter("FB");
+  ASSERT_EQ(purchase.CODCAU->Value(), QString("FB")) << Errors().toStdString();
+  Press(&purchase, Qt::Key_F2);
+  EXPECT_EQ(boxes.errors.value(boxes.errors.size() - 1),
+            "L'acquisto è collegato all'autofattura nr. 1 sez. B del 08/03/2011 (autofattura tipo 1): modificare "
+            "prima l'autofattura");
+  EXPECT_EQ(purchase.Config->StatusForm(), sfVAR);
+  EXPECT_EQ(purchase.CODCAU->Value(), "FB");
+  EXPECT_EQ(Value("SELECT group_concat(CODCAU) FROM MOVIVA WHERE TIPOREG = '1'").toString(), "FA");
   Press(&purchase, Qt::Key_Escape);
 }
 

@@ -4,6 +4,7 @@
 // sender, registers included; a deletion takes back only what the sender
 // sent.
 #include <algorithm>
+#include <utility>
 
 #include "common/dates.h"
 #include "entry/engine/document_removal.h"
@@ -297,6 +298,43 @@ TEST_F(TransferSenderOrderTest, ADeletionTakesBackOnlyWhatTheSenderSent) {
                                       .arg(id)))
             << id << "\n" << text.toStdString();
   }
+}
+
+// The receiver's own reconciliation ticks stay on the lines of a document
+// the sender's newer version replaces, as long as each line is the same;
+// a line the sender changed loses its tick.
+TEST_F(TransferSenderOrderTest, TheReceiversTicksStayOnTheSameLinesOfAReplacedDocument) {
+  const qint64 described = JournalEntry(0), moved = JournalEntry(1), noted = VatDocument(0);
+  ImportInOrder({Send()});
+  TMAdoConnection& here = receiver_->Db();
+  ASSERT_TRUE(here.Execute("UPDATE MOVCON SET OKSPUNTA = 'X'"));
+  const int lines = here.SelectValue("SELECT count(*) FROM MOVCON").toInt();
+  ASSERT_TRUE(SenderDb().Execute("UPDATE GIOCON SET DESMOV = 'SOLO DESCRIZIONE', FLAGTRASF = 2, "
+                                 "VARDAT = '2011-12-30 10:00:00' WHERE IDDOC = ?",
+                                 {described}));
+  ChangeJournalEntry(moved, "2011-12-30 10:00:00", "IMPORTI");
+  ChangeVatDocument(noted, "2011-12-30 10:00:00", "SOLO NOTA");
+  TransferImportReport report;
+  ASSERT_TRUE(Import(Send(), &report));
+  ASSERT_EQ(report.Text().count("variato dal trasmittente: sostituito"), 3) << report.Text().toStdString();
+  // The lines of the documents the query names, and how many are ticked.
+  const auto linesTicked = [&](const QString& documents) {
+    QList<QVariantList> rows;
+    EXPECT_TRUE(here.Select("SELECT count(*), total(OKSPUNTA = 'X') FROM MOVCON WHERE IDDOC IN (" + documents + ")",
+                            {}, &rows));
+    return std::pair{rows.value(0).value(0).toInt(), rows.value(0).value(1).toInt()};
+  };
+  const auto [describedLines, describedTicks] =
+      linesTicked("SELECT IDDOC FROM GIOCON WHERE DESMOV = 'SOLO DESCRIZIONE'");
+  EXPECT_GT(describedLines, 0);
+  EXPECT_EQ(describedTicks, describedLines) << "a description changed";
+  const auto [notedLines, notedTicks] = linesTicked("SELECT IDDOC FROM MOVIVA WHERE NOTE = 'SOLO NOTA'");
+  EXPECT_GT(notedLines, 0);
+  EXPECT_EQ(notedTicks, notedLines) << "a note changed";
+  const auto [movedLines, movedTicks] = linesTicked("SELECT IDDOC FROM GIOCON WHERE DESMOV = 'IMPORTI'");
+  EXPECT_GT(movedLines, 0);
+  EXPECT_EQ(movedTicks, 0) << "every amount changed";
+  EXPECT_EQ(here.SelectValue("SELECT count(*) FROM MOVCON").toInt(), lines);
 }
 
 }  // namespace
