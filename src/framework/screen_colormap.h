@@ -6,11 +6,12 @@ namespace crv {
 //
 // Qt gives every window of the program a colormap of its own, of the same
 // visual as the screen's. On a true-colour screen the window shows the same,
-// but the tools that read the screen a window at a time by its colormap
-// (xwd, ImageMagick's import) then read a window lying wholly over another
-// of the program as black: a message box centred over the log-in or over a
-// register window is captured black inside its frame until it is moved. With
-// the screen's colormap the screen is read as a single picture, as shown.
+// but a screenshot by xwd, which reads the screen a window at a time when
+// windows have colormaps of their own, then reads a window lying wholly
+// over another of the program as black: a message box centred over the
+// log-in or over a register window is captured black inside its frame until
+// it is moved. With the screen's colormap the screen is read as a single
+// picture, as shown.
 // Nothing happens on other platforms (offscreen included).
 void UseScreenColormapForWindows();
 
