@@ -5,10 +5,10 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-pdf-dev libsqlite3-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-pdf-dev libsqlite3-dev libxcb1-dev
   libqpdf-dev libcurl4-openssl-dev libzip-dev mdbtools-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils xdotool openbox
+  xvfb xauth poppler-utils xdotool openbox x11-apps
   xdg-utils sqlite3
   qt6-translations-l10n fonts-liberation fonts-dejavu-core fonts-dejavu-extra cups-client
 )

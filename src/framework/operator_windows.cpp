@@ -15,6 +15,7 @@
 #include "framework/guarded_action.h"
 #include "framework/message_boxes.h"
 #include "framework/progress_window.h"
+#include "framework/screen_colormap.h"
 #include "framework/type_ahead.h"
 
 namespace crv {
@@ -169,6 +170,7 @@ void InstallOperatorWindows() {
   InstallExceptionHandler(ShowException);
   InstallProgressView(installedProgress);
   KeepTheKeyboardWithDialogs();
+  UseScreenColormapForWindows();
   InstallBusyCursor([](bool on) {
     if (on)
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
