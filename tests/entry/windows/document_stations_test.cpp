@@ -111,6 +111,43 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
   Press(&w, Qt::Key_Escape);
 }
 
+// A station killed while its operator changes a document leaves the
+// document as last saved, marked by that operator: another operator is
+// refused, and the operator back at any station takes it over and saves.
+TEST_F(DocumentStations, AStationKilledWhileChangingLeavesTheDocumentAsSavedForItsOperatorToTakeBack) {
+  const qint64 iddoc = SavedEntry();
+  const QString id = QString::number(iddoc);
+  {
+    auto killed = OtherStation();
+    ASSERT_EQ(killed->Send("window journal"), "ok");
+    ASSERT_EQ(killed->Send("edit " + id), "true") << killed->errors().toStdString();
+    ASSERT_EQ(killed->Send("set DESMOV Mai salvato"), "true");
+    killed->Kill();
+  }
+  EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {iddoc}).toString().trimmed(), "Spese di cancelleria");
+  EXPECT_EQ(Lock("GIOCON", iddoc), "1 ROSSI");
+
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(Show(w, iddoc));
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+
+  auto back = OtherStation();
+  ASSERT_EQ(back->Send("window journal"), "ok");
+  ASSERT_EQ(back->Send("edit " + id), "true") << back->errors().toStdString();
+  ASSERT_EQ(back->Send("set DESMOV Cancelleria e toner"), "true");
+  ASSERT_EQ(back->Send("save"), "true") << back->errors().toStdString();
+  EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(w.DESMOV->Value(), "Cancelleria e toner");
+  Press(&w, Qt::Key_Escape);
+}
+
 // Shown here, the document is changed and saved at the other station; Varia
 // here shows it as it is now, and the change made here keeps the other's.
 TEST_F(DocumentStations, VariaShowsWhatTheOtherStationSavedAndTheSaveKeepsIt) {
