@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -37,15 +38,38 @@ class ScreenSession : public ::testing::Test {
 
     const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(wm.isEmpty()) << "openbox non installato (scripts/test lo installa)";
-    manager_.setProcessEnvironment(Environment());
-    manager_.start(wm, {});
-    ASSERT_TRUE(manager_.waitForStarted(-1)) << manager_.errorString().toStdString();
-    // The manager is at work once it names itself on the root window,
-    // however long a busy machine makes its start.
-    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }))
-        << "il window manager non risponde: " << manager_.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartManager(wm));
 
     ASSERT_NO_FATAL_FAILURE(CopyInstallation());
+  }
+
+  // The window manager is at work once it creates its own windows, which
+  // it does in about two seconds even on a loaded machine. On two cores
+  // under the whole test run, an openbox was seen to stay silent for the
+  // whole of a test's wait on a fresh server: one silent for half a minute
+  // is started again (the window manager is not the program under test),
+  // and the log tells whether it had ended and whether the server answered.
+  void StartManager(const QString& wm) {
+    constexpr int kManagerSilentMs = 30000;
+    const auto ready = [this] { return Xdo({"search", "--class", "Openbox"}).ok; };
+    manager_.setProcessEnvironment(Environment());
+    QString silent;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      manager_.start(wm, {});
+      ASSERT_TRUE(manager_.waitForStarted(-1)) << manager_.errorString().toStdString();
+      if (HappensWithin(ready, kManagerSilentMs)) return;
+      silent = QStringLiteral("%1 dopo %2 s (%3, server %4): %5")
+                   .arg(display_)
+                   .arg(kManagerSilentMs / 1000)
+                   .arg(manager_.state() == QProcess::NotRunning ? QStringLiteral("terminato")
+                                                                   : QStringLiteral("in esecuzione"),
+                        Xdo({"getdisplaygeometry"}).ok ? QStringLiteral("risponde") : QStringLiteral("non risponde"),
+                        QString::fromLocal8Bit(manager_.readAllStandardError()));
+      std::cerr << "il window manager non risponde, riavviato: " << silent.toStdString() << std::endl;
+      manager_.kill();
+      manager_.waitForFinished(-1);
+    }
+    FAIL() << "il window manager non risponde: " << silent.toStdString();
   }
 
   // A display of the session's own: its number claimed under a lock file
