@@ -245,10 +245,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   // The lines the operator reconciled keep their ticks where they are
   // written again unchanged.
   TickedJournalLines ticked;
-  if (modifying)
+  if (modifying) {
     if (Outcome r = KeepJournalLineTicks(company, d.IDDOC, &ticked); !r)
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
-  if (modifying) {
     if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
     if (!purchase && causal.SOLOALL)

@@ -73,10 +73,6 @@ Outcome PostDayDocument(CompanyContext& company, const TakingsGrid& grid, const 
                                                   day.date.toString("dd/MM/yyyy"));
 }
 
-}  // namespace
-
-namespace {
-
 // A definition that cannot be used: what is wrong in it, and where to set it.
 Outcome GridWrong(const QString& what) {
   return Outcome::Failure(FailureKind::Refused, kTakingsGridWrong + QLatin1Char('\r') + what + QLatin1Char('\r') +
