@@ -67,6 +67,18 @@ class DocumentStations : public testing::PurchaseWindow {
   QString Lock(const QString& table, qint64 iddoc) {
     return Value("SELECT STATMODE || ' ' || STATOP FROM " + table + " WHERE IDDOC = ?", {iddoc}).toString();
   }
+  // The other station, changing the journal entry, saves a description:
+  // the entry is free again, and Varia here shows what it saved.
+  void SavedThereThenChangedHere(test::StationProcess& other, TWinDocGio& w, qint64 iddoc) {
+    ASSERT_EQ(other.Send("set DESMOV Cancelleria e toner"), "true");
+    ASSERT_EQ(other.Send("save"), "true") << other.errors().toStdString();
+    EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
+    boxes.errors.clear();
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+    EXPECT_EQ(w.DESMOV->Value(), "Cancelleria e toner");
+    Press(&w, Qt::Key_Escape);
+  }
 };
 
 TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
@@ -101,14 +113,7 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {iddoc}), 1);
 
   // Its save frees it too.
-  ASSERT_EQ(other->Send("set DESMOV Cancelleria e toner"), "true");
-  ASSERT_EQ(other->Send("save"), "true") << other->errors().toStdString();
-  EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
-  boxes.errors.clear();
-  Press(&w, Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
-  EXPECT_EQ(w.DESMOV->Value(), "Cancelleria e toner");
-  Press(&w, Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
 }
 
 // A station killed while its operator changes a document leaves the
@@ -138,14 +143,7 @@ TEST_F(DocumentStations, AStationKilledWhileChangingLeavesTheDocumentAsSavedForI
   auto back = OtherStation();
   ASSERT_EQ(back->Send("window journal"), "ok");
   ASSERT_EQ(back->Send("edit " + id), "true") << back->errors().toStdString();
-  ASSERT_EQ(back->Send("set DESMOV Cancelleria e toner"), "true");
-  ASSERT_EQ(back->Send("save"), "true") << back->errors().toStdString();
-  EXPECT_EQ(Lock("GIOCON", iddoc), "0 ...");
-  boxes.errors.clear();
-  Press(&w, Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
-  EXPECT_EQ(w.DESMOV->Value(), "Cancelleria e toner");
-  Press(&w, Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*back, w, iddoc));
 }
 
 // Shown here, the document is changed and saved at the other station; Varia
