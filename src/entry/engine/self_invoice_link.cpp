@@ -8,7 +8,7 @@
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/vat_document.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -81,14 +81,13 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = CheckRowAsSeen(company.Connection(), seen); !r) return r;
   // Another station changing the purchase holds it: the link waits for it.
+  DocumentEdit edit(company, purchase, BookContent::None);
+  if (!edit.Opened()) return edit.Refusal();
   Prepared held(company.Connection(),
-                QStringLiteral("SELECT STATMODE, STATOP, OKLINKAUTOFT, IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND "
-                               "TIPOREG = '1'"));
+                QStringLiteral("SELECT OKLINKAUTOFT, IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = '1'"));
   if (!held.Query({purchase})) return Outcome::Failure(held.Error());
   if (!held.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
-  if (const QString holder = held.Text(1).trimmed(); held.Int(0) != 0 && holder != company.OperatorCode())
-    return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
-  if (held.Int(2) != 0 && held.Int(3) != selfInvoice) {
+  if (held.Int(0) != 0 && held.Int(1) != selfInvoice) {
     qint64 linked = 0;
     QString name;
     if (Outcome r = SelfInvoiceLinkedTo(company, purchase, &linked, &name); !r) return r;
@@ -102,7 +101,7 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
-  if (Outcome r = StepDocumentVersion(company, purchase); !r) return r;
+  if (Outcome r = edit.Close(); !r) return r;
   Notices apart;
   if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;

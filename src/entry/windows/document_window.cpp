@@ -49,7 +49,11 @@ bool TWinDocument::LockRecord(TRecordLock mode) {
   if (lock != DocumentLockMode::Free) operation.emplace(BusyAnswer::Read);
   bool moved = false;
   const Outcome r = LockDocument(company, iddoc, lock, shown_.iddoc == iddoc ? &shown_ : nullptr, &moved);
-  if (lock == DocumentLockMode::Free) return r.Ok();
+  if (lock == DocumentLockMode::Free) {
+    // A mark left on the document keeps it from the other operators: said.
+    if (!r) ShowWindowError(r);
+    return r.Ok();
+  }
   if (!r) {
     // Gone meanwhile: the screen moves on to what the table holds.
     if (r.kind() == FailureKind::NotFound) ShowRecordAgain();
@@ -58,7 +62,7 @@ bool TWinDocument::LockRecord(TRecordLock mode) {
   }
   // The change or deletion rests on the document as it is now.
   if ((moved || shown_.iddoc != iddoc) && !ShowRecordAgain()) {
-    LockDocument(company, iddoc, DocumentLockMode::Free);
+    if (Outcome freed = LockDocument(company, iddoc, DocumentLockMode::Free); !freed) ShowWindowError(freed);
     return false;
   }
   return true;
@@ -72,9 +76,10 @@ bool TWinDocument::StartDel() {
 }
 
 bool TWinDocument::DeletionRefused(const Outcome& why) {
-  if (why.kind() == FailureKind::Changed) {
+  // What the document's state forbids now is told once, by the cycle.
+  if (IsRecordStateRefusal(why.kind())) {
     StorageFailure = why.Reason();
-    showAgainAfterDeletion_ = true;
+    showAgainAfterDeletion_ = why.kind() == FailureKind::Changed;
   } else {
     ShowWindowError(why.Message());
   }
@@ -83,7 +88,9 @@ bool TWinDocument::DeletionRefused(const Outcome& why) {
 
 void TWinDocument::ShowSaveRefusal(const FailureText& why) {
   ShowErrorBox(why);
-  if (why.kind() != FailureKind::Changed || Config->StatusForm() != sfVAR) return;
+  // Changed, held, printed or closed since the operator began: his screen
+  // stays, and he may give up his change to see the document as it is.
+  if (!IsRecordStateRefusal(why.kind()) || Config->StatusForm() != sfVAR) return;
   if (!AskConfirmation(QString::fromUtf8(kShowAgainQuestion))) return;
   {
     ValueScope<bool> unasked(Config->DisableConfCANCEL, true);

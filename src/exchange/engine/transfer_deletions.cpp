@@ -289,8 +289,9 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
     return Outcome::Success();
   }
   Notices said;
-  const Outcome removed = out->doc.vat ? DeleteVatDocument(company, out->id, &said)
-                                       : DeleteJournalEntry(company, out->id, nullptr, &said);
+  DocumentEdit edit(company, out->id, BookContent::Both);
+  const Outcome removed = out->doc.vat ? DeleteVatDocument(company, edit, &said)
+                                       : DeleteJournalEntry(company, edit, nullptr, &said);
   if (!removed)
     return FailureWithReason(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita")
                                  .arg(out->doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))

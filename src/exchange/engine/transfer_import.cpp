@@ -1038,7 +1038,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     }
     if (changed) {
       if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
-      if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+      DocumentEdit edit(company_, dest, BookContent::Both);
+      if (Outcome del = DeleteVatDocument(company_, edit, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                           DocumentRemoval::Replaced);
           !del)
         return FailureWithReason(
@@ -1086,7 +1087,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
     if (here && journalOnly && Impl::ChangedAtSender(m, row)) {
       if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
-      if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
+      DocumentEdit edit(company_, dest, BookContent::Both);
+      if (Outcome del = DeleteJournalEntry(company_, edit, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return FailureWithReason(
             QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
       here = false;

@@ -10,6 +10,7 @@
 #include "entry/engine/document_removal.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/mirror_books.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(TransferTwoWayTest, BothEndsHoldTheSameBooksAfterTheExchangeBackAndForth)
   // The office corrects the third, deletes the second and issues a fourth;
   // the client meanwhile issues its own fourth.
   SaveSaleOf(receiver_->Context(), 3, 1861, officeThird);
-  ASSERT_TRUE(DeleteVatDocument(receiver_->Context(), officeSecond));
+  ASSERT_TRUE(test::RemovedVatDocument(receiver_->Context(), officeSecond));
   const qint64 officeFourth = SaveSaleOf(receiver_->Context(), 4, 700);
   const qint64 clientFourth = SaveSaleOf(company_.Context(), 4, 400);
   if (HasFailure()) return;

@@ -1,0 +1,28 @@
+#include "ledger/engine/document_mark.h"
+
+#include "books/company_context.h"
+#include "data/prepared_statements.h"
+
+namespace crv {
+
+Outcome ReadDocumentMark(CompanyContext& company, qint64 iddoc, DocumentMark* mark) {
+  *mark = DocumentMark();
+  // Its VAT header first.
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT 'MOVIVA', STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?1 UNION ALL "
+                               "SELECT 'GIOCON', STATMODE, STATOP FROM GIOCON WHERE IDDOC = ?1 LIMIT 1"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  mark->found = true;
+  mark->table = read.Text(0);
+  mark->mode = int(read.Int(1));
+  mark->holder = read.Text(2).trimmed();
+  return Outcome::Success();
+}
+
+Outcome RefuseOtherOperatorsMark(CompanyContext& company, const DocumentMark& mark) {
+  if (!mark.found || mark.mode == 0 || mark.holder == company.OperatorCode()) return Outcome::Success();
+  return Outcome::Failure(FailureKind::Held, QStringLiteral("Record bloccato dall' operatore: ") + mark.holder);
+}
+
+}  // namespace crv
