@@ -58,11 +58,7 @@ class DocumentGuardStations : public testing::PurchaseWindow {
     return d.IDDOC;
   }
   qint64 SavedEntry(const QDate& day) {
-    JournalEntry e;
-    e.DATREG = day;
-    e.DESMOV = "Spese di cancelleria";
-    e.lines = {TEntryLine{"60-01-01", "", Currency::FromUnits(150), Currency(), "", "", ""},
-               TEntryLine{"01-01-01", "", Currency(), Currency::FromUnits(150), "", "", ""}};
+    JournalEntry e = test::StationeryEntry(day);
     CompanyContext company = CurrentCompanyContext();
     const Outcome r = SaveJournalEntry(company, e);
     EXPECT_TRUE(r) << r.Message().toStdString();

@@ -51,39 +51,17 @@ class PrintedYearWork : public SalesTest {
     return e.IDDOC;
   }
 
-  // The document with an open item due in the instalments given, each at
-  // the end of a month from the next.
-  static void DueIn(VatDocument& d, const QString& account, const std::vector<double>& amounts) {
-    d.flags.OKRATE = true;
-    TRecNewPart item;
-    item.OKMOVIVA = true;
-    item.KEYCONTO = account;
-    item.TIPOPART = OpenItemKind(account);
-    item.NRDOC = d.NRDOC;
-    item.DATDOC = d.DATDOC;
-    item.TOTFATT = item.TOTPART = d.TOTFATT;
-    item.NRRATE = qint64(amounts.size());
-    TInstalments instalments;
-    for (double amount : amounts) {
-      TInstalment i;
-      i.NRRATA = int(instalments.size()) + 1;
-      i.DATSCAD = QDate(d.DATREG.year(), d.DATREG.month(), 1).addMonths(2 + int(instalments.size())).addDays(-1);
-      i.TOTRATA = i.SALDORATA = Currency::FromDouble(amount);
-      instalments.push_back(i);
-    }
-    d.sides.openItem = VatDocumentSides::OpenItem{item, instalments};
-  }
   VatDocument Purchase(const QDate& day) {
     VatDocument d = Invoice(++protocol_);
     d.DATREG = day;
     d.DATDOC = day.addDays(-1);
-    DueIn(d, "F-00001", {610, 610});
+    DueInInstalments(d, "F-00001", {610, 610});
     return d;
   }
   VatDocument Sale(const QDate& day) {
     VatDocument d = SalesTest::Sale(++number_);
     d.DATREG = d.DATDOC = day;
-    DueIn(d, "C-00001", {1220});
+    DueInInstalments(d, "C-00001", {1220});
     return d;
   }
   // A credit note of 244.00 reversing that much of the invoice's first
@@ -117,14 +95,6 @@ class PrintedYearWork : public SalesTest {
     JournalEntry e = InstalmentSettledInCash(first);
     e.DATREG = day;
     e.sides.payments->operation.DATPAG = day;
-    return e;
-  }
-  JournalEntry Expense(const QDate& day) {
-    JournalEntry e;
-    e.DATREG = day;
-    e.DESMOV = "Spese di cancelleria";
-    e.lines = {TEntryLine{"60-01-01", "", Currency::FromUnits(150), Currency(), "", "", ""},
-               TEntryLine{"01-01-01", "", Currency(), Currency::FromUnits(150), "", "", ""}};
     return e;
   }
   // Changed as its window changes it: Varia's door, the version read, the
@@ -177,7 +147,7 @@ TEST_F(PrintedYearWork, AYearSavedChangedPaidReversedAndPrintedMonthByMonthIsNev
       sales.push_back(Save(d));
       if (day == 4) typed.push_back(d);
     }
-    Save(Expense(QDate(2011, month, 12)));
+    Save(StationeryEntry(QDate(2011, month, 12)));
     // Instalments of last month's purchases, printed, paid; an invoice of
     // last month, printed, partly reversed.
     for (const qint64 purchase : purchasesBefore) Save(Payment(QDate(2011, month, 20), purchase));
