@@ -10,14 +10,23 @@ namespace crv {
 QString UserLockFile(const QString& operatorCode);
 
 // Registers the operator's log-in: takes the held ACTIVEUSER file (the
-// failure "Utente già connesso" when another process has it) and writes the
-// USER file (a failure without a text when it cannot). The caller shows it.
+// failure "Utente già connesso" when another process has it; a station
+// looking whether he is connected holds it for an instant, so it is tried
+// a few times) and writes the USER file (a failure without a text when it
+// cannot). The caller shows it.
 Outcome ConnectUser(const QString& operatorCode, const QString& companyCode);
 // Removes the USER file and releases the ACTIVEUSER file.
 bool DisconnectUser(const QString& operatorCode);
 
 // True when the USER file's CODDITTA equals the company code.
 bool UserLockHasCompany(const QString& userLockPath, const QString& companyCode);
+
+// ACTIVEUSER<operator>.lck in the program folder, held by the operator's
+// log-in from its start to its end (operator_sessions.h).
+QString SessionLockFile(const QString& operatorCode);
+
+// True when this process holds the operator's log-in.
+bool HoldsUserSession(const QString& operatorCode);
 
 // ACTIVEUSER<operator>.lck, held by this process from log-in to the end.
 bool OpenUserSessionLock(const QString& operatorCode);
