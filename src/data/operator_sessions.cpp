@@ -6,14 +6,30 @@
 
 namespace crv {
 
+namespace {
+
+// True while a run started for the operator by a sibling program lives;
+// the files of those that ended are removed on the way.
+bool OperatorPresent(const QString& operatorCode) {
+  for (const QString& path : UserPresenceFiles(operatorCode)) {
+    HeldFile presence;
+    if (!presence.Open(path)) return true;
+    presence.CloseAndRemove();
+  }
+  return false;
+}
+
+}  // namespace
+
 bool WhileOperatorAway(const QString& operatorCode, const std::function<void()>& release) {
   // Taking the file fails while his log-in holds it, in whatever process of
   // whatever station; taken, it keeps a log-in of his out until released.
   HeldFile session;
   if (!session.Open(SessionLockFile(operatorCode))) return false;
-  if (release) release();
+  const bool away = !OperatorPresent(operatorCode);
+  if (away && release) release();
   session.CloseAndRemove();
-  return true;
+  return away;
 }
 
 bool IsOperatorConnected(const QString& operatorCode) { return !WhileOperatorAway(operatorCode, {}); }

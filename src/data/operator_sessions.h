@@ -18,7 +18,8 @@ namespace crv {
 // killed, switched off, its program ended by force) is released by the
 // next station that meets it, and its operator is told whose it was.
 
-// True while some process, this one included, holds the operator's log-in.
+// True while some process, this one included, holds the operator's log-in,
+// or a run started for him by a sibling program lives (user_lock.h).
 bool IsOperatorConnected(const QString& operatorCode);
 
 // Runs release holding the operator's log-in file, so that he cannot log

@@ -1,5 +1,6 @@
 #include "data/user_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +20,7 @@ namespace {
 struct SessionLock {
   HeldFile file;
   QString operatorCode;
+  HeldFile presence;  // a run started by a sibling program
 };
 
 SessionLock& Session() {
@@ -45,6 +47,22 @@ QString UserLockFile(const QString& operatorCode) {
   return QDir(ProgramFolder).filePath(QStringLiteral("USER") + operatorCode + QStringLiteral(".LOK"));
 }
 
+bool OpenUserPresenceLock(const QString& operatorCode) {
+  const QString name = QStringLiteral("ACTIVEUSER%1-%2-%3.lck")
+                           .arg(operatorCode, GetStationId())
+                           .arg(QCoreApplication::applicationPid());
+  return Session().presence.Open(QDir(ProgramFolder).filePath(name));
+}
+
+QStringList UserPresenceFiles(const QString& operatorCode) {
+  QDir folder(ProgramFolder);
+  QStringList paths;
+  const QString pattern = QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral("-*.lck");
+  for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name))
+    paths << folder.filePath(name);
+  return paths;
+}
+
 bool OpenUserSessionLock(const QString& operatorCode) {
   if (HoldsUserSession(operatorCode)) return true;
   if (Session().file.IsOpen()) CloseUserSessionLock(Session().operatorCode);
@@ -54,6 +72,7 @@ bool OpenUserSessionLock(const QString& operatorCode) {
 }
 
 bool CloseUserSessionLock(const QString& operatorCode) {
+  Session().presence.CloseAndRemove();
   if (!Session().file.IsOpen()) return true;
   Session().file.CloseAndRemove();
   Session().operatorCode.clear();

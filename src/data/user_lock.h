@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "common/outcome.h"
 
@@ -28,8 +29,18 @@ QString SessionLockFile(const QString& operatorCode);
 // True when this process holds the operator's log-in.
 bool HoldsUserSession(const QString& operatorCode);
 
+// A run a sibling program started for the operator ("QVA") acts for him
+// without logging him in, so his log-in elsewhere is not refused: it holds
+// a presence file of its own, ACTIVEUSER<operator>-<station>-<process>.lck,
+// for as long as it runs, and what it marks and locks stands meanwhile.
+bool OpenUserPresenceLock(const QString& operatorCode);
+// The presence files of the operator's runs, held or left behind.
+QStringList UserPresenceFiles(const QString& operatorCode);
+
 // ACTIVEUSER<operator>.lck, held by this process from log-in to the end.
 bool OpenUserSessionLock(const QString& operatorCode);
+// Releases the log-in's file, and the presence of a run started by a
+// sibling program.
 bool CloseUserSessionLock(const QString& operatorCode);
 
 }  // namespace crv

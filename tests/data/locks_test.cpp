@@ -105,6 +105,29 @@ TEST_F(LockFilesTest, LookingWhetherAnOperatorIsConnectedNeverRefusesHisLogIn) {
   }
 }
 
+// A run a sibling program started for an operator stands for him while it
+// lives, without keeping his log-in out; killed, it stands no more.
+TEST_F(LockFilesTest, ARunStartedForAnOperatorStandsForHimWhileItLives) {
+  auto run = Station();
+  EXPECT_EQ(run->Send("presence 004"), "true");
+  EXPECT_EQ(run->Send("lockco 004 0001"), "true");
+  EXPECT_TRUE(IsOperatorConnected("004"));
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  auto logIn = Station("CCCC0003");
+  EXPECT_EQ(logIn->Send("connect 004 0002"), "true") << logIn->errors().toStdString();
+  EXPECT_EQ(logIn->Send("disconnect 004"), "true");
+  EXPECT_TRUE(IsOperatorConnected("004"));
+  EXPECT_EQ(UserPresenceFiles("004").size(), 1);
+
+  run->Kill();
+  Notices released;
+  EXPECT_TRUE(LockCompany("001", "0001", &released));
+  EXPECT_EQ(NoticeTexts(released),
+            QStringList{"Uso esclusivo dell'azienda 0001 lasciato da 004 su BBBB0002, non più connesso: liberato"});
+  EXPECT_TRUE(UserPresenceFiles("004").isEmpty());
+  EXPECT_TRUE(UnlockCompany("001", "0001"));
+}
+
 TEST_F(LockFilesTest, DisconnectOfAnOperatorLoggedInElsewhereLeavesHisFile) {
   auto other = Station();
   EXPECT_EQ(other->Send("connect 002 0001"), "true");

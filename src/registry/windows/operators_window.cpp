@@ -58,6 +58,21 @@ constexpr LimitFlag kFunctionFlags[] = {
     {"NOMENUFISC", "Accesso diretto moduli fiscali -> ", nullptr},
 };
 
+// Every company's database is read: the office waits in the wait box.
+Outcome HoldingsOf(TMAdoConnection& global, const QString& code, OperatorHoldings* held) {
+  ShowWaitBox(QStringLiteral("Ricerca dei blocchi dell'utente ") + code + QStringLiteral(" ..."));
+  const Outcome r = FindOperatorHoldings(global, code, held);
+  CloseWaitBox();
+  return r;
+}
+
+Outcome ReleaseHoldingsOf(TMAdoConnection& global, const QString& code) {
+  ShowWaitBox(QStringLiteral("Rilascio dei blocchi dell'utente ") + code + QStringLiteral(" ..."));
+  const Outcome r = ReleaseOperatorHoldings(global, code);
+  CloseWaitBox();
+  return r;
+}
+
 GroupMemberTexts OperatorCompaniesTexts() {
   GroupMemberTexts t;
   t.emptyList = QStringLiteral("Elenco ditte dell'utente vuoto");
@@ -251,7 +266,7 @@ bool TWinUSER::HoldingsLetGo(const QString& code) {
   TMAdoConnection* global = Master->Connection();
   if (!global || code.isEmpty()) return true;
   OperatorHoldings held;
-  if (Outcome r = FindOperatorHoldings(*global, code, &held); !r) {
+  if (Outcome r = HoldingsOf(*global, code, &held); !r) {
     ShowErrorBox(r);
     return false;
   }
@@ -262,7 +277,7 @@ bool TWinUSER::HoldingsLetGo(const QString& code) {
     return false;
   }
   if (!AskConfirmation(list + QStringLiteral("\rLiberarli e cancellare l'utente?"))) return false;
-  if (Outcome r = ReleaseOperatorHoldings(*global, code); !r) {
+  if (Outcome r = ReleaseHoldingsOf(*global, code); !r) {
     ShowErrorBox(r);
     return false;
   }
@@ -282,7 +297,7 @@ void TWinUSER::ReleaseHoldings() {
     return;
   }
   OperatorHoldings held;
-  if (Outcome r = FindOperatorHoldings(*global, code, &held); !r) {
+  if (Outcome r = HoldingsOf(*global, code, &held); !r) {
     ShowErrorBox(r);
     return;
   }
@@ -293,7 +308,7 @@ void TWinUSER::ReleaseHoldings() {
   if (!AskConfirmation(QStringLiteral("L'utente ") + code + QStringLiteral(" tiene bloccati:\r") + held.Text() +
                        QStringLiteral("\rLiberarli?")))
     return;
-  if (Outcome r = ReleaseOperatorHoldings(*global, code); !r) {
+  if (Outcome r = ReleaseHoldingsOf(*global, code); !r) {
     ShowErrorBox(r);
     return;
   }

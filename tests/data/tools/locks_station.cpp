@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
       Notices released;
       result = Bool(Shown(ConnectUser(arg(1), arg(2))) && Shown(CheckCompanyLock(arg(1), arg(2), &released)));
       told << NoticeTexts(released);
+    } else if (cmd == "presence") {
+      // presence <operator>: a run a sibling program started for him.
+      result = Bool(OpenUserPresenceLock(arg(1)));
     } else if (cmd == "probe") {
       // probe <operator> <times>: looks that many times whether he is
       // connected, as stations meeting his locks do; the last answer.

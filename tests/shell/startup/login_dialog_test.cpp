@@ -264,8 +264,16 @@ TEST_F(LoginDialogTest, AQvaStartTakesOperatorAndCompanyFromTheCommandLine) {
     EXPECT_EQ(OperatorName, c.name);
     EXPECT_EQ(OperatorPassword, c.password);
     EXPECT_EQ(CurrentCompanyCode, "0001");
-    // No operator connection is registered.
+    // No operator connection is registered, but the run stands for him
+    // while it lives: what it marks and locks stands, and his log-in
+    // elsewhere is not refused.
     EXPECT_FALSE(QFile::exists(UserLockFile(c.arguments[1])));
+    EXPECT_TRUE(IsOperatorConnected(c.arguments[1]));
+    HeldFile logIn;
+    EXPECT_TRUE(logIn.Open(SessionLockFile(c.arguments[1])));
+    logIn.CloseAndRemove();
+    DisconnectUser(c.arguments[1]);
+    EXPECT_FALSE(IsOperatorConnected(c.arguments[1]));
   }
 }
 
