@@ -17,7 +17,6 @@
 #include "locks_station_process.h"
 #include "purchase_window_fixture.h"
 #include "support/balanced_books.h"
-#include "support/logged_in.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
 
@@ -41,15 +40,8 @@ class DocumentStations : public testing::PurchaseWindow {
     Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
     Exec("UPDATE PARACON SET CASSA = '01-01-01', IVAVEN = '28-01-01', OKPARTITE = -1");
     ASSERT_TRUE(LoadParacon("01").Ok());
-    // This station is logged in, as the program is: its marks stand.
-    here = std::make_unique<test::LoggedIn>("SYS", "0001");
-    ASSERT_TRUE(here->Ok());
+    LogInHere();
   }
-  void TearDown() override {
-    here.reset();
-    PurchaseWindow::TearDown();
-  }
-  std::unique_ptr<test::LoggedIn> here;
 
 
   qint64 SavedPurchase(VatDocument d = test::PurchaseInvoice(1)) {

@@ -4,7 +4,6 @@
 #include "fake_side_dialog.h"
 #include "locks_station_process.h"
 #include "purchase_window_fixture.h"
-#include "support/logged_in.h"
 
 namespace crv {
 namespace {
@@ -18,15 +17,8 @@ class PurchaseStations : public PurchaseWindow {
  protected:
   void SetUp() override {
     PurchaseWindow::SetUp();
-    // This station is logged in, as the program is: its marks stand.
-    here = std::make_unique<test::LoggedIn>("SYS", "0001");
-    ASSERT_TRUE(here->Ok());
+    LogInHere();
   }
-  void TearDown() override {
-    here.reset();
-    PurchaseWindow::TearDown();
-  }
-  std::unique_ptr<test::LoggedIn> here;
   qint64 SaveInvoice(TWinDOCACQ& w) {
     EnterInvoice(w);
     testing::SaveDocument(w);

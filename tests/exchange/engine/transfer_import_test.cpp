@@ -331,11 +331,7 @@ TEST_F(TransferImportTest, AnImportKilledHalfWayLeavesTheCompanyToTheNextStation
                              ", non più connesso: liberato"}));
   EXPECT_FALSE(QFile::exists(CompanyLockFile("0001")));
   EXPECT_FALSE(QFile::exists(UserLockFile("003")));
-  TMAdoConnection sender;
-  ASSERT_TRUE(sender.Open(senderPath_));
-  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON"})
-    EXPECT_EQ(Difference(Rows(receiver.Db(), table, true), Rows(sender, table, false)).join("\n").toStdString(), "")
-        << table;
+  EXPECT_EQ(Differences().toStdString(), "");
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
 }
 
