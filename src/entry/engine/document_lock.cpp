@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "data/held_rows.h"
 #include "data/nested_transaction.h"
+#include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_mark.h"
@@ -10,7 +11,7 @@
 namespace crv {
 
 Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mode, const DocumentAsSeen* seen,
-                     bool* moved) {
+                     bool* moved, Notices* released) {
   if (moved) *moved = false;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -20,8 +21,9 @@ Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mod
     if (mode == DocumentLockMode::Free) return tx.Commit();
     return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
   }
+  Notices gone;
   if (mode != DocumentLockMode::Free)
-    if (Outcome r = RefuseOtherOperatorsMark(company, held); !r) return r;
+    if (Outcome r = RefuseOtherOperatorsMark(company, held, &gone); !r) return r;
   if (mode != DocumentLockMode::Free && seen && moved) {
     const Outcome same = CheckDocumentAsSeen(company.Connection(), *seen);
     if (!same && same.kind() != FailureKind::Changed) return same;
@@ -32,7 +34,9 @@ Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mod
   const bool freeing = mode == DocumentLockMode::Free;
   if (!mark.Execute({int(mode), freeing ? QString::fromLatin1(kFreeRowHolder) : company.OperatorCode(), iddoc}))
     return Outcome::Failure(mark.Error());
-  return tx.Commit();
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (released) *released << gone;
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -169,9 +169,10 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
     if (Outcome r = SelfInvoiceLinkedTo(company, iddoc, &selfInvoice, &name); !r) return r;
     const QString who = QStringLiteral("Autofattura collegata (") + name + QLatin1Char(')');
     // The other side as its state allows now: another operator changing
-    // it (his station killed too, his mark left) keeps it.
+    // it keeps it (a mark left by a log-in that is gone is freed, told).
     DocumentEdit other(company, selfInvoice, BookContent::Both);
     if (!other.Opened()) return FailureWithReason(who, other.Refusal());
+    said << other.Released();
     if (Outcome r = CheckDocumentGuards(company, QStringLiteral("2"), selfInvoice, true, nullptr); !r)
       return FailureWithReason(who, r);
     if (Outcome r = DeleteVatDocument(company, other, &said, flag); !r) return FailureWithReason(who, r);

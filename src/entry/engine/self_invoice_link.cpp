@@ -102,7 +102,7 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
   if (Outcome r = edit.Close(); !r) return r;
-  Notices apart;
+  Notices apart = edit.Released();
   if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
   if (said) *said << apart;

@@ -36,7 +36,8 @@ Outcome SaveSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, VatD
 // Links a purchase to a self-invoice already saved (one an earlier release
 // left unlinked, or the one SaveSelfInvoice has just written) in one write
 // transaction, under the purchase's edit (document_edit.h): refused while
-// another operator holds the purchase (FailureKind::Held), when the
+// another operator holds the purchase (FailureKind::Held; a mark left by an
+// operator no longer connected is freed, and told in *said), when the
 // purchase is no longer as seen
 // (FailureKind::Changed), when the document is not a self-invoice of the
 // purchase's supplier or is linked to another purchase

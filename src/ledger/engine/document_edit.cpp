@@ -101,12 +101,27 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
   return Outcome::Success();
 }
 
-Outcome CheckDocumentEditable(CompanyContext& company, qint64 iddoc, BookContent content) {
+namespace {
+
+// The mark and the state; a mark left by a log-in that is gone is freed
+// when free says so (a writer), told in *released.
+Outcome CheckEditable(CompanyContext& company, qint64 iddoc, BookContent content, bool free, Notices* released) {
   if (iddoc <= 0) return Outcome::Success();
   DocumentMark mark;
   if (Outcome r = ReadDocumentMark(company, iddoc, &mark); !r) return r;
-  if (Outcome r = RefuseOtherOperatorsMark(company, mark); !r) return r;
-  return CheckDocumentState(company, iddoc, content);
+  Notices gone;
+  if (Outcome r = RefuseOtherOperatorsMark(company, mark, &gone); !r) return r;
+  if (Outcome r = CheckDocumentState(company, iddoc, content); !r) return r;
+  if (!gone.isEmpty() && free)
+    if (Outcome r = FreeDocumentMark(company, mark); !r) return r;
+  if (released) *released << gone;
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome CheckDocumentEditable(CompanyContext& company, qint64 iddoc, BookContent content) {
+  return CheckEditable(company, iddoc, content, false, nullptr);
 }
 
 DocumentEdit::DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent content, const DocumentAsSeen* seen)
@@ -114,7 +129,7 @@ DocumentEdit::DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent co
   if (iddoc <= 0) return;
   // A received package is applied by the import's own rules.
   if (!company.WritesReceived())
-    if (refusal_ = CheckDocumentEditable(company, iddoc, content); !refusal_) return;
+    if (refusal_ = CheckEditable(company, iddoc, content, true, &released_); !refusal_) return;
   if (seen) refusal_ = CheckDocumentAsSeen(company.Connection(), *seen);
 }
 

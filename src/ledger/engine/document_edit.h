@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QVariant>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "ledger/engine/document_version.h"
 
@@ -67,7 +68,8 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
 // What an edit of the document would refuse now, bar the version seen:
 // another operator's mark, then its state (CheckDocumentState); for a door
 // that looks at a document beside the one it opens (the other side of a
-// pair).
+// pair). A mark left by a log-in that is gone refuses nothing; the edit
+// frees it, and tells whose it was (Released).
 Outcome CheckDocumentEditable(CompanyContext& company, qint64 iddoc, BookContent content);
 
 class DocumentEdit {
@@ -86,6 +88,9 @@ class DocumentEdit {
   // the one the operator is on: the invoice a payment settles).
   Outcome NamedRefusal() const;
   qint64 Iddoc() const { return iddoc_; }
+  // The marks of operators no longer connected that opening freed, to be
+  // told once the write stands.
+  const Notices& Released() const { return released_; }
   BookContent Content() const { return content_; }
 
   // A document being added takes the id drawn for it.
@@ -108,6 +113,7 @@ class DocumentEdit {
   qint64 iddoc_;
   BookContent content_;
   Outcome refusal_ = Outcome::Success();
+  Notices released_;
   bool stamped_ = false;
   bool closed_ = false;
 };

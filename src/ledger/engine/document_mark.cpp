@@ -1,6 +1,8 @@
 #include "ledger/engine/document_mark.h"
 
 #include "books/company_context.h"
+#include "data/held_rows.h"
+#include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -14,15 +16,24 @@ Outcome ReadDocumentMark(CompanyContext& company, qint64 iddoc, DocumentMark* ma
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
   mark->found = true;
+  mark->iddoc = iddoc;
   mark->table = read.Text(0);
   mark->mode = int(read.Int(1));
   mark->holder = read.Text(2).trimmed();
   return Outcome::Success();
 }
 
-Outcome RefuseOtherOperatorsMark(CompanyContext& company, const DocumentMark& mark) {
-  if (!mark.found || mark.mode == 0 || mark.holder == company.OperatorCode()) return Outcome::Success();
-  return Outcome::Failure(FailureKind::Held, QStringLiteral("Record bloccato dall' operatore: ") + mark.holder);
+Outcome RefuseOtherOperatorsMark(CompanyContext& company, const DocumentMark& mark, Notices* released) {
+  if (!mark.found) return Outcome::Success();
+  return MeetRowMark(mark.mode, mark.holder, company.OperatorCode(), released);
+}
+
+Outcome FreeDocumentMark(CompanyContext& company, const DocumentMark& mark) {
+  if (!mark.found) return Outcome::Success();
+  Prepared free(company.Connection(),
+                QStringLiteral("UPDATE %1 SET STATMODE = 0, STATOP = ? WHERE IDDOC = ?").arg(mark.table));
+  if (!free.Execute({QString::fromLatin1(kFreeRowHolder), mark.iddoc})) return Outcome::Failure(free.Error());
+  return Outcome::Success();
 }
 
 }  // namespace crv

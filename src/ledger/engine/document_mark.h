@@ -7,6 +7,7 @@
 // (DocumentEdit, document_edit.h).
 #include <QString>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -15,6 +16,7 @@ class CompanyContext;
 
 struct DocumentMark {
   bool found = false;  // the document has a header
+  qint64 iddoc = 0;
   QString table;       // the header carrying the mark
   int mode = 0;        // 0 free, 1 being changed, 2 being deleted
   QString holder;      // the operator holding it
@@ -24,8 +26,14 @@ struct DocumentMark {
 Outcome ReadDocumentMark(CompanyContext& company, qint64 iddoc, DocumentMark* mark);
 
 // The one judgement of a mark: held by an operator other than the
-// context's, refused with "Record bloccato dall' operatore: " and his code
-// (FailureKind::Held); the context's own operator takes his mark over.
-Outcome RefuseOtherOperatorsMark(CompanyContext& company, const DocumentMark& mark);
+// context's while he is connected, refused with "Record bloccato dall'
+// operatore: " and his code (FailureKind::Held); the context's own operator
+// takes his mark over. A mark left by an operator no longer connected
+// (data/operator_sessions.h) refuses nothing, *released telling whose it
+// was; a writer then frees it (FreeDocumentMark), a door only looks.
+Outcome RefuseOtherOperatorsMark(CompanyContext& company, const DocumentMark& mark, Notices* released = nullptr);
+
+// Takes the mark off, inside the writer's transaction.
+Outcome FreeDocumentMark(CompanyContext& company, const DocumentMark& mark);
 
 }  // namespace crv

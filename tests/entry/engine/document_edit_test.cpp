@@ -11,6 +11,7 @@
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_edit.h"
 #include "purchase_fixture.h"
+#include "support/logged_in.h"
 
 namespace crv::test {
 namespace {
@@ -42,6 +43,8 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
        {K::Held, K::Held, K::Held, K::Held}, "Record bloccato dall' operatore: ROSSI"},
       {"its own operator's mark", "UPDATE MOVIVA SET STATMODE = 2, STATOP = 'SYS' WHERE IDDOC = ?1", nullptr,
        {K::None, K::None, K::None, K::None}, ""},
+      {"a mark left by a log-in that is gone", "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'BIANCHI' WHERE IDDOC = ?1",
+       nullptr, {K::None, K::None, K::None, K::None}, ""},
       {"printed on the purchase register", "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
        {K::None, K::Printed, K::None, K::Printed}, "Movimento gia' stampato sul bollato"},
       {"printed on the journal", "UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
@@ -59,6 +62,9 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
        "DELETE FROM IVA_CONSOLIDATA", {K::None, K::Consolidated, K::None, K::Consolidated},
        "Periodo iva già consolidato"},
   };
+  // ROSSI is at work at another station; BIANCHI's log-in is gone.
+  LoggedIn rossi("ROSSI", "0001");
+  ASSERT_TRUE(rossi.Ok());
   int nr = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

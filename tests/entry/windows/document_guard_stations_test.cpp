@@ -264,15 +264,18 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
 
 // The pair's deletion refuses while another operator holds the
 // self-invoice: held before Elimina, taken while the deletion is confirmed,
-// or left marked by his station killed. Neither side is deleted.
+// or left marked by his station killed while he works on at another one.
+// Neither side is deleted. Once his log-in is gone for good, his mark holds
+// nothing: the pair goes, and the operator is told whose the mark was.
 TEST_F(DocumentGuardStations, ThePairIsNotDeletedWhileAnotherOperatorHoldsTheSelfInvoice) {
-  enum class When { BeforeElimina, WhileConfirming, StationKilled };
+  enum class When { BeforeElimina, WhileConfirming, StationKilledHeLogsInAgain, StationKilledForGood };
   const struct {
     const char* name;
     When when;
   } cases[] = {{"held before Elimina", When::BeforeElimina},
                {"taken while the deletion is confirmed", When::WhileConfirming},
-               {"left marked by a station killed", When::StationKilled}};
+               {"left marked by a station killed, its operator at another", When::StationKilledHeLogsInAgain},
+               {"left marked by a station killed, its operator gone", When::StationKilledForGood}};
   int nr = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,14 +290,24 @@ TEST_F(DocumentGuardStations, ThePairIsNotDeletedWhileAnotherOperatorHoldsTheSel
     if (c.when != When::WhileConfirming) {
       ASSERT_EQ(other->Send(hold), "true") << other->errors().toStdString();
     }
-    if (c.when == When::StationKilled) other->Kill();
+    std::unique_ptr<test::StationProcess> again;
+    if (c.when == When::StationKilledHeLogsInAgain || c.when == When::StationKilledForGood) other->Kill();
+    if (c.when == When::StationKilledHeLogsInAgain) again = OtherStation();
     boxes.asked = [&](const QString& question) {
       if (c.when == When::WhileConfirming && question == QLatin1String("Conferma cancellazione ?"))
         EXPECT_EQ(other->Send(hold), "true") << other->errors().toStdString();
     };
     boxes.errors.clear();
+    boxes.informations.clear();
     Press(&w, Qt::Key_Delete);
     boxes.asked = {};
+    if (c.when == When::StationKilledForGood) {
+      EXPECT_EQ(boxes.errors, boxes.informations) << "told, not refused";
+      EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE IDDOC IN (?, ?)", {purchase, selfInvoice}).toInt(), 0);
+      const QString told = boxes.informations.join('\n');
+      EXPECT_TRUE(told.contains("lasciato da ROSSI")) << told.toStdString();
+      continue;
+    }
     EXPECT_TRUE(Errors().startsWith("Autofattura collegata (")) << Errors().toStdString();
     EXPECT_TRUE(Errors().endsWith("Record bloccato dall' operatore: ROSSI")) << Errors().toStdString();
     EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE IDDOC IN (?, ?)", {purchase, selfInvoice}).toInt(), 2);
