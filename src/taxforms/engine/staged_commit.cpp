@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -75,10 +76,14 @@ Outcome HoldToReads(const StagedFile& f, DataFileReader& disk) {
   disk.Exists();
   if (Outcome unusable = Unusable(disk); !unusable) return unusable;
   const auto& changes = f.Changes();
-  for (auto it = f.Reads().cbegin(); it != f.Reads().cend(); ++it) {
-    const qint64 n = it.key();
+  // In the order of the records: the file is read a piece at a time once.
+  std::vector<std::pair<qint64, size_t>> reads;
+  reads.reserve(size_t(f.Reads().size()));
+  for (auto it = f.Reads().cbegin(); it != f.Reads().cend(); ++it) reads.emplace_back(it.key(), it->hash);
+  std::sort(reads.begin(), reads.end());
+  for (const auto& [n, hash] : reads) {
     if (changes.count(n) || f.Claimed(n)) continue;
-    if (qHash(disk.Record(n), 0) != it->hash) return ChangedElsewhere(f.Path(), n);
+    if (qHash(disk.Record(n), 0) != hash) return ChangedElsewhere(f.Path(), n);
   }
   if (Outcome unusable = Unusable(disk); !unusable) return unusable;
   if (f.Missing().empty()) return Outcome::Success();

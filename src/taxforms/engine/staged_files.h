@@ -70,6 +70,9 @@ class StagedFile : public RecordSource {
   bool Exists() override;
   qint64 Count() override;
   QByteArray Record(qint64 n) override;
+  // Record n as the view holds it is the run's (or a run's under it),
+  // changed or erased, rather than as stored.
+  bool Staged(qint64 n) const;
   // The file is there but could not be read.
   bool Unreadable();
   // Why nothing more is read of it (Refusal of DataFileReader); success
