@@ -284,7 +284,7 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
 // reader waits (the window shows it after a moment, and the operator may
 // give up).
 Outcome TPCodeQuadro::HoldToRead(const QString& path, std::vector<CommitGuard>* guards) const {
-  return TakeGuards({{path, GuardMode::Shared}}, kGuardWaitMs, guards, fileWait_.get());
+  return TakeGuards({{path, GuardMode::SharedBehindWriters}}, kGuardWaitMs, guards, fileWait_.get());
 }
 
 bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {

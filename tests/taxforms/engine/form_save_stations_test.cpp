@@ -144,7 +144,8 @@ TEST_F(FormSaveStations, SavesOverRecordsNobodyElseChangedAreWrittenWhole) {
 
 // B's save of the record across a page goes through the journal: killed at
 // each point of its commit, the record is, once read again here, all as
-// before or all as B saved it, and nothing of the commit is left.
+// before (killed before the save stood) or all as B saved it (after), and
+// nothing of the commit is left.
 TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
   const QByteArray before = test::FileBytes(DataFile());
   QByteArray after;
@@ -156,7 +157,7 @@ TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
     after = test::FileBytes(DataFile());
   }
   ASSERT_NE(after, before);
-  for (const QString point : {"guardie", "giornale", "file 1", "fine"}) {
+  for (const QString point : {"guardie", "giornale", "file 1", "fine", "fatto"}) {
     SCOPED_TRACE(point.toStdString());
     test::PutFileBytes(DataFile(), before);
     QProcess b;
@@ -167,7 +168,7 @@ TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
     const QString read = Stored(69);
     const QByteArray now = test::FileBytes(DataFile());
     EXPECT_TRUE(now == before || now == after) << read.toStdString();
-    EXPECT_EQ(read, point == "guardie" ? "PAGINA 69" : "B1 69");
+    EXPECT_EQ(read, point == "fatto" ? "B1 69" : "PAGINA 69");
     EXPECT_EQ(CommitsLeft(), QStringList());
   }
 }
