@@ -371,6 +371,55 @@ TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
   }
 }
 
+// Another station's run holds QD shared (it read QD and writes QC, stopped
+// at its guards) when this station saves a record of QD: the save waits,
+// shown after a moment; meanwhile a third station's run starts totalling
+// QD into QB. Once the first lets go, the save is written before the new
+// run reads QD: its total is of QD as saved.
+TEST_F(RunCommitRaces, ANewReaderWaitsBehindAWriterWaitingForTheReadersIn) {
+  constexpr int kRecords = 2000;
+  ASSERT_TRUE(WriteQuadroFiles(test::ParsedSource(test::SecondQuadroText("QD")), Bin(), Dati()).Ok());
+  {
+    auto table = TableOf("QD");
+    table->Quadro().ClearTableBuffer(1);
+    table->Quadro().SetNumByName("IMPORTO", 1);
+    ASSERT_TRUE(table->WriteRecord(1));
+  }
+  test::PutFileBytes(Dati() + "/QD.DAT", RecordOf("QD", 1).repeated(kRecords));
+  QProcess holding, totalling;
+  ASSERT_TRUE(StartRunning(holding,
+                           "CHAINDISABLEDEFAULT / CHAINOPEN \"QD\" / CHAINGET 1 / CHAINGETFIELD I, \"IMPORTO\" / "
+                           "CHAINOPEN \"QC\" / CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", I / CHAINSAVE / CHAINCLOSE",
+                           "H", 1, 0, test::RunnerText(), "guardie"));
+  test::GoStation(holding);
+  ASSERT_EQ(test::StationAnswer(holding), "fermo guardie");
+  ASSERT_TRUE(StartRunning(totalling,
+                           "TABLECSUM R, \"QD\", SB / CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGET 1 / "
+                           "CHAINPUTFIELD \"IMPORTO\", R / CHAINSAVE / CHAINCLOSE",
+                           "T", 1, 0, test::RunnerText("QT", "table1=QD\n")));
+  WaitingOnAStation waiting;
+  waiting.givesUp = false;
+  waiting.whileShown = [&] {
+    test::GoStation(totalling);
+    // Time for the new run to reach QD, where nothing but the save keeps
+    // it: had it not to wait behind the save, it would read QD now.
+    QThread::msleep(300);
+    holding.kill();
+    holding.waitForFinished(60000);
+  };
+  auto table = TableOf("QD");
+  table->Quadro().SetHost(&waiting);
+  ASSERT_TRUE(table->ReadRecord(kRecords));
+  table->Quadro().SetNumByName("IMPORTO", 5);
+  EXPECT_TRUE(table->WriteRecord(kRecords)) << waiting.errors.join('|').toStdString();
+  EXPECT_EQ(waiting.shown, QStringList{"altrove QD.DAT"});
+  EXPECT_EQ(test::StationAnswer(totalling), "terminato 1");
+  EXPECT_TRUE(test::EndStation(totalling));
+  auto qb = TableOf("QB");
+  ASSERT_TRUE(qb->ReadRecord(1));
+  EXPECT_EQ(qb->GetNum("IMPORTO"), kRecords + 4);
+}
+
 // The operator gives up waiting for a file.
 class GivingUpAfterTheBox : public test::AnotherStationMeanwhile {
  public:
