@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <sys/file.h>
 
 #include "platform/file_write_lock.h"
@@ -47,11 +45,6 @@ QString PendingPathFor(const QString& dataPath) {
   return data.absolutePath() + QStringLiteral("/.") + data.fileName() + QStringLiteral(".pending");
 }
 
-// The files this process's commits wait to write: its own readers are
-// not kept behind them (they would wait on the commit that waits on them).
-std::mutex ownWaitsMutex;
-std::multiset<QString> ownWaits;
-
 // A commit's mark on a data file it waits for (the pending file locked
 // exclusive), let go (and removed) when it ends.
 class WaitingWriter {
@@ -64,9 +57,6 @@ class WaitingWriter {
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
     if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 || !IsNamedFile(file->handle(), path_)) return false;
     file_ = std::move(file);
-    dataPath_ = dataPath;
-    const std::lock_guard lock(ownWaitsMutex);
-    ownWaits.insert(dataPath_);
     return true;
   }
   bool Held() const { return file_ != nullptr; }
@@ -74,22 +64,15 @@ class WaitingWriter {
     if (!file_) return;
     if (IsNamedFile(file_->handle(), path_)) QFile::remove(path_);
     file_.reset();
-    const std::lock_guard lock(ownWaitsMutex);
-    ownWaits.erase(ownWaits.find(dataPath_));
   }
 
  private:
   QString path_;
-  QString dataPath_;
   std::unique_ptr<QFile> file_;
 };
 
-// Another station's commit waits to write the data file.
+// A commit waits to write the data file.
 bool WriterWaits(const QString& dataPath) {
-  {
-    const std::lock_guard lock(ownWaitsMutex);
-    if (ownWaits.count(dataPath)) return false;
-  }
   QFile pending(PendingPathFor(dataPath));
   if (!pending.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
   if (::flock(pending.handle(), LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;

@@ -171,7 +171,6 @@ void TPCodeQuadro::ReadInRun(TPTable& t, int record, const QByteArray& bytes) {
 void TPCodeQuadro::ShareWrite(const TPTable& written, int record, const QByteArray& before, const QByteArray& after,
                               bool intoBuffers) {
   const RunUnderWay& run = session_->run;
-  const QString path = QDir::cleanPath(written.path);
   const auto apply = [&](QByteArray& bytes) {
     for (qsizetype i = 0; i < after.size() && i < bytes.size(); ++i)
       if (i >= before.size() || before.at(i) != after.at(i)) bytes[i] = after.at(i);
@@ -179,7 +178,7 @@ void TPCodeQuadro::ShareWrite(const TPTable& written, int record, const QByteArr
   for (TPCodeQuadro* q : session_->quadri)
     for (int s = 1; s <= kTableSlots; ++s) {
       TPTable& o = q->tables_[s];
-      if (&o == &written || !o.open || o.path.isEmpty() || QDir::cleanPath(o.path) != path) continue;
+      if (&o == &written || !o.open || o.path != written.path) continue;
       if (intoBuffers && o.heldRecord == record) apply(o.buffer);
       if (run.depth == 0) {
         if (o.seenRecord == record) apply(o.seenBytes);
