@@ -8,8 +8,10 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "common/folders.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/section_progressives.h"
+#include "locks_station_process.h"
 #include "yearend/windows/payroll_window.h"
 
 namespace crv {
@@ -115,6 +117,53 @@ TEST_F(PayrollWindow, ADeletionThatCannotRemoveEveryEntryKeepsTheCardAndAllItsEn
   Exec("DROP TRIGGER keep_second");
   EXPECT_EQ(Count("WIZPAG"), 1);
   EXPECT_EQ(Lines(id), before);
+}
+
+// Another operator changing one of the card's entries at his station (a
+// separate process, tests/entry/tools/document_station.cpp): the card's
+// change and its deletion are refused naming the entry and him, and the
+// card keeps all its entries; free again, the card is changed.
+TEST_F(PayrollWindow, AnEntryAnotherOperatorIsChangingKeepsTheCardAndAllItsEntries) {
+  Configure();
+  TWinWIZPAG w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(w.DoNew());
+  Fill(w, 1000, 200, 800);
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDWIZ FROM WIZPAG").toLongLong();
+  const QString before = Lines(id);
+  const qint64 held = Value("SELECT max(IDDOC) FROM GIOCON WHERE IDWIZAR = ?", {id}).toLongLong();
+  test::StationProcess other("0000FFFF");
+  ASSERT_EQ(other.Send("folders " + ProgramFolder), "ok");
+  ASSERT_EQ(other.Send("open " + Db().FileName() + " ROSSI"), "true") << other.errors().toStdString();
+  ASSERT_EQ(other.Send("window journal"), "ok");
+  ASSERT_EQ(other.Send("edit " + QString::number(held)), "true") << other.errors().toStdString();
+
+  const QString refusal = QString("La registrazione del 30/04/2011 (rif. %1)\rRecord bloccato dall' operatore: ROSSI")
+                              .arg(held);
+  boxes.errors.clear();
+  ASSERT_TRUE(w.DoVar());
+  Fill(w, 1200, 200, 1000);
+  w.ForceSave = true;
+  EXPECT_FALSE(w.DoConfirm());
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Lines(id), before);
+  EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
+  ASSERT_TRUE(w.CancelVar());
+
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoDel());
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Count("WIZPAG"), 1);
+  EXPECT_EQ(Lines(id), before);
+
+  ASSERT_EQ(other.Send("cancel"), "true");
+  boxes.errors.clear();
+  ASSERT_TRUE(w.DoVar());
+  Fill(w, 1200, 200, 1000);
+  w.ForceSave = true;
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  EXPECT_EQ(Lines(id), "60-10-01 1200.00 0.00 | 25-10-01 0.00 1200.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00");
 }
 
 TEST_F(PayrollWindow, TheJournalsPayrollCommandOpensANewCardAndPositionsOnItsEntry) {
