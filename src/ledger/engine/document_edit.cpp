@@ -32,7 +32,8 @@ Outcome SavedYearRefusal(CompanyContext& company, const QDate& date) {
   bool saved = false;
   if (Outcome r = YearSaved(company, &saved); !r) return r;
   if (saved)
-    return Outcome::Failure(FailureKind::Closed, QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
+    return Outcome::Failure(FailureKind::Closed,
+                            QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
   return Outcome::Success();
 }
 
@@ -77,9 +78,11 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
   if (iddoc <= 0 || content == BookContent::None) return Outcome::Success();
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT (SELECT count(*) FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), (SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
+                               "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), "
+                               "(SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
                                "(SELECT count(*) FROM GIOCON WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), (SELECT DATREG FROM GIOCON WHERE IDDOC = ?1)"));
+                               "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), "
+                               "(SELECT DATREG FROM GIOCON WHERE IDDOC = ?1)"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
   const bool vat = read.Int(0) > 0, journal = read.Int(3) > 0;
@@ -92,8 +95,8 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
   if (Outcome r = SavedYearRefusal(company, registered); !r) return r;
   const QDate start = company.YearStart();
   if (start.isValid() && registered.isValid() && registered < start)
-    return Outcome::Failure(FailureKind::Closed,
-                            QStringLiteral("Data documento antecedente al ") + start.toString(QStringLiteral("dd/MM/yyyy")));
+    return Outcome::Failure(FailureKind::Closed, QStringLiteral("Data documento antecedente al ") +
+                                                     start.toString(QStringLiteral("dd/MM/yyyy")));
   if (vat && Holds(content, BookContent::VatRegister)) return ConsolidatedRefusal(company, registered);
   return Outcome::Success();
 }
