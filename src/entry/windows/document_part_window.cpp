@@ -1,6 +1,6 @@
 #include "entry/windows/document_part_window.h"
 
-#include <optional>
+#include <utility>
 
 #include "books/company_context.h"
 #include "data/ado_table.h"
@@ -44,11 +44,11 @@ bool TWinDocumentPart::LockRecord(TRecordLock mode) {
   if (owner > 0 && markedDocument_ != owner) {
     FreeMarkedDocument();
     CompanyContext company = CurrentCompanyContext();
-    // A company another workstation holds is said busy once, to try again.
-    std::optional<BusyOperation> operation;
-    operation.emplace(BusyAnswer::Read);
-    const Outcome r = LockDocument(company, owner, DocumentLockMode::Change);
-    operation.reset();
+    const Outcome r = [&] {
+      // A company another workstation holds is said busy once, to try again.
+      BusyOperation operation(BusyAnswer::Read);
+      return LockDocument(company, owner, DocumentLockMode::Change);
+    }();
     if (r) {
       markedDocument_ = owner;
     } else if (r.kind() != FailureKind::NotFound) {  // no document: an item typed here
@@ -61,34 +61,25 @@ bool TWinDocumentPart::LockRecord(TRecordLock mode) {
   return false;
 }
 
-bool TWinDocumentPart::WriteRecord() {
+bool TWinDocumentPart::InOwnersEdit(const std::function<bool()>& write, bool removing) {
   CompanyContext company = CurrentCompanyContext();
   DocumentPartEdit part(company, Master->TableName(), OwnerId());
   if (!part.Opened()) {
     StorageFailure = part.Refusal().Reason();
     return false;
   }
-  if (!TWinTabelle::WriteRecord()) return false;
-  if (Outcome r = part.Written(); !r) {
-    StorageFailure = r.Reason();
-    return false;
-  }
-  return true;
+  if (!write()) return false;
+  const Outcome r = removing ? part.Removed() : part.Written();
+  if (!r) StorageFailure = r.Reason();
+  return r.Ok();
+}
+
+bool TWinDocumentPart::WriteRecord() {
+  return InOwnersEdit([this] { return TWinTabelle::WriteRecord(); }, false);
 }
 
 bool TWinDocumentPart::DeleteRecord() {
-  CompanyContext company = CurrentCompanyContext();
-  DocumentPartEdit part(company, Master->TableName(), OwnerId());
-  if (!part.Opened()) {
-    StorageFailure = part.Refusal().Reason();
-    return false;
-  }
-  if (!TWinTabelle::DeleteRecord()) return false;
-  if (Outcome r = part.Removed(); !r) {
-    StorageFailure = r.Reason();
-    return false;
-  }
-  return true;
+  return InOwnersEdit([this] { return TWinTabelle::DeleteRecord(); }, true);
 }
 
 bool TWinDocumentPart::ConfirmDel() {

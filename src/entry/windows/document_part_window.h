@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "framework/window_tabelle.h"
 
 namespace crv {
@@ -32,6 +34,9 @@ class TWinDocumentPart : public TWinTabelle {
   qint64 OwnerId() const;
 
  private:
+  // The row written (or removed) by write inside its document's edit; a
+  // refusal of the edit is left in StorageFailure for the cycle to tell.
+  bool InOwnersEdit(const std::function<bool()>& write, bool removing);
   // Frees the document this window marked, when it marked one; false,
   // after telling it, when the mark could not be freed.
   bool FreeMarkedDocument();

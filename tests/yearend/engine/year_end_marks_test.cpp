@@ -22,12 +22,6 @@ class YearEndMarks : public YearEndTest {
     YearEndTest::SetUp();
     PostBook(40);
   }
-  static ClosingChoice Closing() {
-    ClosingChoice c;
-    c.epilogue = c.customers = c.suppliers = c.assets = c.liabilities = true;
-    c.date = QDate(2011, 12, 31);
-    return c;
-  }
   Outcome Close() {
     YearEndReport report;
     return RunClosing(Company(), Closing(), {}, {}, &report);

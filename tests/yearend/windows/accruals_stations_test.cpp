@@ -6,7 +6,6 @@
 // and the entry goes out again with the next transfer.
 #include "assets/windows/asset_window_fixture.h"
 #include "books/company_context.h"
-#include "common/folders.h"
 #include "entry/engine/accrual_rules.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/windows/accrual_form.h"
@@ -14,8 +13,8 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
+#include "journal_station.h"
 #include "ledger/engine/section_progressives.h"
-#include "locks_station_process.h"
 #include "yearend/windows/accruals_window.h"
 
 namespace crv {
@@ -61,15 +60,6 @@ class AccrualStations : public testing::AssetWindowTest {
     const Outcome r = SaveJournalEntry(company, e);
     EXPECT_TRUE(r) << r.Message().toStdString();
     return e.IDDOC;
-  }
-
-  // The journal window of another station, logged in as op.
-  std::unique_ptr<test::StationProcess> OtherStation(const QString& op) {
-    auto other = std::make_unique<test::StationProcess>("0000FFFF");
-    EXPECT_EQ(other->Send("folders " + ProgramFolder), "ok");
-    EXPECT_EQ(other->Send("open " + Db().FileName() + " " + op), "true") << other->errors().toStdString();
-    EXPECT_EQ(other->Send("window journal"), "ok");
-    return other;
   }
 
   // The marks of the entry and of its accrual, "entry/accrual".
@@ -148,7 +138,7 @@ TEST_F(AccrualStations, AnItemChangedOrDeletedInTheRegisterMovesItsEntryAndGoesW
 TEST_F(AccrualStations, TheEntryAndItsItemAreChangedByOneOperatorAtATime) {
   TWinRATEI w;
   ASSERT_TRUE(testing::OpenWindow(w));
-  auto other = OtherStation("ROSSI");
+  auto other = testing::JournalStation(Db(), "ROSSI");
   ASSERT_EQ(other->Send("edit " + id_), "true") << other->errors().toStdString();
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
@@ -191,7 +181,7 @@ TEST_F(AccrualStations, AJournalWindowShowingTheEntryFromBeforeTheRegistersChang
       entry_ = SavedEntryWithAccrual("POLIZZA RC");
       id_ = QString::number(entry_);
     }
-    auto other = OtherStation("SYS");
+    auto other = testing::JournalStation(Db(), "SYS");
     ASSERT_EQ(other->Send("edit " + id_), "true") << other->errors().toStdString();
     ASSERT_EQ(other->Send("set DESMOV Mai salvato"), "true");
     {
