@@ -168,7 +168,7 @@ bool TBaseform::SaveRecord(bool inserting) {
   tx.CancelTableOnRollback();
   if (Vetoed(Config->onBeforeWrite, FE_BeforeWrite)) return false;
   if (!WriteRecord()) {
-    ShowWindowError("Errore durante la scrittura dei dati sul server");
+    ShowWindowError(ChangedOr(StorageFailure, "Errore durante la scrittura dei dati sul server"));
     return false;
   }
   if (Vetoed(Config->onAfterWrite, FE_AfterWrite)) return false;
