@@ -313,6 +313,8 @@ QString TModelDesign::PartLimits(const TPartCounts& most) const {
 
 QString TModelDesign::PartGaps() const { return PartGapMessage(ModelPath, Records()); }
 
+QString TModelDesign::PartRepeats() const { return PartRepeatMessage(ModelPath, Records()); }
+
 QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {
   if (const QString problem = DesignedPageProblem(page, print); !problem.isEmpty()) return problem;
   const QList<ModelFieldRecord> records = Records();

@@ -142,6 +142,9 @@ class TModelDesign {
   // SCA2): what the model prints and the fields to add (PartGapMessage);
   // empty when none does.
   QString PartGaps() const;
+  // A line of a part the model holds twice (copied elsewhere): it prints
+  // twice (PartRepeatMessage); empty when none is.
+  QString PartRepeats() const;
   QString PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
   TDesignField* Find(int number);
