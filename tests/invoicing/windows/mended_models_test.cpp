@@ -153,3 +153,54 @@ TEST_F(MendedModelsTest, AModelTheDesignerTakesAfterMendingPrintsEveryArticleCod
 
 }  // namespace
 }  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+// A text of the header laid on the whole page (Sfondo Testo) that grows
+// down over the rows: the page printer places it first on every page, and
+// the code of the first row would stand under it. The designer names the
+// code's field as the printer does; moved clear of the rows, the model
+// prints.
+TEST_F(MendedModelsTest, ATextLaidOnThePageOverTheRowsIsNamedAsThePrinterRefusesIt) {
+  GoodsInvoiceFixture company;
+  ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();
+  QString error;
+  ASSERT_TRUE(InstallSampleModels(ConfigModelsFolder, &error)) << error.toStdString();
+  const QString path = QDir(ConfigModelsFolder).filePath(kOffice);
+  Documents documents(17);
+  TPrintedParts parts;
+  ASSERT_TRUE(company.Write(OfficeGoodsInvoice(documents, {3, 1, 1, true}, &parts)));
+  for (int top : {258, 100}) {
+    SCOPED_TRACE(top);
+    TModelContent model = SampleInvoiceModel();
+    ModelFieldRecord copy = model.fields[TextOf(model, "MODELLO DI ESEMPIO")];
+    copy.Contenuto = "COPIA CONFORME ALL'ORIGINALE DEL DOCUMENTO";
+    copy.Left = 10;
+    copy.Top = top;
+    copy.Width = 175;
+    copy.Height = 7;
+    copy.FontDim = 9;
+    copy.AutoStrech = true;
+    copy.SfondoTesto = true;
+    model.fields << copy;
+    ASSERT_TRUE(SaveModel(path, model));
+    TModelDesign design;
+    QStringList missing;
+    ASSERT_TRUE(design.Load(path, ConfigModelsFolder, &missing).Ok());
+    const QString code = QStringLiteral("Errore nel campo Campo%1: ").arg(FieldOf(model, "T2", "CODART") + 1);
+    boxes_.errors.clear();
+    const bool printed = PrintGoodsPdf(company.Context(), kOffice, "ufficio.pdf");
+    if (top == 258) {
+      EXPECT_TRUE(design.PrintProblem().contains(code)) << design.PrintProblem().toStdString();
+      EXPECT_FALSE(printed);
+      EXPECT_TRUE(boxes_.errors.join('\n').contains(code)) << boxes_.errors.join('\n').toStdString();
+    } else {
+      EXPECT_EQ(design.PrintProblem(), "");
+      EXPECT_TRUE(printed) << boxes_.errors.join('\n').toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace crv::test
