@@ -42,7 +42,9 @@ class SchemaSession;
 // MOVCONFL: the received versions held beside a document changed here
 // since it was last sent (or deleted here), one row per sender's document
 // (FILIALE, ORIGID): IDDOC the document here, TABNAME to TOTFATT describe
-// the received version, MOTIVO why it was not applied, DISCNAME and
+// the received version, MOTIVO why it was not applied (OKCOPPIA -1: it
+// is one side of a linked purchase and self-invoice, and waits for the
+// other side's version to keep the pair whole), DISCNAME and
 // NRTRASF the package that brought it, VARRIC its change stamp at the
 // sender, RIGHE its rows as they would be written here. It stays until the
 // operator chooses which version stands, or a later package settles it

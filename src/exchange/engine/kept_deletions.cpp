@@ -136,6 +136,17 @@ Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint6
   return tx.Commit();
 }
 
+Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
+  bool read = false;
+  const int tables = company.Connection()
+                         .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                                     "name = ?"),
+                                      {QString::fromLatin1(kKeptDeletionsTable)}, &read)
+                         .toInt();
+  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.Connection().LastError());
+  return tables == 0 ? Outcome::Success() : Forget(company, sender, theirs);
+}
+
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

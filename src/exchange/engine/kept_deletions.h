@@ -57,4 +57,9 @@ Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint6
 // The operator keeps the document: the deletion leaves the list.
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs);
 
+// A later version of the document from the sender settles the deletion
+// kept: it leaves the list (nothing on a company without the table).
+// Inside the caller's transaction.
+Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs);
+
 }  // namespace crv

@@ -108,10 +108,11 @@ class Reader {
 // since it was last sent to that sender, or sent in a version the sender
 // had not received when it made its own (base). Empty when it may.
 QString ChangedHereSinceSent(Reader& read, qint64 here, bool vat, const QString& base) {
-  if (read.Mark(here, vat) < kMarkSent) return QStringLiteral("variato in questa sede e non ancora inviato");
+  if (read.Mark(here, vat) < kMarkSent)
+    return QStringLiteral("variato in entrambe le sedi (in questa sede non ancora inviato)");
   const SentVersion sent = read.LastSent(here);
   if (sent.found && !SameStamp(sent.vardat, base))
-    return QStringLiteral("variato in questa sede e inviato dopo la versione ricevuta dal trasmittente");
+    return QStringLiteral("variato in entrambe le sedi (inviato da questa sede dopo la versione del trasmittente)");
   return {};
 }
 
@@ -122,10 +123,10 @@ QString ChangedHereSinceSent(Reader& read, qint64 here, bool vat, const QString&
 QString DeletedHereSinceSent(Reader& read, qint64 here, const QString& base) {
   int mark = 0;
   if (!read.Deletion(here, &mark)) return {};
-  if (mark < kMarkSent) return QStringLiteral("eliminato in questa sede e non ancora inviato");
+  if (mark < kMarkSent) return QStringLiteral("eliminato in questa sede e variato dal trasmittente");
   const SentVersion sent = read.LastSent(here);
   if (sent.found && !SameStamp(sent.vardat, base))
-    return QStringLiteral("eliminato in questa sede dopo la versione ricevuta dal trasmittente");
+    return QStringLiteral("eliminato in questa sede e variato dal trasmittente prima di riceverne l'eliminazione");
   return {};
 }
 
