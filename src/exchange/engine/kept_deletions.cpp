@@ -8,6 +8,9 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_versions.h"
+#include "ledger/engine/document_version.h"
+
+#include <algorithm>
 
 namespace crv {
 
@@ -34,20 +37,21 @@ qint64 PackageOrder(const QString& package) { return TransferNumberOf(package); 
 }  // namespace
 
 Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
-                             const AppliedDeletion& applied, const QString& package) {
+                             const AppliedDeletion& applied, const QString& package, const QString& stamp) {
   const SentDocument& doc = applied.doc;
   const QString now = SqlDateTime(company.Now());
   const QString& op = company.OperatorCode();
   Prepared keep(company.Connection(),
                 QStringLiteral("INSERT INTO MOVCANCRIC (FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, "
-                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '') ON CONFLICT (FILIALE, "
-                               "ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, DISCNAME = "
-                               "excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT"));
+                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP, "
+                               "VARRIC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '', ?) ON CONFLICT "
+                               "(FILIALE, ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, "
+                               "DISCNAME = excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARRIC = "
+                               "COALESCE(excluded.VARRIC, VARRIC)"));
   const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
   if (!keep.Execute({sender, theirs, applied.id, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"),
                      doc.TIPOREG, date, doc.NRDOC.left(8), doc.NRPROT, doc.DES.left(75), applied.why.left(120),
-                     package.left(60), op, now, op, now, now}))
+                     package.left(60), op, now, op, now, now, stamp.isEmpty() ? QVariant() : QVariant(stamp)}))
     return FailureWithReason(QStringLiteral("MOVCANCRIC"), keep.Error());
   return Outcome::Success();
 }
@@ -59,9 +63,15 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
   if (listed.isEmpty()) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // A linked pair whose deletions both wait goes together.
+  QHash<qint64, QString> together;
+  for (const KeptDeletion& k : listed) together.insert(k.id, QString());
   for (const KeptDeletion& k : listed) {
     AppliedDeletion applied;
-    if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied); !r) return r;
+    if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied, 0,
+                                          QString(), together);
+        !r)
+      return r;
     if (applied.result == AppliedDeletion::Kept) {
       ++*left;
       if (Outcome r = UpdateReason(company, k.sender, k.theirs, applied.why); !r) return r;
@@ -92,7 +102,7 @@ Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.LastError());
   if (tables == 0) return Outcome::Success();
   Prepared rows(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
-                                        "MOTIVO, DISCNAME FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
+                                        "MOTIVO, DISCNAME, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
   if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
   for (; rows.Row(); rows.Next()) {
     KeptDeletion k;
@@ -107,6 +117,7 @@ Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
     k.DES = rows.Text(8).trimmed();
     k.reason = rows.Text(9).trimmed();
     k.package = rows.Text(10).trimmed();
+    k.stamp = rows.Value(11).isNull() ? QString() : rows.Text(11);
     out->append(k);
   }
   if (!rows.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
@@ -150,7 +161,25 @@ Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint6
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  QList<KeptDeletion> listed;
+  if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
+  const auto kept = std::find_if(listed.cbegin(), listed.cend(),
+                                 [&](const KeptDeletion& k) { return k.sender == sender && k.theirs == theirs; });
   if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  if (kept != listed.cend() && kept->id > 0) {
+    // The document goes back, as seen after the deletion: the sender
+    // holds it again instead of asking.
+    Prepared seen(company.Connection(),
+                  QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, NRTRASF) "
+                                 "VALUES (?, 'IDDOC', ?, ?, ?, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
+                                 "DESTID = excluded.DESTID, VARDAT = excluded.VARDAT, NOTIMPORT = 0, NRTRASF = "
+                                 "excluded.NRTRASF"));
+    const qint64 order = PackageOrder(kept->package);
+    if (!seen.Execute({sender, theirs, kept->id, kept->stamp.isEmpty() ? QVariant() : QVariant(kept->stamp),
+                       order > 0 ? QVariant(order) : QVariant()}))
+      return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), seen.Error());
+    if (Outcome r = StepDocumentVersion(company, kept->id); !r) return r;
+  }
   return tx.Commit();
 }
 

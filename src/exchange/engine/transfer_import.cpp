@@ -1027,7 +1027,8 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // What the sender deleted goes first: a document it posted again under
   // the same id then arrives as new.
   if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), discName_,
-                                         &d->report->notes, &d->report->removed, progress, d->ownDocuments);
+                                         &d->report->notes, &d->report->removed, progress, d->ownDocuments,
+                                         d->plan.Bases());
       !r)
     return failed(r);
   d->lastDocumentMap.reset();
