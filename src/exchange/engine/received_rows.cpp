@@ -56,7 +56,15 @@ QString HeldRowsText(const QList<TransferRow>& rows) {
     r.insert(QStringLiteral("t"), row.table);
     r.insert(QStringLiteral("c"), QJsonArray::fromStringList(row.columns));
     QJsonArray values;
-    for (const QVariant& v : row.values) values.append(v.isNull() ? QJsonValue() : QJsonValue::fromVariant(v));
+    for (const QVariant& v : row.values) {
+      // Dates as the data layer stores them.
+      if (v.typeId() == QMetaType::QDateTime)
+        values.append(SqlDateTime(v.toDateTime()));
+      else if (v.typeId() == QMetaType::QDate)
+        values.append(SqlDate(v.toDate()));
+      else
+        values.append(v.isNull() ? QJsonValue() : QJsonValue::fromVariant(v));
+    }
     r.insert(QStringLiteral("v"), values);
     out.append(r);
   }

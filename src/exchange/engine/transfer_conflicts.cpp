@@ -222,7 +222,7 @@ Outcome KeepVersionHere(CompanyContext& company, const QString& sender, qint64 t
                    QStringLiteral("UPDATE MOVCANC SET FLAGTRASF = %1, VAROP = ?, VARDAT = %2 WHERE IDDOC = ?")
                        .arg(int(kMarkNew))
                        .arg(NextChangeStampSql(QStringLiteral("VARDAT"), QStringLiteral("?"))));
-    if (!again.Execute({company.OperatorCode(), SqlDateTime(company.Now()), held.here}))
+    if (!again.Execute({company.OperatorCode(), SqlDateTime(company.Now()), SqlDateTime(company.Now()), held.here}))
       return FailureWithReason(QStringLiteral("MOVCANC"), again.Error());
   }
   if (Outcome r = MapToHeldVersion(company, held); !r) return r;

@@ -12,6 +12,7 @@
 #include "entry/engine/self_invoice_in_step.h"
 #include "exchange/engine/sent_versions.h"
 #include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/transfer_conflicts.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_table_check.h"
@@ -287,6 +288,8 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
   // document posted again under the id.
   if (!out->doc.found) {
     out->result = mapped ? AppliedDeletion::Absent : AppliedDeletion::NeverSent;
+    // A version of it held here waits no more: the sender deleted it.
+    if (Outcome r = ForgetHeldVersion(company, sender, theirs); !r) return r;
     return RememberDeletedBySender(company, sender, theirs, order);
   }
   // A VAT document's entry without its document is not one the sender
@@ -336,6 +339,7 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
                                  .arg(out->id),
                              removed);
   if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
+  if (Outcome r = ForgetHeldVersion(company, sender, theirs); !r) return r;
   out->result = AppliedDeletion::Removed;
   out->told = NoticeTexts(said);
   return Outcome::Success();

@@ -1,0 +1,235 @@
+// The client and the office change the same documents between two
+// packages: nothing either typed is lost without a word, and the two books
+// end equal row for row, at once or once the operator chose which version
+// stands (the choice travels back).
+#include "entry/engine/document_removal.h"
+#include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/transfer_conflicts.h"
+#include "exchange/two_installations.h"
+
+namespace crv::test {
+namespace {
+
+class TransferBothEndsTest : public TwoInstallationsTest {
+ protected:
+  static QList<HeldVersion> Held(TMAdoConnection& db) {
+    QList<HeldVersion> held;
+    EXPECT_TRUE(ReadHeldVersions(db, &held));
+    return held;
+  }
+  static QList<KeptDeletion> Kept(TMAdoConnection& db) {
+    QList<KeptDeletion> kept;
+    EXPECT_TRUE(ReadKeptDeletions(db, &kept));
+    return kept;
+  }
+  // Every version held at an end chosen as told: the one here, or the one
+  // received.
+  static void Choose(CompanyContextFixture& end, bool received) {
+    for (const HeldVersion& h : Held(end.Db())) {
+      const Outcome r = received ? TakeReceivedVersion(end.Context(), h.sender, h.theirs)
+                                 : KeepVersionHere(end.Context(), h.sender, h.theirs);
+      EXPECT_TRUE(r) << r.Message().toStdString();
+    }
+  }
+  CompanyContextFixture& Client() { return company_; }
+  CompanyContextFixture& Office() { return *receiver_; }
+  Outcome ImportAtTheOffice(const QString& package, TransferImportReport* report = nullptr) {
+    const Outcome r = Import(package, report);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return r;
+  }
+  // What an end has not sent yet, as a package outside it; empty when
+  // there is nothing.
+  QString Pending(TMAdoConnection& db, const TransferRun& run) {
+    QString package;
+    const Outcome r = TransferBooks::SendYear(db, run, 2011, &package);
+    if (!r) {
+      EXPECT_EQ(r.Message(), "Nessun movimento da trasferire");
+      return {};
+    }
+    return CopiedOutside(package);
+  }
+  // Whatever is not sent yet, sent both ways and imported at each end.
+  void SendBothWays() {
+    const QString client = Pending(Client().Db(), run_), office = Pending(Office().Db(), office_);
+    if (!client.isEmpty()) EXPECT_TRUE(ImportAtTheOffice(client));
+    if (!office.isEmpty()) EXPECT_TRUE(ImportAtTheClient(office, nullptr));
+  }
+  // A sale and a journal entry of the client the office holds too.
+  void BothHold() {
+    sale_ = SaveSaleOf(Client().Context(), 11, 1000);
+    entry_ = SaveEntryOf(Client().Context(), 3520);
+    ASSERT_TRUE(ImportAtTheOffice(Send()));
+    officeSale_ = OfficeIdOf(sale_);
+    officeEntry_ = OfficeIdOf(entry_);
+    ASSERT_GT(officeSale_, 0);
+    ASSERT_GT(officeEntry_, 0);
+  }
+  qint64 sale_ = 0, entry_ = 0, officeSale_ = 0, officeEntry_ = 0;
+};
+
+// The client changes its entry and sale and has not sent them; the office
+// changes both and sends: the client's versions stay, the office's are
+// held beside them and listed. Whichever the operator chooses travels back
+// with the client's next package, and both books end equal.
+class AChangeNotSentYet : public TransferBothEndsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AChangeNotSentYet, IsNeverReplacedAndTheChoiceEndsBothBooksEqual) {
+  const bool received = GetParam();
+  BothHold();
+  if (HasFatalFailure()) return;
+  SaveEntryOf(Client().Context(), 3521, entry_);
+  SaveSaleOf(Client().Context(), 11, 1001, sale_);
+  SaveEntryOf(Office().Context(), 3522, officeEntry_);
+  SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
+  TransferImportReport report;
+  ASSERT_TRUE(ImportAtTheClient(SendFromTheOffice(), &report));
+  EXPECT_EQ(EntryAmount(Client().Db(), entry_), 3521.0) << report.Text().toStdString();
+  EXPECT_EQ(Total(Client().Db(), sale_), 1221.22);
+  const QList<HeldVersion> held = Held(Client().Db());
+  ASSERT_EQ(held.size(), 2) << report.Text().toStdString();
+  for (const HeldVersion& h : held) {
+    EXPECT_EQ(h.sender, "XX");
+    EXPECT_TRUE(h.reason.startsWith("variato in entrambe le sedi")) << h.reason.toStdString();
+    EXPECT_TRUE(h.here == sale_ || h.here == entry_);
+  }
+  EXPECT_EQ(report.Text().count("variato in entrambe le sedi"), 2) << report.Text().toStdString();
+  EXPECT_FALSE(report.Text().contains("variato dal trasmittente: sostituito")) << report.Text().toStdString();
+
+  Choose(Client(), received);
+  EXPECT_TRUE(Held(Client().Db()).isEmpty());
+  const double entry = received ? 3522 : 3521, sale = received ? 1222.44 : 1221.22;
+  EXPECT_EQ(EntryAmount(Client().Db(), entry_), entry);
+  EXPECT_EQ(Total(Client().Db(), sale_), sale);
+  TransferImportReport office;
+  ASSERT_TRUE(ImportAtTheOffice(Send(), &office));
+  EXPECT_TRUE(Held(Office().Db()).isEmpty()) << office.Text().toStdString();
+  EXPECT_EQ(EntryAmount(Office().Db(), officeEntry_), entry) << office.Text().toStdString();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  // Another round each way changes nothing.
+  SendBothWays();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  EXPECT_TRUE(Held(Client().Db()).isEmpty());
+  EXPECT_TRUE(Held(Office().Db()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TransferBothEnds, AChangeNotSentYet, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Received" : "Here"; });
+
+// Both ends change the entry and the sale and both send before either
+// imports the other's package, in either order of import: each end holds
+// its own version and lists the other's; the operator of one end chooses,
+// the choice travels, and three round trips end with both books equal.
+struct CrossingCase {
+  const char* name;
+  bool officeImportsFirst;
+  bool clientChooses;  // else the office's operator
+  bool received;       // the chooser takes the other end's version
+};
+
+class ChangesCrossing : public TransferBothEndsTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(ChangesCrossing, AreListedAtBothEndsAndEndEqualOnceChosen) {
+  const CrossingCase c = GetParam();
+  BothHold();
+  if (HasFatalFailure()) return;
+  SaveEntryOf(Client().Context(), 3521, entry_);
+  SaveSaleOf(Client().Context(), 11, 1001, sale_);
+  SaveEntryOf(Office().Context(), 3522, officeEntry_);
+  SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
+  const QString client = Send(), office = SendFromTheOffice();
+  TransferImportReport atOffice, atClient;
+  if (c.officeImportsFirst) {
+    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
+    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
+  } else {
+    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
+    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
+  }
+  // Nothing replaced: each end keeps what it typed, and says so.
+  EXPECT_EQ(EntryAmount(Client().Db(), entry_), 3521.0) << atClient.Text().toStdString();
+  EXPECT_EQ(EntryAmount(Office().Db(), officeEntry_), 3522.0) << atOffice.Text().toStdString();
+  EXPECT_EQ(Held(Client().Db()).size(), 2) << atClient.Text().toStdString();
+  EXPECT_EQ(Held(Office().Db()).size(), 2) << atOffice.Text().toStdString();
+  EXPECT_EQ(atClient.Text().count("variato in entrambe le sedi"), 2) << atClient.Text().toStdString();
+  EXPECT_EQ(atOffice.Text().count("variato in entrambe le sedi"), 2) << atOffice.Text().toStdString();
+
+  Choose(c.clientChooses ? Client() : Office(), c.received);
+  const bool clientStands = c.clientChooses != c.received;
+  for (int round = 0; round < 3; ++round) SendBothWays();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  EXPECT_TRUE(Held(Client().Db()).isEmpty());
+  EXPECT_TRUE(Held(Office().Db()).isEmpty());
+  EXPECT_EQ(EntryAmount(Client().Db(), entry_), clientStands ? 3521.0 : 3522.0);
+  EXPECT_EQ(Total(Office().Db(), officeSale_), clientStands ? 1221.22 : 1222.44);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransferBothEnds, ChangesCrossing,
+    ::testing::Values(CrossingCase{"OfficeFirstClientKeepsItsOwn", true, true, false},
+                      CrossingCase{"OfficeFirstClientTakesTheOffices", true, true, true},
+                      CrossingCase{"ClientFirstOfficeKeepsItsOwn", false, false, false},
+                      CrossingCase{"ClientFirstOfficeTakesTheClients", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The office deletes the client's sale while the client changes it; both
+// send, in either order of import. The client keeps its sale (the deletion
+// listed), the office lists the client's version of what it deleted; one
+// decision, at either end, ends both books equal.
+struct DeletionCase {
+  const char* name;
+  bool officeImportsFirst;
+  bool clientDecides;  // else the office's operator
+  bool deleted;        // the deletion stands
+};
+
+class DeletionCrossingAChange : public TransferBothEndsTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(DeletionCrossingAChange, IsListedAndEndsEqualOnceDecided) {
+  const DeletionCase c = GetParam();
+  BothHold();
+  if (HasFatalFailure()) return;
+  SaveSaleOf(Client().Context(), 11, 1001, sale_);
+  ASSERT_TRUE(DeleteVatDocument(Office().Context(), officeSale_));
+  const QString client = Send(), office = SendFromTheOffice();
+  TransferImportReport atOffice, atClient;
+  if (c.officeImportsFirst) {
+    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
+    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
+  } else {
+    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
+    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
+  }
+  EXPECT_EQ(Total(Client().Db(), sale_), 1221.22) << atClient.Text().toStdString();
+  EXPECT_EQ(Office().Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?", {officeSale_}).toInt(), 0)
+      << atOffice.Text().toStdString();
+  const QList<KeptDeletion> kept = Kept(Client().Db());
+  ASSERT_EQ(kept.size(), 1) << atClient.Text().toStdString();
+  ASSERT_EQ(Held(Office().Db()).size(), 1) << atOffice.Text().toStdString();
+  EXPECT_TRUE(Held(Office().Db()).front().reason.startsWith("eliminato in questa sede"));
+
+  if (c.clientDecides) {
+    const Outcome r = c.deleted ? RemoveKeptDeletion(Client().Context(), kept[0].sender, kept[0].theirs)
+                                : DismissKeptDeletion(Client().Context(), kept[0].sender, kept[0].theirs);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  } else {
+    Choose(Office(), !c.deleted);
+  }
+  for (int round = 0; round < 3; ++round) SendBothWays();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  EXPECT_TRUE(Kept(Client().Db()).isEmpty());
+  EXPECT_TRUE(Held(Office().Db()).isEmpty());
+  EXPECT_EQ(Client().Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE TRIM(NRDOC) = '11'").toInt(),
+            c.deleted ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransferBothEnds, DeletionCrossingAChange,
+    ::testing::Values(DeletionCase{"OfficeFirstClientRemoves", true, true, true},
+                      DeletionCase{"OfficeFirstClientKeeps", true, true, false},
+                      DeletionCase{"ClientFirstOfficeRestores", false, false, false},
+                      DeletionCase{"ClientFirstOfficeKeepsItDeleted", false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace crv::test
