@@ -76,6 +76,14 @@ class TwoInstallationsTest : public MirrorBooksTest {
     return r;
   }
 
+  // The client's package imported at the office, as the office's import
+  // window of kind 1 does.
+  Outcome ImportAtTheOffice(const QString& package, TransferImportReport* report = nullptr) {
+    const Outcome r = Import(package, report);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return r;
+  }
+
   // The office's document ids read as the client's: those it received from
   // the client, and its own through the client's map of them.
   QHash<qint64, qint64> OfficeToClient() {

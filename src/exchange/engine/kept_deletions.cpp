@@ -56,7 +56,8 @@ Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qin
   return Outcome::Success();
 }
 
-Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left) {
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left,
+                           const QHash<qint64, QString>& deletedAlso) {
   *left = 0;
   QList<KeptDeletion> listed;
   if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
@@ -64,8 +65,9 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // A linked pair whose deletions both wait goes together.
-  QHash<qint64, QString> together;
-  for (const KeptDeletion& k : listed) together.insert(k.id, QString());
+  QHash<qint64, QString> together = deletedAlso;
+  for (const KeptDeletion& k : listed)
+    if (!together.contains(k.id)) together.insert(k.id, QString());
   for (const KeptDeletion& k : listed) {
     AppliedDeletion applied;
     if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied, 0,

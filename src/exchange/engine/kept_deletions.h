@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,7 +42,11 @@ Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qin
 // Every listed deletion tried again, inside the caller's transaction: one
 // removed (or whose document is gone) leaves the list with a line in
 // notes, one still kept gets its reason up to date. *left: how many stay.
-Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left);
+// together: the documents here deleted at once with them (a package's
+// deletions), each with the version the sender had received: a linked
+// purchase and self-invoice go when both are deleted.
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left,
+                           const QHash<qint64, QString>& together = {});
 
 // The report's line on the deletions waiting in the list.
 QString KeptDeletionsNote(int count);

@@ -152,7 +152,9 @@ Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 
 }
 
 Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStringList* told) {
-  NestedTransaction tx(company.Connection());
+  // A pair that would not stay whole is an answer, not a fault: the
+  // caller's work goes on.
+  NestedTransaction tx(company.Connection(), TransactionStart::Savepoint);
   if (!tx.Began()) return tx.BeginFailure();
   const QList<TransferRow> rows = HeldRowsOf(held.rows);
   if (rows.isEmpty()) return Outcome::Failure(HeldVersionName(held) + QStringLiteral(": versione ricevuta non leggibile"));

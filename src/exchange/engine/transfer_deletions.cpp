@@ -359,8 +359,23 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   if (!tx.Began()) return tx.BeginFailure();
   // The deletions kept by earlier imports first: what stood in their way
   // may be gone.
+  // The documents here the deletions name, and those listed: a linked
+  // pair goes when both are deleted.
+  QHash<qint64, QString> together;
+  for (const QVariantList& row : deleted) {
+    const qint64 theirs = row.at(0).toLongLong();
+    DocumentMapping m;
+    if (Outcome r = LookupDocumentMapping(company.Connection(), sender, ownDocuments, theirs, &m); !r) return r;
+    if (m.found && !m.awaited && m.dest > 0) together.insert(m.dest, bases.value(theirs));
+  }
+  {
+    QList<KeptDeletion> listed;
+    if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
+    for (const KeptDeletion& k : listed)
+      if (!together.contains(k.id)) together.insert(k.id, QString());
+  }
   int kept = 0;
-  if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+  if (Outcome r = RetryKeptDeletions(company, notes, &kept, together); !r) return r;
   bool keptNow = false;
   if (!deleted.isEmpty()) progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
   // A document the sender deleted with what stood in its way (an invoice
@@ -372,14 +387,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   };
   QList<Pending> pending;
   for (const QVariantList& row : deleted) pending.append(Pending{&row, {}});
-  // The documents here the deletions name: a linked pair goes when both do.
-  QHash<qint64, QString> together;
-  for (const QVariantList& row : deleted) {
-    const qint64 theirs = row.at(0).toLongLong();
-    DocumentMapping m;
-    if (Outcome r = LookupDocumentMapping(company.Connection(), sender, ownDocuments, theirs, &m); !r) return r;
-    if (m.found && !m.awaited && m.dest > 0) together.insert(m.dest, bases.value(theirs));
-  }
+
   bool removedAny = false;
   for (bool first = true;; first = false) {
     bool removedNow = false;
@@ -423,7 +431,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   }
   // What this package removed may have been what kept an earlier one.
   if (removedAny && kept > 0)
-    if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+    if (Outcome r = RetryKeptDeletions(company, notes, &kept, together); !r) return r;
   // Counted as listed now: a deletion received again is one entry.
   if (keptNow)
     kept = company.Connection().SelectValue(QStringLiteral("SELECT count(*) FROM MOVCANCRIC")).toInt();

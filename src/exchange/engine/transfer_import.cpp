@@ -1144,6 +1144,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     // waiting here is settled.
     if (Outcome s = d->Settled(id); !s) return s;
     qint64 dest = p.here;
+    // A link written earlier in this run may have kept it an id.
+    if (dest == 0) {
+      const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+      if (m.awaited) dest = m.dest.toLongLong();
+    }
     if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
     if (dest == 0) return Outcome::Failure(QStringLiteral("%1 %2: nuovo identificativo non disponibile").arg(p.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON")).arg(id));
     if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, p.version, dest); !s) return s;

@@ -3,6 +3,7 @@
 // end equal row for row, at once or once the operator chose which version
 // stands (the choice travels back).
 #include "entry/engine/document_removal.h"
+#include "entry/engine/save_vat_document.h"
 #include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/transfer_conflicts.h"
 #include "exchange/two_installations.h"
@@ -33,11 +34,6 @@ class TransferBothEndsTest : public TwoInstallationsTest {
   }
   CompanyContextFixture& Client() { return company_; }
   CompanyContextFixture& Office() { return *receiver_; }
-  Outcome ImportAtTheOffice(const QString& package, TransferImportReport* report = nullptr) {
-    const Outcome r = Import(package, report);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    return r;
-  }
   // What an end has not sent yet, as a package outside it; empty when
   // there is nothing.
   QString Pending(TMAdoConnection& db, const TransferRun& run) {
@@ -230,6 +226,86 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletionCase{"ClientFirstOfficeRestores", false, false, false},
                       DeletionCase{"ClientFirstOfficeKeepsItDeleted", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// The office's correction of the client's sale 1 names, in its origin,
+// another document of the client's: the client refuses the package naming
+// the row, and writes nothing.
+TEST_F(TransferBothEndsTest, AnOriginNamingAnotherDocumentOfTheClientIsRefused) {
+  const qint64 first = SaveSaleOf(Client().Context(), 1, 1000), second = SaveSaleOf(Client().Context(), 2, 1500);
+  SaveSaleOf(Client().Context(), 2, 1500, second);  // a version of its own
+  const qint64 entry = SaveEntryOf(Client().Context(), 3520);
+  VatDocument bought;
+  bought.TIPOREG = "1";
+  bought.CODATT = "00001";
+  bought.NRSEZ = "A";
+  bought.ANNO = "2011";
+  bought.CODCAU = "A1";
+  bought.DESIVA = "A1";
+  bought.CODFOR = "00002";
+  bought.CODANA = "F-00002";
+  bought.NRPROT = 1;
+  bought.NRDOC = "77";
+  bought.DATREG = bought.DATDOC = QDate(2011, 3, 15);
+  bought.TOTFATT = C(1220);
+  TVatLine v;
+  v.CODIVA = "22";
+  v.DESIVA = "IVA 22%";
+  v.TIVA = 1;
+  v.PERCIVA = C(22);
+  v.IMP = C(1000);
+  v.IVA = C(220);
+  v.DET = C(100);
+  v.TVENT = "N";
+  bought.vatLines = {v};
+  bought.entryLines = {Line("F-00002", 0, 1220), Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0)};
+  const Outcome purchase = SaveVatDocument(Client().Context(), bought);
+  ASSERT_TRUE(purchase) << purchase.Message().toStdString();
+  ASSERT_TRUE(ImportAtTheOffice(Send()));
+  const qint64 neverSent = SaveSaleOf(Client().Context(), 3, 1850);
+  const qint64 officeFirst = OfficeIdOf(first);
+  SaveSaleOf(Office().Context(), 1, 1001, officeFirst);
+  const QString package = SendFromTheOffice();
+  if (HasFailure()) return;
+  const auto sent = [&](qint64 id) {
+    return Client().Db().SelectValue("SELECT VARDAT FROM MOVINVII WHERE IDDOC = ? AND FILIALE = 'XX'", {id}).toString();
+  };
+  const QString row = QString("UPDATE IMP_IDDOC SET ORIGID = %1, VARDAT = '%2' WHERE DESTID = %3");
+  const struct {
+    const char* name;
+    qint64 named;
+    QString version;  // the version the row says the office received
+    QString what;
+  } cases[] = {
+      {"a sale never sent", neverSent, sent(first), "non è stato inviato al trasmittente"},
+      {"another sale sent", second, sent(first), "non è stato inviato al trasmittente nella versione"},
+      {"a journal entry", entry, sent(entry), QString("è di altro tipo del documento %1").arg(officeFirst)},
+      {"a purchase", bought.IDDOC, sent(bought.IDDOC),
+       QString("è del registro 1, il documento %1 del registro 2").arg(officeFirst)},
+  };
+  const QStringList before = CompanyState(Client().Db());
+  for (const auto& c : cases) {
+    const QString damaged = Repacked(package, {row.arg(c.named).arg(c.version).arg(officeFirst)});
+    NoAnswers answers;
+    const Outcome r = ImportTransferPackage(Client().Context(), damaged,
+                                            Client().Installation().Root() + "/config/user001",
+                                            ReceivingAt(Client(), 3, "00"), answers);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !")) << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(r.Message().contains(QString("tabella IMP_IDDOC, colonna ORIGID, riga FILIALE=00 TABNAME=IDDOC "
+                                             "ORIGID=%1: il documento %1 di questa sede ")
+                                         .arg(c.named)))
+        << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(r.Message().contains(c.what)) << c.name << ": " << r.Message().toStdString();
+    EXPECT_EQ(CompanyState(Client().Db()), before) << c.name;
+  }
+  // The package as the office wrote it goes in.
+  TransferImportReport report;
+  ASSERT_TRUE(ImportAtTheClient(package, &report));
+  EXPECT_EQ(Total(Client().Db(), first), 1221.22) << report.Text().toStdString();
+  EXPECT_EQ(Total(Client().Db(), second), 1830.0);
+  EXPECT_EQ(Total(Client().Db(), neverSent), 2257.0);
+}
 
 }  // namespace
 }  // namespace crv::test
