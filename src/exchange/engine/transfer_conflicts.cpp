@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "common/formats.h"
 #include "data/ado_connection.h"
 #include "data/audit_stamps.h"
 #include "data/failure_reason.h"
@@ -262,6 +263,37 @@ int HeldVersionsCount(TMAdoConnection& company) {
   bool read = false;
   if (!HasTable(company, &read)) return 0;
   return company.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCONFL")).toInt();
+}
+
+namespace {
+
+// "totale 1.221,22 - V1": a VAT document by its total, a journal entry by
+// what its lines move; and its description.
+QString VersionText(bool vat, double total, const QString& description) {
+  const QString amount = FormatAmountText(Currency::FromDouble(total), 2, true);
+  return (vat ? QStringLiteral("totale ") : QStringLiteral("importo ")) + amount +
+         (description.isEmpty() ? QString() : QStringLiteral(" - ") + description);
+}
+
+}  // namespace
+
+Outcome DescribeBothVersions(TMAdoConnection& company, const HeldVersion& held, QString* here, QString* received) {
+  const bool vat = held.table == QLatin1String("MOVIVA");
+  QList<QVariantList> rows;
+  const QString sql = vat ? QStringLiteral("SELECT TOTFATT, TRIM(DESIVA) FROM MOVIVA WHERE IDDOC = ?")
+                          : QStringLiteral("SELECT (SELECT total(DARE) FROM MOVCON WHERE IDDOC = g.IDDOC), TRIM(DESMOV) "
+                                           "FROM GIOCON AS g WHERE IDDOC = ?");
+  if (!company.Select(sql, {held.here}, &rows)) return FailureWithReason(held.table, company.LastError());
+  *here = rows.isEmpty() ? QStringLiteral("eliminato in questa sede")
+                         : VersionText(vat, rows[0][0].toDouble(), rows[0][1].toString());
+  double total = held.TOTFATT;
+  if (!vat) {
+    total = 0;
+    for (const TransferRow& row : HeldRowsOf(held.rows))
+      if (row.table == QLatin1String("MOVCON")) total += row.Value(QStringLiteral("DARE")).toDouble();
+  }
+  *received = VersionText(vat, total, held.DES);
+  return Outcome::Success();
 }
 
 QString HeldVersionName(const HeldVersion& held) {

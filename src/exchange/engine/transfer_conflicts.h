@@ -76,4 +76,9 @@ int HeldVersionsCount(TMAdoConnection& company);
 // del 10/03/2011").
 QString HeldVersionName(const HeldVersion& held);
 
+// The two versions side by side as the list shows them: the document here
+// ("totale 1.221,22 - V1", "eliminato in questa sede") and the one
+// received.
+Outcome DescribeBothVersions(TMAdoConnection& company, const HeldVersion& held, QString* here, QString* received);
+
 }  // namespace crv
