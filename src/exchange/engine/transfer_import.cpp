@@ -1037,6 +1037,9 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   if (const int waiting = HeldVersionsCount(d->Db()); waiting > 0) d->report->notes << HeldVersionsNote(waiting);
   if (const QString awaited = AwaitedDocumentsNote(d->Db()); !awaited.isEmpty()) d->report->notes << awaited;
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
+  // Which of this site's numbers the sender holds: its next export goes
+  // above them.
+  if (Outcome r = KeepNumbersReceiverHolds(company_, transfer_); !r) return failed(r);
   d->report->marks = d->written;
   if (d->lastVatId > 0)
     if (Outcome r = SetCompanyFlagValue(company_, d->lastVatYear, QStringLiteral("LAST.IDDOC.IVA.") + company_.OperatorCode(),

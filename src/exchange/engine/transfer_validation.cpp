@@ -281,6 +281,9 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
       return refuseIn(v);
   if (const FailureText v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
   if (const FailureText v = CheckReceivedOrigins(company, transfer, receiverSite); !v.isEmpty()) return refuseIn(v);
+  if (const FailureText v = CheckCarriedTable(company, transfer, QString::fromLatin1(kReceivedPackagesTable));
+      !v.isEmpty())
+    return refuseIn(v);
   if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
   std::optional<PackageDocumentsCheck> answered = judged.get();
   if (!answered) answered = CheckTransferDocuments(transfer, year);

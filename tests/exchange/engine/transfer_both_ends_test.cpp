@@ -5,6 +5,7 @@
 #include "entry/engine/document_removal.h"
 #include "entry/engine/save_vat_document.h"
 #include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_conflicts.h"
 #include "exchange/two_installations.h"
 
@@ -305,6 +306,43 @@ TEST_F(TransferBothEndsTest, AnOriginNamingAnotherDocumentOfTheClientIsRefused) 
   EXPECT_EQ(Total(Client().Db(), first), 1221.22) << report.Text().toStdString();
   EXPECT_EQ(Total(Client().Db(), second), 1830.0);
   EXPECT_EQ(Total(Client().Db(), neverSent), 2257.0);
+}
+
+// A client's company restored from a backup no longer knows the packages
+// it sent since: once it imports a package of the office, which names the
+// client's packages the office holds, its next export takes the first
+// number the office can take.
+TEST_F(TransferBothEndsTest, ARestoredClientTakesTheFirstNumberTheOfficeCanTake) {
+  QStringList sent;
+  for (int n = 1; n <= 3; ++n) {
+    SaveSaleOf(Client().Context(), n, 1000 + n);
+    sent << Send();
+    ASSERT_TRUE(ImportAtTheOffice(sent.last()));
+  }
+  ASSERT_EQ(QFileInfo(sent.last()).fileName(), "T-SEDE00-00003.zip");
+  // The restore: the marks, the number of the last one sent, the
+  // parameters and the stored transfers as they were after the first.
+  ASSERT_TRUE(Client().Db().Execute("UPDATE FLAGVALUE SET VALSTR = 'T-SEDE00-00001.mdb' WHERE ANNO = '*' AND "
+                                    "FLAGNAME = ?",
+                                    {QString::fromLatin1(kLastSentTransferFlag)}));
+  TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
+  par.PROG = "00002";
+  ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  for (const char* prog : {"00002", "00003"}) {
+    const QString database = TransferDatabasePath(run_, prog);
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::remove(QFileInfo(database).path() + "/" + QFileInfo(database).completeBaseName() + ".zip"));
+  }
+  // The office's corrections come in.
+  SaveSaleOf(Office().Context(), 1, 1100, OfficeIdOf(Client().Db()
+                                                         .SelectValue("SELECT IDDOC FROM MOVIVA WHERE TRIM(NRDOC) = '1'")
+                                                         .toLongLong()));
+  ASSERT_TRUE(ImportAtTheClient(SendFromTheOffice(), nullptr));
+  SaveSaleOf(Client().Context(), 4, 1004);
+  const QString next = Send();
+  EXPECT_EQ(QFileInfo(next).fileName(), "T-SEDE00-00004.zip");
+  ASSERT_TRUE(ImportAtTheOffice(next));
+  EXPECT_EQ(BookDifferences().toStdString(), "");
 }
 
 }  // namespace
