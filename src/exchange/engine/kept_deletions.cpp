@@ -8,6 +8,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_versions.h"
+#include "exchange/engine/transfer_validation.h"
 #include "ledger/engine/document_version.h"
 
 #include <algorithm>
@@ -94,15 +95,9 @@ QString KeptDeletionsNote(int count) {
 
 Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   out->clear();
-  // A company the upkeep has not reached yet has kept none; a read that
-  // failed says so (a busy company is busy, not "none kept").
-  bool read = false;
-  const int tables = company
-                         .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                      {QString::fromLatin1(kKeptDeletionsTable)}, &read)
-                         .toInt();
-  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.LastError());
-  if (tables == 0) return Outcome::Success();
+  // A company the upkeep has not reached yet has kept none.
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has) return r;
   Prepared rows(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
                                         "MOTIVO, DISCNAME, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
   if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
@@ -150,14 +145,10 @@ Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint6
 }
 
 Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
-  bool read = false;
-  const int tables = company.Connection()
-                         .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                                     "name = ?"),
-                                      {QString::fromLatin1(kKeptDeletionsTable)}, &read)
-                         .toInt();
-  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.Connection().LastError());
-  return tables == 0 ? Outcome::Success() : Forget(company, sender, theirs);
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company.Connection(), QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has)
+    return r;
+  return Forget(company, sender, theirs);
 }
 
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {

@@ -12,6 +12,7 @@
 #include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/received_rows.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/transfer_validation.h"
 #include "ledger/engine/document_version.h"
 
 namespace crv {
@@ -45,12 +46,6 @@ HeldVersion HeldOf(const Prepared& r) {
   return h;
 }
 
-bool HasTable(TMAdoConnection& company, bool* read) {
-  return company
-             .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {kTable},
-                          read)
-             .toInt() > 0;
-}
 
 // The sender's document maps to the one here in the version held: what
 // this site has seen of it, which its next package tells the sender.
@@ -94,6 +89,15 @@ Outcome PairHeldFor(TMAdoConnection& db, const QString& sender, qint64 here, Hel
   return Outcome::Success();
 }
 
+// The version the operator chose from the list: another station may have
+// settled it meanwhile.
+Outcome ReadListedVersion(CompanyContext& company, const QString& sender, qint64 theirs, HeldVersion* held) {
+  bool found = false;
+  if (Outcome r = ReadHeldVersion(company.Connection(), sender, theirs, held, &found); !r) return r;
+  if (!found) return Outcome::Failure(FailureKind::Changed, QStringLiteral("Versione ricevuta non più in elenco"));
+  return Outcome::Success();
+}
+
 }  // namespace
 
 Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
@@ -119,8 +123,8 @@ Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
 }
 
 Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64 theirs) {
-  bool read = false;
-  if (!HasTable(company.Connection(), &read)) return read ? Outcome::Success() : FailureWithReason(kTable, company.Connection().LastError());
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company.Connection(), kTable, &has); !r || !has) return r;
   Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?"));
   if (!drop.Execute({sender, theirs})) return FailureWithReason(kTable, drop.Error());
   return Outcome::Success();
@@ -128,8 +132,8 @@ Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64
 
 Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
   out->clear();
-  bool read = false;
-  if (!HasTable(company, &read)) return read ? Outcome::Success() : FailureWithReason(kTable, company.LastError());
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
   Prepared rows(company, QStringLiteral("SELECT %1 FROM MOVCONFL ORDER BY FILIALE, DATREG, ORIGID").arg(QLatin1String(kColumns)));
   if (!rows.Query({})) return FailureWithReason(kTable, rows.Error());
   for (; rows.Row(); rows.Next()) out->append(HeldOf(rows));
@@ -140,8 +144,8 @@ Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
 Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 theirs, HeldVersion* out,
                         bool* found) {
   *found = false;
-  bool read = false;
-  if (!HasTable(company, &read)) return read ? Outcome::Success() : FailureWithReason(kTable, company.LastError());
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
   Prepared row(company, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?").arg(QLatin1String(kColumns)));
   if (!row.Query({sender, theirs})) return FailureWithReason(kTable, row.Error());
   if (row.Row()) {
@@ -208,9 +212,7 @@ Outcome KeepVersionHere(CompanyContext& company, const QString& sender, qint64 t
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   HeldVersion held;
-  bool found = false;
-  if (Outcome r = ReadHeldVersion(company.Connection(), sender, theirs, &held, &found); !r) return r;
-  if (!found) return Outcome::Failure(FailureKind::Changed, QStringLiteral("Versione ricevuta non più in elenco"));
+  if (Outcome r = ReadListedVersion(company, sender, theirs, &held); !r) return r;
   bool read = false;
   const bool here = company.Connection()
                         .SelectValue(QStringLiteral("SELECT count(*) FROM GIOCON WHERE IDDOC = ?"), {held.here}, &read)
@@ -237,9 +239,7 @@ Outcome TakeReceivedVersion(CompanyContext& company, const QString& sender, qint
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   HeldVersion held;
-  bool found = false;
-  if (Outcome r = ReadHeldVersion(company.Connection(), sender, theirs, &held, &found); !r) return r;
-  if (!found) return Outcome::Failure(FailureKind::Changed, QStringLiteral("Versione ricevuta non più in elenco"));
+  if (Outcome r = ReadListedVersion(company, sender, theirs, &held); !r) return r;
   QStringList written;
   if (Outcome r = ApplyHeldVersion(company, held, &written); !r) return r;
   // A deletion of it not sent yet is withdrawn (one sent is the sender's
@@ -260,8 +260,8 @@ QString HeldVersionsNote(int count) {
 }
 
 int HeldVersionsCount(TMAdoConnection& company) {
-  bool read = false;
-  if (!HasTable(company, &read)) return 0;
+  bool has = false;
+  if (!CompanyHasTable(company, kTable, &has) || !has) return 0;
   return company.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCONFL")).toInt();
 }
 

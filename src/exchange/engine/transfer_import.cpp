@@ -606,7 +606,7 @@ struct TransferImport::Impl {
       if (lastVatYear.isEmpty()) lastVatYear = YearStr(DateFromSql(row.Value(QStringLiteral("DATREG"))));
     }
     NoteWrittenPeriod(row);
-    if (table == QLatin1String("MOVCON")) return AddToBalances(MovconRow(row));
+    if (table == QLatin1String("MOVCON")) return AddToBalances(MovconRowOf(row));
     return Outcome::Success();
   }
 
@@ -616,25 +616,6 @@ struct TransferImport::Impl {
       if (row.columns.contains(QLatin1String(c)))
         key << QStringLiteral("%1=%2").arg(QLatin1String(c), row.Text(QLatin1String(c)));
     return key.join(QLatin1Char(' '));
-  }
-
-  static TMovconRow MovconRow(const TransferRow& row) {
-    TMovconRow m;
-    m.IDDOC = row.Value(QStringLiteral("IDDOC")).toLongLong();
-    m.IDRIG = row.Value(QStringLiteral("IDRIG")).toInt();
-    m.DATREG = DateFromSql(row.Value(QStringLiteral("DATREG")));
-    m.ANNO = row.Text(QStringLiteral("ANNO"));
-    m.MESE = row.Text(QStringLiteral("MESE"));
-    m.CODCENTRO = row.Text(QStringLiteral("CODCENTRO"));
-    m.KEYCONTO = row.Text(QStringLiteral("KEYCONTO"));
-    m.DARE = Currency::FromDouble(row.Value(QStringLiteral("DARE")).toDouble());
-    m.AVERE = Currency::FromDouble(row.Value(QStringLiteral("AVERE")).toDouble());
-    m.UNIPRO = row.Text(QStringLiteral("UNIPRO"));
-    m.NOTE = row.Text(QStringLiteral("NOTE"));
-    m.OKFISC = row.Value(QStringLiteral("OKFISC")).toInt() != 0;
-    m.OKINI = row.Value(QStringLiteral("OKINI")).toInt() != 0;
-    m.OKPROVV = row.Value(QStringLiteral("OKPROVV")).toInt();
-    return m;
   }
 
   // Runs fn on every row of a transfer table (a cursor: memory stays flat).

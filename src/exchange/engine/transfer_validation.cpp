@@ -180,6 +180,16 @@ bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table
              .toInt() > 0;
 }
 
+Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has) {
+  bool read = false;
+  *has = company
+             .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table},
+                          &read)
+             .toInt() > 0;
+  if (!read) return FailureWithReason(table, company.LastError());
+  return Outcome::Success();
+}
+
 Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table) {
   if (HasTableIn(transfer, QStringLiteral("main"), table)) return Outcome::Success();
   const QString sql = transfer

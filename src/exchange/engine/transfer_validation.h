@@ -51,6 +51,10 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table);
 // Whether the database attached as schema ("main" the connection's own)
 // has the table.
 bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
+// Whether the company has a table the upkeep adds as it opens (a company
+// it has not reached yet lacks it); a read that failed is a failure (a
+// busy company is busy, not "no table").
+Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has);
 
 // A transfer database being written (the company attached as "co") whose
 // template lacks the table gets it as the company holds it, the program's

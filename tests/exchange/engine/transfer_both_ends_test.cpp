@@ -46,6 +46,13 @@ class TransferBothEndsTest : public TwoInstallationsTest {
     }
     return CopiedOutside(package);
   }
+  // Both ends send before either imports; then each imports the other's
+  // package, the office first or the client first.
+  bool Crossing(bool officeFirst, TransferImportReport* atOffice, TransferImportReport* atClient) {
+    const QString client = Send(), office = SendFromTheOffice();
+    if (officeFirst) return ImportAtTheOffice(client, atOffice) && ImportAtTheClient(office, atClient);
+    return ImportAtTheClient(office, atClient) && ImportAtTheOffice(client, atOffice);
+  }
   // Whatever is not sent yet, sent both ways and imported at each end.
   void SendBothWays() {
     const QString client = Pending(Client().Db(), run_), office = Pending(Office().Db(), office_);
@@ -134,15 +141,8 @@ TEST_P(ChangesCrossing, AreListedAtBothEndsAndEndEqualOnceChosen) {
   SaveSaleOf(Client().Context(), 11, 1001, sale_);
   SaveEntryOf(Office().Context(), 3522, officeEntry_);
   SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
-  const QString client = Send(), office = SendFromTheOffice();
   TransferImportReport atOffice, atClient;
-  if (c.officeImportsFirst) {
-    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
-    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
-  } else {
-    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
-    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
-  }
+  ASSERT_TRUE(Crossing(c.officeImportsFirst, &atOffice, &atClient));
   // Nothing replaced: each end keeps what it typed, and says so.
   EXPECT_EQ(EntryAmount(Client().Db(), entry_), 3521.0) << atClient.Text().toStdString();
   EXPECT_EQ(EntryAmount(Office().Db(), officeEntry_), 3522.0) << atOffice.Text().toStdString();
@@ -188,15 +188,8 @@ TEST_P(DeletionCrossingAChange, IsListedAndEndsEqualOnceDecided) {
   if (HasFatalFailure()) return;
   SaveSaleOf(Client().Context(), 11, 1001, sale_);
   ASSERT_TRUE(DeleteVatDocument(Office().Context(), officeSale_));
-  const QString client = Send(), office = SendFromTheOffice();
   TransferImportReport atOffice, atClient;
-  if (c.officeImportsFirst) {
-    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
-    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
-  } else {
-    ASSERT_TRUE(ImportAtTheClient(office, &atClient));
-    ASSERT_TRUE(ImportAtTheOffice(client, &atOffice));
-  }
+  ASSERT_TRUE(Crossing(c.officeImportsFirst, &atOffice, &atClient));
   EXPECT_EQ(Total(Client().Db(), sale_), 1221.22) << atClient.Text().toStdString();
   EXPECT_EQ(Office().Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?", {officeSale_}).toInt(), 0)
       << atOffice.Text().toStdString();
@@ -236,30 +229,7 @@ TEST_F(TransferBothEndsTest, AnOriginNamingAnotherDocumentOfTheClientIsRefused) 
   const qint64 first = SaveSaleOf(Client().Context(), 1, 1000), second = SaveSaleOf(Client().Context(), 2, 1500);
   SaveSaleOf(Client().Context(), 2, 1500, second);  // a version of its own
   const qint64 entry = SaveEntryOf(Client().Context(), 3520);
-  VatDocument bought;
-  bought.TIPOREG = "1";
-  bought.CODATT = "00001";
-  bought.NRSEZ = "A";
-  bought.ANNO = "2011";
-  bought.CODCAU = "A1";
-  bought.DESIVA = "A1";
-  bought.CODFOR = "00002";
-  bought.CODANA = "F-00002";
-  bought.NRPROT = 1;
-  bought.NRDOC = "77";
-  bought.DATREG = bought.DATDOC = QDate(2011, 3, 15);
-  bought.TOTFATT = C(1220);
-  TVatLine v;
-  v.CODIVA = "22";
-  v.DESIVA = "IVA 22%";
-  v.TIVA = 1;
-  v.PERCIVA = C(22);
-  v.IMP = C(1000);
-  v.IVA = C(220);
-  v.DET = C(100);
-  v.TVENT = "N";
-  bought.vatLines = {v};
-  bought.entryLines = {Line("F-00002", 0, 1220), Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0)};
+  VatDocument bought = Purchase(77, QDate(2011, 3, 15), 1000);
   const Outcome purchase = SaveVatDocument(Client().Context(), bought);
   ASSERT_TRUE(purchase) << purchase.Message().toStdString();
   ASSERT_TRUE(ImportAtTheOffice(Send()));
