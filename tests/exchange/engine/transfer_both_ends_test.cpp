@@ -69,6 +69,13 @@ class TransferBothEndsTest : public TwoInstallationsTest {
     ASSERT_GT(officeSale_, 0);
     ASSERT_GT(officeEntry_, 0);
   }
+  // The client moves its entry and sale by 1,00, the office by 2,00.
+  void ChangeAtBothEnds() {
+    SaveEntryOf(Client().Context(), 3521, entry_);
+    SaveSaleOf(Client().Context(), 11, 1001, sale_);
+    SaveEntryOf(Office().Context(), 3522, officeEntry_);
+    SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
+  }
   qint64 sale_ = 0, entry_ = 0, officeSale_ = 0, officeEntry_ = 0;
 };
 
@@ -82,10 +89,7 @@ TEST_P(AChangeNotSentYet, IsNeverReplacedAndTheChoiceEndsBothBooksEqual) {
   const bool received = GetParam();
   BothHold();
   if (HasFatalFailure()) return;
-  SaveEntryOf(Client().Context(), 3521, entry_);
-  SaveSaleOf(Client().Context(), 11, 1001, sale_);
-  SaveEntryOf(Office().Context(), 3522, officeEntry_);
-  SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
+  ChangeAtBothEnds();
   TransferImportReport report;
   ASSERT_TRUE(ImportAtTheClient(SendFromTheOffice(), &report));
   EXPECT_EQ(EntryAmount(Client().Db(), entry_), 3521.0) << report.Text().toStdString();
@@ -137,10 +141,7 @@ TEST_P(ChangesCrossing, AreListedAtBothEndsAndEndEqualOnceChosen) {
   const CrossingCase c = GetParam();
   BothHold();
   if (HasFatalFailure()) return;
-  SaveEntryOf(Client().Context(), 3521, entry_);
-  SaveSaleOf(Client().Context(), 11, 1001, sale_);
-  SaveEntryOf(Office().Context(), 3522, officeEntry_);
-  SaveSaleOf(Office().Context(), 11, 1002, officeSale_);
+  ChangeAtBothEnds();
   TransferImportReport atOffice, atClient;
   ASSERT_TRUE(Crossing(c.officeImportsFirst, &atOffice, &atClient));
   // Nothing replaced: each end keeps what it typed, and says so.
