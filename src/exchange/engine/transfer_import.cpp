@@ -218,9 +218,15 @@ struct TransferImport::Impl {
   // The sender's version of a document stands: whatever an earlier package
   // of it left waiting here (a version held, a deletion kept) is settled.
   Outcome Settled(qint64 id) {
+    if (!anythingWaits) return Outcome::Success();
     if (Outcome r = ForgetHeldVersion(company, sender, id); !r) return r;
     return ForgetKeptDeletion(company, sender, id);
   }
+  // Whether any version is held or deletion kept as the documents are
+  // written (most imports find none).
+  bool anythingWaits = true;
+  // The sender's documents a link written in this run kept an id for.
+  QSet<qint64> awaitedThisRun;
 
   // The versions held this run: one already here as received settles
   // (both ends made the same change); one of a pair is written with the
@@ -479,6 +485,7 @@ struct TransferImport::Impl {
     *dest = NewGeneratorId(Db(), QStringLiteral("IDDOC"));
     if (*dest == 0) return Outcome::Failure(QStringLiteral("IDDOC %1: nuovo identificativo non disponibile").arg(id));
     lastDocumentMap.reset();
+    awaitedThisRun.insert(id);
     return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"),
                  QStringLiteral("IDDOC"), id, false, RowVersion{}, *dest, true);
   }
@@ -1013,6 +1020,12 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
       !r)
     return failed(r);
   d->lastDocumentMap.reset();
+  d->awaitedThisRun.clear();
+  {
+    QList<KeptDeletion> kept;
+    if (Outcome r = ReadKeptDeletions(d->Db(), &kept); !r) return failed(r);
+    d->anythingWaits = !kept.isEmpty() || HeldVersionsCount(d->Db()) > 0;
+  }
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   d->report->notes << d->versions.Notes(discName_);
   if (const int waiting = HeldVersionsCount(d->Db()); waiting > 0) d->report->notes << HeldVersionsNote(waiting);
@@ -1129,7 +1142,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (Outcome s = d->Settled(id); !s) return s;
     qint64 dest = p.here;
     // A link written earlier in this run may have kept it an id.
-    if (dest == 0) {
+    if (dest == 0 && d->awaitedThisRun.contains(id)) {
       const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
       if (m.awaited) dest = m.dest.toLongLong();
     }
@@ -1142,16 +1155,13 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (Outcome w = d->CopyImportedRow(row, QString::fromLatin1(p.vat ? kMovivaList : kGioconList)); !w) return w;
     return p.vat ? d->TellRepeatedSalesNumber(dest) : Outcome::Success();
   };
-  const auto planned = [&](qint64 id) -> const PlannedDocument* { return d->plan.Find(id); };
   Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
     const QString what = QStringLiteral("Documento iva %1 del %2 (%3)")
                              .arg(row.Text(QStringLiteral("NRDOC")),
                                   DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
-    const PlannedDocument* p = planned(id);
-    if (!p) return Outcome::Failure(QStringLiteral("MOVIVA %1: documento non previsto dal piano").arg(id));
-    return apply(*p, row, what);
+    return apply(d->plan.Of(id, true, row.Value(QStringLiteral("VARDAT"))), row, what);
   });
   if (!r) return r;
 
@@ -1166,11 +1176,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const QString what = QStringLiteral("Movimento contabile del %1 (%2)")
                              .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
-    if (journalOnly) {
-      const PlannedDocument* p = planned(id);
-      if (!p) return Outcome::Failure(QStringLiteral("GIOCON %1: documento non previsto dal piano").arg(id));
-      return apply(*p, row, what);
-    }
+    if (journalOnly) return apply(d->plan.Of(id, false, row.Value(QStringLiteral("VARDAT"))), row, what);
     // A VAT document's journal part goes as its document went (one the
     // rule refuses alone, without its document, goes alone).
     if (d->Refused(id, what)) return Outcome::Success();

@@ -241,9 +241,11 @@ Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer,
     Prepared rows(transfer, sql);
     if (!rows.Query({})) return FailureWithReason(vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), rows.Error());
     for (; rows.Row(); rows.Next()) {
-      index_.insert(rows.Int(0), int(documents_.size()));
-      documents_.append(plan(vat, rows.Int(0), rows.Value(1), DateFromSql(rows.Value(2)), int(rows.Int(3))));
+      PlannedDocument d = plan(vat, rows.Int(0), rows.Value(1), DateFromSql(rows.Value(2)), int(rows.Int(3)));
       if (!read.Failure()) return read.Failure();
+      if (d.action == PlannedDocument::New && d.here == 0 && !d.mapped && !d.own && d.ownNotHere == 0) continue;
+      index_.insert(d.theirs, int(documents_.size()));
+      documents_.append(std::move(d));
     }
     if (!rows.Error().isEmpty())
       return FailureWithReason(vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), rows.Error());
@@ -300,12 +302,27 @@ Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer,
 void TransferPlan::Refuse(const QMap<qint64, QString>& refused) {
   refused_ = refused;
   for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
-    const auto found = index_.constFind(it.key());
-    if (found == index_.constEnd()) continue;
+    auto found = index_.constFind(it.key());
+    if (found == index_.constEnd()) {
+      PlannedDocument d;
+      d.theirs = it.key();
+      found = index_.insert(it.key(), int(documents_.size()));
+      documents_.append(d);
+    }
     PlannedDocument& d = documents_[*found];
     d.action = PlannedDocument::Refused;
     d.why = it.value();
   }
+}
+
+PlannedDocument TransferPlan::Of(qint64 theirs, bool vat, const QVariant& vardat) const {
+  if (const PlannedDocument* d = Find(theirs)) return *d;
+  PlannedDocument d;
+  d.theirs = theirs;
+  d.vat = vat;
+  d.vardat = vardat.toString();
+  d.version = versions_.Kept(vardat, RowVersion{}, false);
+  return d;
 }
 
 bool TransferPlan::Stale(TMAdoConnection& company) const { return !built_ || OtherCommitsSeen(company) != seen_; }

@@ -91,9 +91,15 @@ class TransferPlan {
   const QString& Sender() const { return sender_; }
   const SenderVersions& Versions() const { return versions_; }
   // The documents, in the import's order: the VAT documents, then the
-  // journal entries alone, each by registration date and id.
+  // journal entries alone, each by registration date and id; a document
+  // that simply comes as new is not listed (a package of new documents
+  // keeps no plan the size of itself).
   const QList<PlannedDocument>& Documents() const { return documents_; }
+  // The document's plan; nullptr when it simply comes as new.
   const PlannedDocument* Find(qint64 theirs) const;
+  // The document's plan, a document that simply comes as new included
+  // (its change stamp vardat).
+  PlannedDocument Of(qint64 theirs, bool vat, const QVariant& vardat) const;
   const QList<PlannedDeletion>& Deletions() const { return deletions_; }
   // The package's ids of this company's own documents (transfer_origins.h).
   const QHash<qint64, qint64>& OwnDocuments() const { return own_; }
