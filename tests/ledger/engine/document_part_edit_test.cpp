@@ -8,6 +8,7 @@
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/document_as_seen.h"
 #include "posting_fixture.h"
+#include "support/logged_in.h"
 
 namespace crv::test {
 namespace {
@@ -137,6 +138,9 @@ TEST_F(DocumentPartEditTest, AnotherOperatorsMarkRefusesAndNothingIsWritten) {
   const qint64 iddoc = EntryWithAccrual(false);
   CompanyContext rossi = OtherOperator(Company());
   const QString before = Header("GIOCON", iddoc);
+  // SYS at work: his mark stands while he is logged in.
+  test::LoggedIn sys("SYS", "0001");
+  ASSERT_TRUE(sys.Ok());
   Exec("UPDATE GIOCON SET STATMODE = 1, STATOP = 'SYS' WHERE IDDOC = ?", {iddoc});
   for (bool remove : {false, true}) {
     SCOPED_TRACE(remove);

@@ -12,6 +12,7 @@
 #include "entry/engine/document_lock.h"
 #include "ledger/engine/fiscal_year_change.h"
 #include "year_end_fixture.h"
+#include "support/logged_in.h"
 
 namespace crv::test {
 namespace {
@@ -62,6 +63,9 @@ class YearEndMarks : public YearEndTest {
 };
 
 TEST_F(YearEndMarks, AnEntryAnotherOperatorIsChangingRefusesTheRunThatReplacesOrRemovesIt) {
+  // ROSSI at work at another station: his marks stand.
+  test::LoggedIn rossi("ROSSI", "0001");
+  ASSERT_TRUE(rossi.Ok());
   ASSERT_TRUE(SaveFiscalBalances(Company(), {}));
   ASSERT_TRUE(Close());
   {

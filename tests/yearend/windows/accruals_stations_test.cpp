@@ -16,6 +16,7 @@
 #include "journal_station.h"
 #include "ledger/engine/section_progressives.h"
 #include "yearend/windows/accruals_window.h"
+#include "support/logged_in.h"
 
 namespace crv {
 namespace {
@@ -136,6 +137,9 @@ TEST_F(AccrualStations, AnItemChangedOrDeletedInTheRegisterMovesItsEntryAndGoesW
 // refused with his code; the register's change is what the journal window
 // then shows, and its save keeps it.
 TEST_F(AccrualStations, TheEntryAndItsItemAreChangedByOneOperatorAtATime) {
+  // This station's log-in, which its marks stand by for the other one.
+  test::LoggedIn here("SYS", "0001");
+  ASSERT_TRUE(here.Ok());
   TWinRATEI w;
   ASSERT_TRUE(testing::OpenWindow(w));
   auto other = testing::JournalStation(Db(), "ROSSI");
