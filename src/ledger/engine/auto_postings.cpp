@@ -108,8 +108,10 @@ Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const Ru
       }
       iddoc = find.Int(0);
     }
-    // An entry another operator is changing keeps the whole operation.
-    DocumentEdit edit(company, iddoc, BookContent::None);
+    // An entry another operator is changing, or one printed on the
+    // definitive journal, keeps the whole operation; the closed period of
+    // an operation posted in it does not.
+    DocumentEdit edit(company, iddoc, BookContent::PrintedPages);
     if (!edit.Opened()) return edit.NamedRefusal();
     if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
     if (progress) progress->Step();

@@ -16,6 +16,16 @@ namespace {
 
 bool Holds(BookContent content, BookContent part) { return (int(content) & int(part)) != 0; }
 
+// What the book that shows part printed refuses content.
+bool PrintRefuses(BookContent content, BookContent part) {
+  return content == BookContent::PrintedPages || Holds(content, part);
+}
+
+// A closed fiscal year or a consolidated VAT period refuses content.
+bool PeriodsRefuse(BookContent content) {
+  return content != BookContent::None && content != BookContent::PrintedPages;
+}
+
 // The current fiscal year is saved: as this station loaded its parameters,
 // or as the company holds them now.
 Outcome YearSaved(CompanyContext& company, bool* saved) {
@@ -87,10 +97,11 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
   if (!read.Row()) return Outcome::Success();
   const bool vat = read.Int(0) > 0, journal = read.Int(3) > 0;
   if (!vat && !journal) return Outcome::Success();
-  const bool registerPrinted = vat && read.Int(1) != 0 && Holds(content, BookContent::VatRegister);
-  const bool journalPrinted = journal && read.Int(4) != 0 && Holds(content, BookContent::Journal);
+  const bool registerPrinted = vat && read.Int(1) != 0 && PrintRefuses(content, BookContent::VatRegister);
+  const bool journalPrinted = journal && read.Int(4) != 0 && PrintRefuses(content, BookContent::Journal);
   if (registerPrinted || journalPrinted)
     return Outcome::Failure(FailureKind::Printed, QStringLiteral("Movimento gia' stampato sul bollato"));
+  if (!PeriodsRefuse(content)) return Outcome::Success();
   const QDate registered = DateFromSql(read.Value(vat ? 2 : 5));
   if (Outcome r = SavedYearRefusal(company, registered); !r) return r;
   const QDate start = company.YearStart();
@@ -148,7 +159,7 @@ void DocumentEdit::Adopt(qint64 iddoc) {
 }
 
 Outcome DocumentEdit::Lands(const QDate& registered) const {
-  if (content_ == BookContent::None || company_.WritesReceived()) return Outcome::Success();
+  if (!PeriodsRefuse(content_) || company_.WritesReceived()) return Outcome::Success();
   if (Holds(content_, BookContent::VatRegister))
     if (Outcome r = ConsolidatedRefusal(company_, registered); !r) return r;
   return SavedYearRefusal(company_, registered);

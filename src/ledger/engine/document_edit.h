@@ -27,7 +27,11 @@
 // what they hold; the version the operator saw (Changed, document_as_seen.h).
 // Parts no book shows (side records, instalments settled, the paid mark,
 // links) are refused only by a mark and by the version seen: a payment of
-// an invoice printed or of an earlier year is never refused.
+// an invoice printed or of an earlier year is never refused. The entries a
+// run posted for a period it closes (the year-end runs, a guided
+// operation's entries) are replaced by that run in a year saved or past:
+// they are refused by a mark and a print only (PrintedPages), so a page
+// stamped in an official book keeps showing what the company holds.
 // Closing steps the version once (VAROP and the change stamp of the
 // header the transfer selects the document by, NextChangeStamp) and says
 // where the change travels (ChangeTravels): a change of the document's own
@@ -57,11 +61,15 @@ enum class BookContent {
   VatRegister = 1,  // its VAT header and rows: the VAT registers, the VAT periods
   Journal = 2,      // its journal entry: the general journal, the fiscal year's balances
   Both = 3,         // the document whole (its save, its removal)
+  // The document whole as any official book printed it, in whatever period
+  // it lies: no closed fiscal year nor consolidated VAT period refuses it,
+  // a print does (a run replacing the entries it posted).
+  PrintedPages = 4,
 };
 
 // The refusals of the document's stored state for content, read now:
 // printed, closed fiscal year (saved, or before the current one),
-// consolidated VAT period; the doors of the entry windows (Varia, Elimina)
+// consolidated VAT period (PrintedPages: printed only); the doors of the entry windows (Varia, Elimina)
 // ask the same as the edit opened by their save. Success for a document
 // the company does not hold.
 Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent content);
@@ -97,7 +105,8 @@ class DocumentEdit {
   void Adopt(qint64 iddoc);
   // Refuses the date the document's content is written at when a run has
   // closed it since the operator typed it: a consolidated VAT period for
-  // its VAT rows, a saved fiscal year for either book.
+  // its VAT rows, a saved fiscal year for either book (nothing for None and
+  // PrintedPages, which no closed period refuses).
   Outcome Lands(const QDate& registered) const;
   // The writer wrote the document's headers itself, with their change
   // stamps and transfer marks (its own save): closing steps nothing more.

@@ -40,6 +40,15 @@ int AppendBuilderRows(TMemDataSet& built, TMemDataSet& lines) {
   return added;
 }
 
+// The entry of the statement's last save: another operator changing it,
+// or its print on the definitive journal, keeps it (named); the year being
+// saved does not.
+Outcome RemoveStatementEntry(CompanyContext& company, qint64 entry) {
+  DocumentEdit edit(company, entry, BookContent::PrintedPages);
+  if (!edit.Opened()) return edit.NamedRefusal();
+  return DeleteJournalEntry(company, edit);
+}
+
 }  // namespace
 
 QString StatementMonth(int kind) { return kind == kInitialStatement ? F("01") : F("12"); }
@@ -112,11 +121,8 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
   *entry = 0;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (previousEntry > 0) {
-    // Another operator changing the entry keeps it.
-    DocumentEdit edit(company, previousEntry, BookContent::None);
-    if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
-  }
+  if (previousEntry > 0)
+    if (Outcome r = RemoveStatementEntry(company, previousEntry); !r) return r;
   const QString y = QString::number(year), month = StatementMonth(kind);
   {
     Prepared erase(company.Connection(), QStringLiteral("DELETE FROM PROSEMRIG WHERE ANNO = ? AND MESE = ?"));
@@ -163,10 +169,8 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
 Outcome DeleteStatementParts(CompanyContext& company, int year, int kind, qint64 entry) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (entry > 0) {
-    DocumentEdit edit(company, entry, BookContent::None);
-    if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
-  }
+  if (entry > 0)
+    if (Outcome r = RemoveStatementEntry(company, entry); !r) return r;
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM PROSEMRIG WHERE ANNO = ? AND MESE = ?"));
   if (!erase.Execute({QString::number(year), StatementMonth(kind)})) return Failure(erase);
   return tx.Commit();

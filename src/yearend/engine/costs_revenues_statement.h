@@ -39,10 +39,13 @@ Outcome LoadStatementLines(CompanyContext& company, int year, int kind, TMemData
 // account (debit for a positive difference, credit for a negative one)
 // and the difference of the two sides on the kind's balance account.
 // *entry is its IDDOC (0 when none). A line that cannot be posted (an
-// account not in the chart) fails the whole.
+// account not in the chart) fails the whole; so does a previous entry
+// another operator is changing or printed on the definitive journal
+// (named, its kind kept: FailureKind::Held, Printed).
 Outcome WriteStatement(CompanyContext& company, int year, int kind, const QString& title, qint64 previousEntry,
                        TMemDataSet& lines, qint64* entry);
-// The statement's entry and lines removed (the caller deletes the header).
+// The statement's entry and lines removed (the caller deletes the header);
+// the entry refuses as WriteStatement's previous one does.
 Outcome DeleteStatementParts(CompanyContext& company, int year, int kind, qint64 entry);
 
 // The lines the automatic insertion adds: the opening of earlier years'

@@ -52,12 +52,13 @@ Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind) {
     for (; find.Row(); find.Next()) entries.push_back(find.Int(0));
     if (!find.Error().isEmpty()) return Outcome::Failure(find.Error());
   }
-  // Each is removed as a document: an entry another operator is changing
-  // refuses the run, which then leaves every entry as it was. The runs
-  // replace their own entries in the year they close or reopen, saved or
-  // past: only a mark refuses them.
+  // Each is removed as a document: an entry another operator is changing,
+  // or one printed on the definitive journal, refuses the run, which then
+  // leaves every entry as it was. The runs replace their own entries in the
+  // year they close or reopen, saved or past: the closed period does not
+  // refuse them.
   for (qint64 iddoc : entries) {
-    DocumentEdit edit(company, iddoc, BookContent::None);
+    DocumentEdit edit(company, iddoc, BookContent::PrintedPages);
     if (!edit.Opened()) return edit.NamedRefusal();
     if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
   }

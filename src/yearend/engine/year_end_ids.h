@@ -24,8 +24,10 @@ Outcome AutoIdForRun(CompanyContext& company, int year, int kind, qint64* id);
 // stored id, then any other entry of the kind dated within the year (left
 // behind when an entry of the operation was deleted by hand and the id
 // gave way to -1). The stored value stays. Each entry is removed through
-// its edit (ledger/engine/document_edit.h): one another operator is
-// changing refuses the removal, naming the entry and him, and none goes.
+// its edit (ledger/engine/document_edit.h, BookContent::PrintedPages): one
+// another operator is changing, or one printed on the definitive journal,
+// refuses the removal, naming the entry, and none goes; the year being
+// saved or past does not.
 Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind);
 
 }  // namespace crv

@@ -118,24 +118,31 @@ TWinPROSEMP::TWinPROSEMP(int mode, QWidget* parent) : TWinTabelle(parent), Mode(
     Lista->DisableEvent = events;
   };
   // The lines and the entry are written inside the save: a refused save
-  // keeps the earlier ones.
-  Config->onBeforeWrite = [this](QObject*, bool& abort) {
+  // keeps the earlier ones. A refusal is told once the transaction is
+  // over; the entry's state refusing a deletion, by the deletion's cycle.
+  const auto refused = [this](const Outcome& why) {
+    if (Config->StatusForm() == sfDEL && IsRecordStateRefusal(why.kind()))
+      StorageFailure = why.Reason();
+    else
+      ShowWindowError(why);
+  };
+  Config->onBeforeWrite = [this, refused](QObject*, bool& abort) {
     CompanyContext company = CurrentCompanyContext();
     qint64 entry = 0;
     const qint64 previous = Master->FieldByName(F("IDDOC"))->AsInteger();
     const Outcome r = WriteStatement(company, Year, Mode, DES->Value().trimmed(), previous, DETAIL_MEM, &entry);
     if (!r) {
-      ShowErrorBox(r.Message());
+      refused(r);
       abort = true;
       return;
     }
     Master->FieldByName(F("IDDOC"))->SetAsInteger(int(entry));
   };
-  Config->onBeforeDelete = [this](QObject*, bool& abort) {
+  Config->onBeforeDelete = [this, refused](QObject*, bool& abort) {
     CompanyContext company = CurrentCompanyContext();
     const Outcome r = DeleteStatementParts(company, Year, Mode, Master->FieldByName(F("IDDOC"))->AsInteger());
     if (!r) {
-      ShowErrorBox(r.Message());
+      refused(r);
       abort = true;
     }
   };

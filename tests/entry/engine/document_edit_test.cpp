@@ -28,7 +28,7 @@ class DocumentEditTest : public PurchaseTest {
 };
 
 const BookContent kContents[] = {BookContent::None, BookContent::VatRegister, BookContent::Journal,
-                                 BookContent::Both};
+                                 BookContent::Both, BookContent::PrintedPages};
 
 TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
   using K = FailureKind;
@@ -36,30 +36,33 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
     const char* name;
     const char* state;  // ?1: the document
     const char* undo;
-    K refused[4];       // by content: none, VAT register, journal, both
+    K refused[5];       // by content: none, VAT register, journal, both, printed pages
     const char* says;
   } cases[] = {
       {"another operator's mark", "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?1", nullptr,
-       {K::Held, K::Held, K::Held, K::Held}, "Record bloccato dall' operatore: ROSSI"},
+       {K::Held, K::Held, K::Held, K::Held, K::Held}, "Record bloccato dall' operatore: ROSSI"},
       {"its own operator's mark", "UPDATE MOVIVA SET STATMODE = 2, STATOP = 'SYS' WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::None, K::None}, ""},
+       {K::None, K::None, K::None, K::None, K::None}, ""},
       {"a mark left by a log-in that is gone", "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'BIANCHI' WHERE IDDOC = ?1",
-       nullptr, {K::None, K::None, K::None, K::None}, ""},
+       nullptr, {K::None, K::None, K::None, K::None, K::None}, ""},
       {"printed on the purchase register", "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::Printed, K::None, K::Printed}, "Movimento gia' stampato sul bollato"},
+       {K::None, K::Printed, K::None, K::Printed, K::Printed}, "Movimento gia' stampato sul bollato"},
       {"printed on the journal", "UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::Printed, K::Printed}, "Movimento gia' stampato sul bollato"},
+       {K::None, K::None, K::Printed, K::Printed, K::Printed}, "Movimento gia' stampato sul bollato"},
       {"the marks unlocked", "UPDATE MOVIVA SET OKBOLL = 0 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::None, K::None}, ""},
+       {K::None, K::None, K::None, K::None, K::None}, ""},
       {"the year saved by another station", "UPDATE PARACON SET OKSAVEFISC = -1",
-       "UPDATE PARACON SET OKSAVEFISC = 0", {K::None, K::Closed, K::Closed, K::Closed},
+       "UPDATE PARACON SET OKSAVEFISC = 0", {K::None, K::Closed, K::Closed, K::Closed, K::None},
        "E' stato gia' effettuato il salvataggio dati fiscale"},
+      {"a year saved, its journal printed",
+       "UPDATE PARACON SET OKSAVEFISC = -1; UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1",
+       "UPDATE PARACON SET OKSAVEFISC = 0", {K::None, K::Closed, K::Printed, K::Printed, K::Printed}, nullptr},
       {"a year before the current one",
        "UPDATE MOVIVA SET DATREG = '2010-12-20' WHERE IDDOC = ?1; "
        "UPDATE GIOCON SET DATREG = '2010-12-20' WHERE IDDOC = ?1",
-       nullptr, {K::None, K::Closed, K::Closed, K::Closed}, "Data documento antecedente al 01/01/2011"},
+       nullptr, {K::None, K::Closed, K::Closed, K::Closed, K::None}, "Data documento antecedente al 01/01/2011"},
       {"its VAT period consolidated", "INSERT INTO IVA_CONSOLIDATA (ANNO, DEF03) VALUES ('2011', -1)",
-       "DELETE FROM IVA_CONSOLIDATA", {K::None, K::Consolidated, K::None, K::Consolidated},
+       "DELETE FROM IVA_CONSOLIDATA", {K::None, K::Consolidated, K::None, K::Consolidated, K::None},
        "Periodo iva già consolidato"},
   };
   // ROSSI is at work at another station; BIANCHI's log-in is gone.
@@ -71,11 +74,11 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
     const qint64 iddoc = Saved(++nr);
     for (const QString& sql : QString(c.state).split("; "))
       Exec(sql, sql.contains("?1") ? QVariantList{iddoc} : QVariantList{});
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       DocumentEdit edit(Company(), iddoc, kContents[i]);
       EXPECT_EQ(edit.Refusal().kind(), c.refused[i]) << edit.Refusal().Message().toStdString();
-      if (!edit.Opened()) EXPECT_EQ(edit.Refusal().Message().toStdString(), std::string(c.says));
+      if (!edit.Opened() && c.says) EXPECT_EQ(edit.Refusal().Message().toStdString(), std::string(c.says));
       // A received package is applied by the import's own rules.
       WritingReceived received(Company());
       EXPECT_TRUE(DocumentEdit(Company(), iddoc, kContents[i]).Opened());
@@ -132,9 +135,11 @@ TEST_F(DocumentEditTest, WhereTheContentLandsIsHeldToTheRunsThatClosedIt) {
     EXPECT_TRUE(edit.Lands(april));
   }
   Exec("UPDATE PARACON SET OKSAVEFISC = -1");
+  // A run's own entries land in the period it closes.
   for (const BookContent content : kContents)
     EXPECT_EQ(DocumentEdit(Company(), 0, content).Lands(april).kind(),
-              content == BookContent::None ? FailureKind::None : FailureKind::Closed);
+              content == BookContent::None || content == BookContent::PrintedPages ? FailureKind::None
+                                                                                   : FailureKind::Closed);
   // The saves land their documents there: nothing written.
   VatDocument purchase = Invoice(1);
   purchase.DATREG = april;

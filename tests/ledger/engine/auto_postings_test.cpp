@@ -155,6 +155,27 @@ TEST_F(AutoPostingsTest, GuidedOperationEntriesAreLinkedAndReversedTogether) {
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 
+// One of the operation's entries printed on the definitive journal keeps
+// them all, named; unlocked, they go, the year being saved or not.
+TEST_F(AutoPostingsTest, AGuidedOperationWithAnEntryPrintedIsReversedInNone) {
+  std::vector<qint64> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(Entry({{"01-01-01", "D", 10.0 + i}, {"05-01-01", "A", 10.0 + i}}, 77, 1));
+  Exec("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?", {ids[2]});
+  const QStringList before = DumpTable(Db(), "GIOCON") + DumpTable(Db(), "MOVCON") + DumpTable(Db(), "SALDI");
+  const Outcome r = ReverseWizardOperation(Company(), 77);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.kind(), FailureKind::Printed);
+  EXPECT_EQ(r.Message(),
+            QString("La registrazione del 10/03/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(ids[2]));
+  EXPECT_EQ(DumpTable(Db(), "GIOCON") + DumpTable(Db(), "MOVCON") + DumpTable(Db(), "SALDI"), before);
+
+  Exec("UPDATE GIOCON SET OKBOLL = 0 WHERE IDDOC = ?", {ids[2]});
+  Exec("UPDATE PARACON SET OKSAVEFISC = -1");
+  Company().MutableParacon().OKSAVEFISC = true;
+  EXPECT_TRUE(ReverseWizardOperation(Company(), 77));
+  EXPECT_EQ(Count("GIOCON"), 0);
+}
+
 TEST_F(AutoPostingsTest, OpeningEntryMarksHeaderAndLines) {
   AutoEntry entry = BeginAutoEntry("APERTURA", "*", 90, QDate(2011, 1, 1), 5);
   AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", C(70));

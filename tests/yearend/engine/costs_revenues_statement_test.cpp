@@ -124,5 +124,34 @@ TEST_F(Statement, AFailedSaveKeepsTheEarlierLinesAndEntry) {
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 
+// The statement's entry printed on the definitive journal: saving the
+// statement again and deleting it are refused naming the entry, lines and
+// entry as they were; unlocked, the save replaces it, the year being saved.
+TEST_F(Statement, AnEntryPrintedOnTheDefinitiveJournalKeepsTheStatement) {
+  ASSERT_TRUE(EnsureStatement(Company(), 2011, kFinalStatement));
+  Line(accounts_.subAccounts[25], 400, 0);
+  ASSERT_TRUE(Save(kFinalStatement));
+  const qint64 entry = Value("SELECT IDDOC FROM PROSEM WHERE MESE = '12'").toLongLong();
+  Exec("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?", {entry});
+  const QStringList before = Dump({"GIOCON", "MOVCON", "SALDI", "PROSEM", "PROSEMRIG"});
+  const QString refusal =
+      QString("La registrazione del 31/12/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(entry);
+  Line(accounts_.subAccounts[26], 0, 100);
+  const Outcome saved = Save(kFinalStatement);
+  EXPECT_EQ(saved.kind(), FailureKind::Printed);
+  EXPECT_EQ(saved.Message(), refusal);
+  const Outcome deleted = DeleteStatementParts(Company(), 2011, kFinalStatement, entry);
+  EXPECT_EQ(deleted.kind(), FailureKind::Printed);
+  EXPECT_EQ(deleted.Message(), refusal);
+  EXPECT_EQ(Dump({"GIOCON", "MOVCON", "SALDI", "PROSEM", "PROSEMRIG"}), before);
+
+  Exec("UPDATE GIOCON SET OKBOLL = 0 WHERE IDDOC = ?", {entry});
+  Exec("UPDATE PARACON SET OKSAVEFISC = -1");
+  Company().MutableParacon().OKSAVEFISC = true;
+  ASSERT_TRUE(Save(kFinalStatement));
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {entry}), 0);
+  EXPECT_EQ(Count("PROSEMRIG"), 2);
+}
+
 }  // namespace
 }  // namespace crv::test

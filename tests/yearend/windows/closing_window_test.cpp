@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "assets/windows/asset_window_fixture.h"
+#include "definitive_journal.h"
 #include "framework/mcheck_box.h"
 #include "framework/medit_date.h"
 #include "yearend/windows/closing_window.h"
@@ -90,6 +91,40 @@ TEST_F(ClosingWindow, NoBoxIsRefusedAndAConfirmedRunClosesTheWindow) {
   testing::Settle();
   EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window closes after the run";
   delete window.data();
+}
+
+// The depreciation posted by a first closing and printed on the
+// definitive journal: the closing run again is refused naming the entry,
+// which stays as the book shows it; once unlocked, the run replaces it.
+TEST_F(ClosingWindow, AnEarlierEntryPrintedOnTheDefinitiveJournalRefusesTheRunAgain) {
+  Car("0001");
+  Row("0001", "2011", 0, "1", 2500);
+  const auto run = [this] {
+    QPointer<TWinCHIUSURA> window = new TWinCHIUSURA();
+    EXPECT_TRUE(testing::OpenWindow(*window));
+    window->OKAMM->SetValue(true);
+    boxes.errors.clear();
+    Press(window, Qt::Key_F2);
+    testing::Settle();
+    delete window.data();
+  };
+  run();
+  const qint64 posted = Value("SELECT IDDOC FROM GIOCON WHERE CODWIZAR = 21").toLongLong();
+  ASSERT_GT(posted, 0) << Errors().toStdString();
+  CompanyContext company = CurrentCompanyContext();
+  const Outcome printed = testing::PrintJournalDefinitively(company, QDate(2011, 12, 31));
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+
+  run();
+  EXPECT_EQ(Errors(),
+            QString("La registrazione del 31/12/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(posted));
+  EXPECT_EQ(Value("SELECT group_concat(IDDOC) FROM GIOCON WHERE CODWIZAR = 21 AND OKBOLL = -1").toLongLong(), posted);
+
+  ASSERT_TRUE(testing::UnlockJournalFrom(company, QDate(2011, 12, 1)));
+  run();
+  EXPECT_EQ(Errors(), "Chiusura automatica eseguita:\rAmmortamenti: scrittura generata");
+  EXPECT_EQ(Count("GIOCON", "CODWIZAR = 21 AND IDDOC <> ?", {posted}), 1);
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {posted}), 0);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "assets/windows/asset_window_fixture.h"
 #include "data/company_lock.h"
+#include "definitive_journal.h"
+#include "ledger/engine/auto_postings.h"
+#include "yearend/engine/fiscal_save.h"
 #include "yearend/windows/fiscal_save_window.h"
 
 namespace crv {
@@ -53,6 +56,35 @@ TEST_F(FiscalSaveWindow, TheYearIsSavedAndTheSaveRemoved) {
   EXPECT_EQ(Errors(), "Rimozione salvataggio dati di bilancio eseguito con successo");
   EXPECT_EQ(SaveFlag(), "0");
   EXPECT_EQ(Count("SALDIFISC", "ANNO = '2011'"), 0);
+  testing::Settle();
+  delete window.data();
+}
+
+// A closing entry of the saved year printed on the definitive journal: the
+// removal of the save is refused naming it, the year stays saved and the
+// entry as the book shows it.
+TEST_F(FiscalSaveWindow, AClosingEntryPrintedOnTheDefinitiveJournalKeepsTheSave) {
+  CompanyContext company = CurrentCompanyContext();
+  AutoEntry closing = BeginAutoEntry("EPILOGO COSTI", "*", 501, QDate(2011, 12, 31), 14);
+  ASSERT_TRUE(AddAutoEntryLine(company, closing, "12-01-01", "D", "", Currency::FromUnits(100)));
+  ASSERT_TRUE(AddAutoEntryLine(company, closing, "66-01-01", "A", "", Currency::FromUnits(100)));
+  qint64 entry = 0;
+  ASSERT_TRUE(PostAutoEntry(company, closing, &entry));
+  ASSERT_TRUE(SaveFiscalBalances(company, {}));
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  const Outcome printed = testing::PrintJournalDefinitively(company, QDate(2011, 12, 31));
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+
+  QPointer<TWinSAVEFISC> window = new TWinSAVEFISC();
+  ASSERT_TRUE(testing::OpenWindow(*window));
+  window->BRIAPRIClick();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui rimozione salvataggio dati bilancio?"});
+  EXPECT_EQ(Errors(), QString("La registrazione del 31/12/2011 (rif. %1)\rMovimento gia' stampato sul bollato\r"
+                              "Errore durante la transazione\roperazione annullata")
+                          .arg(entry));
+  EXPECT_EQ(SaveFlag(), "-1");
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ? AND OKBOLL = -1", {entry}), 1);
+  EXPECT_EQ(Count("SALDIFISC", "ANNO = '2011'"), Count("SALDI"));
   testing::Settle();
   delete window.data();
 }

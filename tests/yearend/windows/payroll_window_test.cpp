@@ -4,6 +4,7 @@
 
 #include "assets/windows/asset_window_fixture.h"
 #include "data/ado_table.h"
+#include "definitive_journal.h"
 #include "entry/windows/journal_window.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
@@ -160,6 +161,41 @@ TEST_F(PayrollWindow, AnEntryAnotherOperatorIsChangingKeepsTheCardAndAllItsEntri
   EXPECT_EQ(Lines(id), before);
 
   ASSERT_EQ(other->Send("cancel"), "true");
+  boxes.errors.clear();
+  ASSERT_TRUE(RaisedCard(w)) << Errors().toStdString();
+  EXPECT_EQ(Lines(id), "60-10-01 1200.00 0.00 | 25-10-01 0.00 1200.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00");
+}
+
+// The card's entries printed on the definitive journal: its change and its
+// deletion are refused naming the first of them, and the card keeps them
+// all as the book shows them; once the marks are unlocked, it is changed.
+TEST_F(PayrollWindow, EntriesPrintedOnTheDefinitiveJournalKeepTheCardAndAllItsEntries) {
+  TWinWIZPAG w;
+  const qint64 id = SavedCard(w);
+  ASSERT_GT(id, 0);
+  CompanyContext company = CurrentCompanyContext();
+  const Outcome printed = testing::PrintJournalDefinitively(company, QDate(2011, 4, 30));
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+  ASSERT_EQ(Count("GIOCON", "IDWIZAR = ? AND OKBOLL = -1", {id}), Count("GIOCON", "IDWIZAR = ?", {id}));
+  const QString before = Lines(id);
+  const qint64 first = Value("SELECT min(IDDOC) FROM GIOCON WHERE IDWIZAR = ?", {id}).toLongLong();
+  const QString refusal =
+      QString("La registrazione del 30/04/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(first);
+
+  boxes.errors.clear();
+  EXPECT_FALSE(RaisedCard(w));
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Lines(id), before);
+  EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
+  ASSERT_TRUE(w.CancelVar());
+
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoDel());
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Count("WIZPAG"), 1);
+  EXPECT_EQ(Lines(id), before);
+
+  ASSERT_TRUE(testing::UnlockJournalFrom(company, QDate(2011, 4, 1)));
   boxes.errors.clear();
   ASSERT_TRUE(RaisedCard(w)) << Errors().toStdString();
   EXPECT_EQ(Lines(id), "60-10-01 1200.00 0.00 | 25-10-01 0.00 1200.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00");
