@@ -219,20 +219,12 @@ Outcome PostMonth(CompanyContext& company, int month) {
 // in March (typed in the accruals register).
 Outcome PostShopAccruals(CompanyContext& company) {
   const int year = company.FiscalYear();
-  qint64 policy = 0;
-  if (Outcome r = PostDemoDocument(company, {"FS", "00004", QDate(year, 10, 1), QStringLiteral("%1").arg(year * 10 + 1),
-                                             {{"N5", 1460}}},
-                                   &policy);
-      !r)
-    return r;
-  if (Outcome r = PostDemoAccrual(company, policy,
-                                  {1, "Polizza incendio e furto", QDate(year, 10, 1), QDate(year + 1, 9, 30), 1460,
-                                   "30-02-06"});
-      !r)
-    return r;
-  return PostDemoAccrual(company, 0,
-                         {4, "Interessi mutuo ottobre-marzo", QDate(year, 10, 1), QDate(year + 1, 3, 31), 540,
-                          "40-02-01"});
+  DemoDocument policy{"FS", "00004", QDate(year, 10, 1), QStringLiteral("%1").arg(year * 10 + 1), {{"N5", 1460}}};
+  policy.accrual =
+      DemoAccrual{1, "Polizza incendio e furto", QDate(year, 10, 1), QDate(year + 1, 9, 30), 1460, "30-02-06"};
+  if (Outcome r = PostDemoDocument(company, policy); !r) return r;
+  return PostDemoAccrual(company, {4, "Interessi mutuo ottobre-marzo", QDate(year, 10, 1), QDate(year + 1, 3, 31), 540,
+                                   "40-02-01"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "assets/engine/asset_card_rules.h"
 #include "data/failure_reason.h"
 #include "data/mem_dataset.h"
+#include "entry/engine/accrual_rules.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/due_dates.h"
@@ -31,6 +32,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/open_items.h"
+#include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
@@ -228,6 +230,21 @@ void FillIntrastat(CompanyContext& company, const VatDocument& d, const QString&
 
 }  // namespace
 
+TRecRatei DemoAccrualRecord(CompanyContext& company, const DemoAccrual& accrual) {
+  TRecRatei record;
+  record.DES = QString::fromUtf8(accrual.description);
+  record.TIPO = accrual.kind;
+  record.DATINI = accrual.from;
+  record.DATEND = accrual.to;
+  record.IMPORTO = Currency::FromDouble(accrual.amount);
+  record.CONTO = QLatin1String(accrual.account);
+  const AccrualSplit split = SplitAccrual(company, accrual.from, accrual.to, record.IMPORTO);
+  record.DURATA = split.DURATA;
+  record.TOTFISC = split.TOTFISC;
+  record.TOTSUCC = split.TOTSUCC;
+  return record;
+}
+
 Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint64* iddoc) {
   TMAdoConnection& db = company.Connection();
   TRecCauiva causal;
@@ -277,6 +294,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     inputs.PAGONLINE = 1;
   }
   if (Outcome r = FillVatRows(company, demo.rows, purchase ? causal.DETIVA : 100, d); !r) return r;
+  if (demo.accrual) d.RATRISC = inputs.RATRISC = QStringLiteral("X");
   const PurchaseFlagState state =
       takings ? DeriveTakingsDocumentFlags(inputs) : DeriveDocumentFlags(inputs, PurchaseLinkFlags());
   d.flags = state.flags;
@@ -321,6 +339,8 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     if (Outcome r = DocumentReversal(company, d, demo.reversed, state.selfInvoiceNeeded, &reversal); !r) return r;
     d.sides.reversal = std::move(reversal);
   }
+  if (d.flags.OKRATEI && demo.accrual)
+    d.sides.accrual = VatDocumentSides::Accrual{DemoAccrualRecord(company, *demo.accrual), d.DATREG};
   TMemDataSet intrastatLines;
   if (d.flags.OKINTRA && !demo.intrastat.empty()) {
     VatDocumentSides::Intrastat intrastat;

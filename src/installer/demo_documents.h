@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "common/currency.h"
@@ -10,6 +11,7 @@
 namespace crv {
 
 class CompanyContext;
+struct TRecRatei;
 
 // The documents of the demo company as an operator confirms them in the
 // entry windows, each with the records its side dialogs write, through
@@ -43,6 +45,18 @@ struct DemoIntraLine {
   double mass;
 };
 
+// An accrual or deferral: kind 1 "Risconto attivo" ... 4 "Rateo passivo".
+struct DemoAccrual {
+  int kind;
+  const char* description;
+  QDate from, to;
+  double amount;
+  const char* account;
+};
+// The accrual as its dialog fills it: the shares of its months in the
+// company's year and after it.
+TRecRatei DemoAccrualRecord(CompanyContext& company, const DemoAccrual& accrual);
+
 // A VAT document of the demo.
 struct DemoDocument {
   QString causal;
@@ -58,6 +72,9 @@ struct DemoDocument {
   std::vector<DemoAsset> assets = {};
   // The Intrastat lines of a purchase from a supplier of another EU country.
   std::vector<DemoIntraLine> intrastat = {};
+  // The accrual or deferral kept with the document: marked "Ratei /
+  // risconti", its accruals dialog filled and confirmed.
+  std::optional<DemoAccrual> accrual = {};
 };
 
 // Posts the document whole, with what its causal links to it: the open
@@ -66,7 +83,8 @@ struct DemoDocument {
 // note; the cards of the assets bought, with their funds; the Intrastat
 // lines of a purchase from the EU, as the dialog proposes them; the withholding
 // of a causal with withholding (the supplier's code, 1040 on an invoice the
-// company issues). *iddoc gets the document.
+// company issues); the accrual given, as its dialog saves it with the
+// document (dated from its registration). *iddoc gets the document.
 Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& document, qint64* iddoc = nullptr);
 
 struct DemoLine {

@@ -70,20 +70,10 @@ Outcome AddDemoCentres(CompanyContext& company, std::initializer_list<DemoCentre
   return Outcome::Success();
 }
 
-Outcome PostDemoAccrual(CompanyContext& company, qint64 iddoc, const DemoAccrual& accrual) {
-  if (iddoc == 0) iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+Outcome PostDemoAccrual(CompanyContext& company, const DemoAccrual& accrual) {
+  const qint64 iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
   if (iddoc == 0) return Outcome::FailureOr(company.Connection().LastError(), QStringLiteral("IDDOC"));
-  TRecRatei record;
-  record.DES = QString::fromUtf8(accrual.description);
-  record.TIPO = accrual.kind;
-  record.DATINI = accrual.from;
-  record.DATEND = accrual.to;
-  record.IMPORTO = Currency::FromDouble(accrual.amount);
-  record.CONTO = QLatin1String(accrual.account);
-  const AccrualSplit split = SplitAccrual(company, accrual.from, accrual.to, record.IMPORTO);
-  record.DURATA = split.DURATA;
-  record.TOTFISC = split.TOTFISC;
-  record.TOTSUCC = split.TOTSUCC;
+  TRecRatei record = DemoAccrualRecord(company, accrual);
   return SaveAccrual(company, iddoc, record, accrual.from);
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "common/outcome.h"
+#include "installer/demo_documents.h"
 
 namespace crv {
 
@@ -26,17 +27,9 @@ struct DemoCentre {
 // The centres as the centres register writes them.
 Outcome AddDemoCentres(CompanyContext& company, std::initializer_list<DemoCentre> centres);
 
-// An accrual or deferral: kind 1 "Risconto attivo" ... 4 "Rateo passivo".
-struct DemoAccrual {
-  int kind;
-  const char* description;
-  QDate from, to;
-  double amount;
-  const char* account;
-};
-// Saved with the document iddoc as its accruals dialog saves it, or, for
-// iddoc 0, as an item typed in the accruals register (its own IDDOC).
-Outcome PostDemoAccrual(CompanyContext& company, qint64 iddoc, const DemoAccrual& accrual);
+// An item typed in the accruals register (its own IDDOC, no document); an
+// accrual a document keeps is posted with it (DemoDocument::accrual).
+Outcome PostDemoAccrual(CompanyContext& company, const DemoAccrual& accrual);
 
 // The EU-scheme balances of the company's year saved for the tax-return
 // package, as the EU analysis window's "salva" saves them: the Basel II

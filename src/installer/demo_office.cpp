@@ -230,14 +230,9 @@ Outcome PostOfficeMonth(CompanyContext& company, const FeeBillingSetup& setup, i
 // of next year a deferral, kept with the purchase.
 Outcome PostOfficePolicy(CompanyContext& company) {
   const int year = company.FiscalYear();
-  qint64 policy = 0;
-  if (Outcome r = PostDemoDocument(company, {"FS", "00004", QDate(year, 4, 1), QStringLiteral("%1").arg(year * 10 + 4),
-                                             {{"N5", 980}}},
-                                   &policy);
-      !r)
-    return r;
-  return PostDemoAccrual(company, policy,
-                         {1, "Polizza RC professionale", QDate(year, 4, 1), QDate(year + 1, 3, 31), 980, "30-02-06"});
+  DemoDocument policy{"FS", "00004", QDate(year, 4, 1), QStringLiteral("%1").arg(year * 10 + 4), {{"N5", 980}}};
+  policy.accrual = DemoAccrual{1, "Polizza RC professionale", QDate(year, 4, 1), QDate(year + 1, 3, 31), 980, "30-02-06"};
+  return PostDemoDocument(company, policy);
 }
 
 Outcome PostOfficeBooks(CompanyContext& company) {
@@ -272,7 +267,7 @@ Outcome PostOfficeBooks(CompanyContext& company) {
   if (Outcome r = IssueForClient(company, setup, QStringLiteral("00003"), true, 0, QDate(year, 12, 5), &proForma); !r)
     return r;
   if (Outcome r = SettleDemoInstalments(company); !r) return r;
-  if (Outcome r = PostDemoAccrual(company, 0,
+  if (Outcome r = PostDemoAccrual(company,
                                   {3, "Compenso collaudo in corso", QDate(year, 9, 1), QDate(year + 1, 2, 28), 1500,
                                    "20-01-02"});
       !r)

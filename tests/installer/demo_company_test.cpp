@@ -335,6 +335,14 @@ TEST_P(DemoCompaniesTest, BalanceRunInDateOrderAndKeepWhatEachSubsystemShows) {
                      "WHERE COD = '01'"),
             "1040/4.0/30-05-02/30-07-07/-1");
   EXPECT_EQ(Number(db, "SELECT count(DISTINCT TIPO) FROM RATEI"), 2);
+  // An accrual a document keeps is marked on it, so its window opens it:
+  // the purchase of the policy, marked "Ratei / risconti".
+  EXPECT_EQ(Text(db, "SELECT group_concat(R.DES || ':' || M.RATRISC || M.OKRATEI, ' ') FROM RATEI R "
+                     "JOIN MOVIVA M ON M.IDDOC = R.IDDOC"),
+            QString(code == "0001" ? "Polizza incendio e furto" : "Polizza RC professionale") + ":X-1");
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM (SELECT IDDOC FROM MOVIVA WHERE OKRATEI <> 0 UNION SELECT IDDOC FROM "
+                       "GIOCON WHERE OKRATEI <> 0) WHERE IDDOC NOT IN (SELECT IDDOC FROM RATEI)"),
+            0);
   EXPECT_GE(Number(db, "SELECT count(DISTINCT G.CODCENTRO) FROM GIOCON G JOIN CENTRI C ON C.COD = G.CODCENTRO"), 2);
   EXPECT_EQ(Number(db, "SELECT count(*) FROM (SELECT INDANA, CAP, CITTA, PR FROM CLIENTI UNION ALL SELECT INDANA, "
                        "CAP, CITTA, PR FROM FORNITO) WHERE trim(coalesce(INDANA, '')) = '' OR length(CAP) <> 5 OR "
