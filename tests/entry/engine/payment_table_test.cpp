@@ -153,6 +153,22 @@ TEST_F(PaymentTableSave, AnEntryThatCannotBeWrittenLeavesNoneOfThem) {
   EXPECT_EQ(Journal(), before);
 }
 
+// An instalment printed on the definitive journal keeps the whole table:
+// its entries are what the book shows.
+TEST_F(PaymentTableSave, AnInstalmentPrintedOnTheJournalKeepsTheTable) {
+  PaymentTableHeader h = Header("F-00001", "01-01-01");
+  ASSERT_TRUE(SavePaymentTable(Company(), 77, h, BuildInstalments(h), "*", ""));
+  const qint64 first = Value("SELECT min(IDDOC) FROM GIOCON WHERE IDWIZAR = 77").toLongLong();
+  Exec("UPDATE GIOCON SET OKBOLL = -1 WHERE DATREG <= '2011-03-31'");
+  const QString before = Journal();
+  const Outcome r = DeletePaymentTable(Company(), 77);
+  EXPECT_EQ(r.kind(), FailureKind::Printed);
+  EXPECT_EQ(r.Message(), QString("Errore durante cancellazione righi tabella pagamenti: La registrazione del "
+                                 "28/02/2011 (rif. %1)\rMovimento gia' stampato sul bollato")
+                             .arg(first));
+  EXPECT_EQ(Journal(), before);
+}
+
 TEST_F(PaymentTableSave, NothingToSaveOrDeleteWithoutAccountOrId) {
   PaymentTableHeader h = Header("", "01-01-01");
   EXPECT_TRUE(SavePaymentTable(Company(), 9, h, BuildInstalments(h), "*", ""));
