@@ -67,6 +67,23 @@ class PayrollWindow : public testing::AssetWindowTest {
     w.ForceSave = true;
     return w.DoConfirm();
   }
+  // The saved card's change and its deletion both refused with the
+  // refusal, the card and all its entries as they were.
+  void ChangeAndDeletionRefused(TWinWIZPAG& w, qint64 id, const QString& refusal) {
+    const QString before = Lines(id);
+    boxes.errors.clear();
+    EXPECT_FALSE(RaisedCard(w));
+    EXPECT_EQ(Errors(), refusal);
+    EXPECT_EQ(Lines(id), before);
+    EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
+    ASSERT_TRUE(w.CancelVar());
+
+    boxes.errors.clear();
+    EXPECT_FALSE(w.DoDel());
+    EXPECT_EQ(Errors(), refusal);
+    EXPECT_EQ(Count("WIZPAG"), 1);
+    EXPECT_EQ(Lines(id), before);
+  }
   // The operation's lines as "ACCOUNT debit credit", in order.
   QString Lines(qint64 id) {
     return Value("SELECT group_concat(l, ' | ') FROM (SELECT m.KEYCONTO || ' ' || printf('%.2f', m.DARE) || ' ' || "
@@ -140,25 +157,13 @@ TEST_F(PayrollWindow, AnEntryAnotherOperatorIsChangingKeepsTheCardAndAllItsEntri
   TWinWIZPAG w;
   const qint64 id = SavedCard(w);
   ASSERT_GT(id, 0);
-  const QString before = Lines(id);
   const qint64 held = Value("SELECT max(IDDOC) FROM GIOCON WHERE IDWIZAR = ?", {id}).toLongLong();
   auto other = testing::JournalStation(Db(), "ROSSI");
   ASSERT_EQ(other->Send("edit " + QString::number(held)), "true") << other->errors().toStdString();
 
   const QString refusal = QString("La registrazione del 30/04/2011 (rif. %1)\rRecord bloccato dall' operatore: ROSSI")
                               .arg(held);
-  boxes.errors.clear();
-  EXPECT_FALSE(RaisedCard(w));
-  EXPECT_EQ(Errors(), refusal);
-  EXPECT_EQ(Lines(id), before);
-  EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
-  ASSERT_TRUE(w.CancelVar());
-
-  boxes.errors.clear();
-  EXPECT_FALSE(w.DoDel());
-  EXPECT_EQ(Errors(), refusal);
-  EXPECT_EQ(Count("WIZPAG"), 1);
-  EXPECT_EQ(Lines(id), before);
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDeletionRefused(w, id, refusal));
 
   ASSERT_EQ(other->Send("cancel"), "true");
   boxes.errors.clear();
@@ -177,23 +182,11 @@ TEST_F(PayrollWindow, EntriesPrintedOnTheDefinitiveJournalKeepTheCardAndAllItsEn
   const Outcome printed = testing::PrintJournalDefinitively(company, QDate(2011, 4, 30));
   ASSERT_TRUE(printed) << printed.Message().toStdString();
   ASSERT_EQ(Count("GIOCON", "IDWIZAR = ? AND OKBOLL = -1", {id}), Count("GIOCON", "IDWIZAR = ?", {id}));
-  const QString before = Lines(id);
   const qint64 first = Value("SELECT min(IDDOC) FROM GIOCON WHERE IDWIZAR = ?", {id}).toLongLong();
   const QString refusal =
       QString("La registrazione del 30/04/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(first);
 
-  boxes.errors.clear();
-  EXPECT_FALSE(RaisedCard(w));
-  EXPECT_EQ(Errors(), refusal);
-  EXPECT_EQ(Lines(id), before);
-  EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
-  ASSERT_TRUE(w.CancelVar());
-
-  boxes.errors.clear();
-  EXPECT_FALSE(w.DoDel());
-  EXPECT_EQ(Errors(), refusal);
-  EXPECT_EQ(Count("WIZPAG"), 1);
-  EXPECT_EQ(Lines(id), before);
+  ASSERT_NO_FATAL_FAILURE(ChangeAndDeletionRefused(w, id, refusal));
 
   ASSERT_TRUE(testing::UnlockJournalFrom(company, QDate(2011, 4, 1)));
   boxes.errors.clear();
