@@ -5,6 +5,7 @@
 #include "common/currency.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "data/read_only_field.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
@@ -106,7 +107,9 @@ Outcome LoadStatementLines(CompanyContext& company, int year, int kind, TMemData
   for (; read.Row(); read.Next()) {
     lines.Append();
     lines.FieldByName(F("KEYCONTO"))->SetAsString(read.Text(0));
-    lines.FieldByName(F("DESCONTO"))->SetAsString(read.Text(1).left(30));
+    // The description is the chart's, shown read-only by the window.
+    TField* description = lines.FieldByName(F("DESCONTO"));
+    WriteReadOnlyField(*description, [&] { description->SetAsString(read.Text(1).left(30)); });
     lines.FieldByName(F("COSTI"))->SetAsCurrency(Currency::FromDouble(read.Double(2)));
     lines.FieldByName(F("RICAVI"))->SetAsCurrency(Currency::FromDouble(read.Double(3)));
     lines.FieldByName(F("ANNOTAZIONI"))->SetAsString(read.Text(4));

@@ -1,11 +1,12 @@
 // The year-end tools as the operator runs them: the archive check finds a
 // bare header and repairs it, the renumbering with nothing to change says
 // so, the statement exists at the first opening and refuses changes to an
-// earlier year.
+// earlier year, or to an entry the journal printed.
 #include <QLabel>
 #include <QPushButton>
 
 #include "assets/windows/asset_window_fixture.h"
+#include "data/mem_dataset.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "yearend/engine/costs_revenues_statement.h"
@@ -59,6 +60,47 @@ TEST_F(ArchiveToolsWindows, TheStatementIsThereAtOnceAndAnEarlierYearIsNotChange
   w.Year = 2010;
   EXPECT_FALSE(w.CanModify());
   EXPECT_EQ(Errors(), "Variazione possibile solo per l'esercizio fiscale corrente");
+}
+
+// A statement with its lines shows them with their accounts' names. Its
+// entry printed on the definitive journal: its save and its deletion are
+// refused naming the entry, told once, and the statement keeps its lines
+// and entry.
+TEST_F(ArchiveToolsWindows, AStatementWhoseEntryIsPrintedIsShownAndKept) {
+  Exec("UPDATE PARACON SET PATREND = '13-01-01'");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  CompanyContext company = CurrentCompanyContext();
+  ASSERT_TRUE(EnsureStatement(company, 2011, kFinalStatement));
+  TMemDataSet lines;
+  DefineStatementLines(lines);
+  lines.Append();
+  lines.FieldByName("KEYCONTO")->SetAsString("66-01-01");
+  lines.FieldByName("COSTI")->SetAsCurrency(Currency::FromUnits(400));
+  lines.Post();
+  qint64 entry = 0;
+  const Outcome written = WriteStatement(company, 2011, kFinalStatement, "PROSPETTO", 0, lines, &entry);
+  ASSERT_TRUE(written) << written.Message().toStdString();
+  Exec("UPDATE PROSEM SET IDDOC = ? WHERE ANNO = '2011' AND MESE = '12'", {entry});
+  Exec("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?", {entry});
+  const QString refusal =
+      QString("La registrazione del 31/12/2011 (rif. %1)\rMovimento gia' stampato sul bollato").arg(entry);
+
+  TWinPROSEMP w(kFinalStatement);
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_EQ(w.DETAIL_MEM.RecordCount(), 1);
+  EXPECT_EQ(w.DETAIL_MEM.FieldByName("DESCONTO")->AsString(), "AMM.TO ORDINARIO");
+  ASSERT_TRUE(w.DoVar());
+  w.ForceSave = true;
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoConfirm());
+  EXPECT_EQ(Errors(), refusal);
+  ASSERT_TRUE(w.CancelVar());
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoDel());
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ? AND OKBOLL = -1", {entry}), 1);
+  EXPECT_EQ(Count("PROSEMRIG"), 1);
+  EXPECT_EQ(Count("PROSEM", "IDDOC = ?", {entry}), 1);
 }
 
 }  // namespace
