@@ -435,7 +435,11 @@ void TMDBGrid::TakeFocusBackToGrid() {
     RunQuietly([&] { SetSelectedIndex(LastColumn); });
   } else if (!conf->AbortSetFocus) {
     conf->InvalidateField = true;
-    if (focused_ && !Inside(QApplication::focusWidget())) {
+    // Right after a box the window may not have the keyboard back yet: its
+    // own focus field is where the keyboard returns (the cell kept open).
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus && window()) focus = window()->focusWidget();
+    if (focused_ && !Inside(focus)) {
       returning_ = true;
       setFocus(Qt::OtherFocusReason);
       RunQuietly([&] { SetSelectedIndex(LastColumn); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "framework/grid_style.h"
 #include "grid_form_fixture.h"
@@ -56,7 +57,6 @@ class ShownBoxes : public ScriptedBoxes {
  public:
   void ErrorBox(const QString& text, int kind) override {
     ScriptedBoxes::ErrorBox(text, kind);
-    // The window manager gives the keyboard back to the window below.
     QPointer<QWidget> below = QApplication::activeWindow();
     QDialog box;
     QTimer answer;
@@ -65,7 +65,11 @@ class ShownBoxes : public ScriptedBoxes {
     });
     answer.start(10);
     box.exec();
-    if (below) below->activateWindow();
+    // The window manager gives the keyboard back to the window below, a
+    // moment after the box has gone.
+    QTimer::singleShot(20, [below] {
+      if (below) below->activateWindow();
+    });
   }
 };
 
@@ -281,6 +285,7 @@ TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWholeAndKeptForShortening)
     const char* help;
     std::function<void(TMDBGrid*)> leave;
     const char* box;
+    bool shownBox = false;  // a box the window system shows
   };
   const auto key = [](Qt::Key k) { return [k](TMDBGrid*) { Key(k); }; };
   const Case cases[] = {
@@ -291,16 +296,25 @@ TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWholeAndKeptForShortening)
       {"a command, help as the title", "Codice", "Codice",
        [](TMDBGrid* g) { EXPECT_FALSE(g->RuzevConf()->CurrentControl->CommitExit()); },
        "Il valore del campo Codice supera la lunghezza massima di 4 caratteri"},
+      {"a command, the box on the screen", "Codice", "Codice riga",
+       [this](TMDBGrid* g) {
+         EXPECT_FALSE(g->RuzevConf()->CurrentControl->CommitExit());
+         ASSERT_TRUE(QTest::qWaitFor([this] { return form.isActiveWindow(); }, 5000));
+         Settle();
+       },
+       "Il valore del campo Codice supera la lunghezza massima di 4 caratteri\rCodice riga", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.errors.clear();
+    std::unique_ptr<ShownBoxes> shown = c.shownBox ? std::make_unique<ShownBoxes>() : nullptr;
+    ScriptedBoxes& seen = shown ? *shown : boxes;
     rows.FieldByName("CODICE")->DisplayLabel = QString::fromLatin1(c.title);
     grid->HelpOnLine[0] = QString::fromLatin1(c.help);
     FocusOn(grid);
     Keys("ABCDEF");
     c.leave(grid);
-    EXPECT_EQ(boxes.errors, QStringList{QString::fromLatin1(c.box)});
+    EXPECT_EQ(seen.errors, QStringList{QString::fromLatin1(c.box)});
     EXPECT_EQ(grid->SelectedIndex(), 0);
     EXPECT_EQ(Text("CODICE"), "");
     auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -315,7 +329,7 @@ TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWholeAndKeptForShortening)
     Key(Qt::Key_Return);
     EXPECT_EQ(Text("CODICE"), "ABCD");
     EXPECT_EQ(grid->SelectedIndex(), 1);
-    EXPECT_EQ(boxes.errors.size(), 1);
+    EXPECT_EQ(seen.errors.size(), 1);
     rows.Cancel();
   }
 }
