@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -12,13 +13,23 @@ QString CompanyLockFile(const QString& companyCode);
 // Success when this operator at this station may open the company;
 // otherwise a failure naming the holder ("Azienda <company> in uso esclusivo
 // dall'operatore <holder>"), or without a text when the lock file cannot be
-// read. The caller shows it.
-Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode);
+// read. The caller shows it. A lock whose log-in is gone (its operator no
+// longer connected, or this operator's own left at another station by a
+// log-in before this one) is removed, and *released tells whose it was.
+Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode, Notices* released = nullptr);
 // Takes the company for exclusive work; false (silently) when another
-// operator holds it or is logged in to it.
-bool LockCompany(const QString& operatorCode, const QString& companyCode);
+// operator holds it or is logged in to it. What an operator no longer
+// connected left - the company's lock, his USER file naming the company -
+// does not stand in the way: it is taken over or removed, and *released
+// tells whose it was (also when another operator still refuses the lock).
+bool LockCompany(const QString& operatorCode, const QString& companyCode, Notices* released = nullptr);
 // Gives the company back; only the holder at its own station can.
 bool UnlockCompany(const QString& operatorCode, const QString& companyCode);
+
+// Removes the company's lock when it names operatorCode, at whatever
+// station (an office releasing what an operator left). True when no lock of
+// his is left.
+bool RemoveCompanyLockOf(const QString& operatorCode, const QString& companyCode);
 
 // Gives the company lock back when the scope ends, whatever the path out
 // (the lock taken beforehand by LockCompany).

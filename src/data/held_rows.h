@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
 
 namespace crv {
 
@@ -22,5 +25,15 @@ inline constexpr const char* kFreeRowHolder = "...";
 // of rows freed.
 bool ReleaseHeldRows(TMAdoConnection& connection, const QString& table, const QString& operatorCode,
                      int* released = nullptr);
+
+// The rows of every table of the database that operatorCode holds, each
+// named for the operator: what it is ("Documento Iva prot. 12 del
+// 05/03/2011", "Registrazione contabile del 12/04/2011 - SPESE"), or the
+// table and its key ("CLIENTI 00001 - ROSSI SRL").
+Outcome FindHeldRowsOf(TMAdoConnection& connection, const QString& operatorCode, QStringList* rows);
+
+// Frees the rows of every table of the database that operatorCode holds, in
+// one transaction; *released, when given, is the number of rows freed.
+Outcome ReleaseHeldRowsOf(TMAdoConnection& connection, const QString& operatorCode, int* released = nullptr);
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "data/user_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -7,7 +8,9 @@
 #include "common/folders.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
+#include "data/operator_sessions.h"
 #include "platform/held_file.h"
+#include "platform/sleeper.h"
 #include "platform/station_id.h"
 
 namespace crv {
@@ -17,6 +20,7 @@ namespace {
 struct SessionLock {
   HeldFile file;
   QString operatorCode;
+  HeldFile presence;  // a run started by a sibling program
 };
 
 SessionLock& Session() {
@@ -24,22 +28,43 @@ SessionLock& Session() {
   return lock;
 }
 
+// A look at whether the operator is connected holds his file for the time
+// of a file removal: a few tries 20 ms apart are far beyond it.
+constexpr int kSessionAttempts = 10;
+constexpr int kSessionPauseMs = 20;
+
+}  // namespace
+
 QString SessionLockFile(const QString& operatorCode) {
   return QDir(ProgramFolder).filePath(QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral(".lck"));
 }
 
-bool HoldsSession(const QString& operatorCode) {
+bool HoldsUserSession(const QString& operatorCode) {
   return Session().file.IsOpen() && Session().operatorCode == operatorCode;
 }
-
-}  // namespace
 
 QString UserLockFile(const QString& operatorCode) {
   return QDir(ProgramFolder).filePath(QStringLiteral("USER") + operatorCode + QStringLiteral(".LOK"));
 }
 
+bool OpenUserPresenceLock(const QString& operatorCode) {
+  const QString name = QStringLiteral("ACTIVEUSER%1-%2-%3.lck")
+                           .arg(operatorCode, GetStationId())
+                           .arg(QCoreApplication::applicationPid());
+  return Session().presence.Open(QDir(ProgramFolder).filePath(name));
+}
+
+QStringList UserPresenceFiles(const QString& operatorCode) {
+  QDir folder(ProgramFolder);
+  QStringList paths;
+  const QString pattern = QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral("-*.lck");
+  for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name))
+    paths << folder.filePath(name);
+  return paths;
+}
+
 bool OpenUserSessionLock(const QString& operatorCode) {
-  if (HoldsSession(operatorCode)) return true;
+  if (HoldsUserSession(operatorCode)) return true;
   if (Session().file.IsOpen()) CloseUserSessionLock(Session().operatorCode);
   if (!Session().file.Open(SessionLockFile(operatorCode))) return false;
   Session().operatorCode = operatorCode;
@@ -47,6 +72,7 @@ bool OpenUserSessionLock(const QString& operatorCode) {
 }
 
 bool CloseUserSessionLock(const QString& operatorCode) {
+  Session().presence.CloseAndRemove();
   if (!Session().file.IsOpen()) return true;
   Session().file.CloseAndRemove();
   Session().operatorCode.clear();
@@ -55,7 +81,12 @@ bool CloseUserSessionLock(const QString& operatorCode) {
 
 Outcome ConnectUser(const QString& operatorCode, const QString& companyCode) {
   const QString station = GetStationId();
-  if (!OpenUserSessionLock(operatorCode)) return Outcome::Failure(QStringLiteral("Utente già connesso"));
+  bool opened = OpenUserSessionLock(operatorCode);
+  for (int attempt = 1; !opened && attempt < kSessionAttempts; ++attempt) {
+    PauseMs(kSessionPauseMs);
+    opened = OpenUserSessionLock(operatorCode);
+  }
+  if (!opened) return Outcome::Failure(QStringLiteral("Utente già connesso"));
   // Written under the company's guard so that a LockCompany of another
   // operator either sees this file or is seen by our CheckCompanyLock.
   HeldFile guard;
@@ -74,13 +105,12 @@ bool DisconnectUser(const QString& operatorCode) {
   if (QFile::exists(path)) {
     // A process that is not this operator's log-in must not wipe the USER
     // file of the station where he is logged in now.
-    bool mayRemove = HoldsSession(operatorCode);
-    if (!mayRemove) {
-      HeldFile probe;
-      mayRemove = probe.Open(SessionLockFile(operatorCode));
-      if (mayRemove) probe.CloseAndRemove();
+    if (HoldsUserSession(operatorCode)) {
+      result = QFile::remove(path);
+    } else {
+      bool removed = false;
+      result = WhileOperatorAway(operatorCode, [&] { removed = QFile::remove(path); }) && removed;
     }
-    result = mayRemove && QFile::remove(path);
   }
   CloseUserSessionLock(operatorCode);
   return result;

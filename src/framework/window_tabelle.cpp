@@ -21,6 +21,7 @@
 #include "data/held_rows.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "data/operator_sessions.h"
 #include "data/table_schema.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lists/win_runquery.h"
@@ -407,7 +408,10 @@ bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
   std::optional<BusyOperation> operation;
   if (taking) operation.emplace(BusyAnswer::Read);
   // The holder is read inside the transaction, which holds the database's
-  // write lock: two stations cannot both find the row free and take it.
+  // write lock: two stations cannot both find the row free and take it. A
+  // mark left by an operator no longer connected is taken over, and told
+  // once the row is ours.
+  Notices released;
   WindowTransaction tx(*this);
   if (!tx.Began()) {
     if (taking) ShowWindowError(BusyOr(StorageFailure, "Non è possibile iniziare la transazione con il server"));
@@ -419,8 +423,8 @@ bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
       if (*rowGone) return false;
       const int held = Master->FieldByName("STATMODE")->AsInteger();
       const QString holder = Master->FieldByName("STATOP")->AsString();
-      if (held != 0 && holder != OperatorCode) {
-        ShowWindowError("Record bloccato dall' operatore: " + holder);
+      if (const Outcome free = MeetRowMark(held, holder, OperatorCode, &released); !free) {
+        ShowWindowError(free.Message());
         return false;
       }
     } catch (const std::exception& e) {
@@ -439,7 +443,10 @@ bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
     if (taking) ShowWindowError(ExceptionFailure(e));
     return false;
   }
-  if (tx.Commit()) return true;
+  if (tx.Commit()) {
+    ShowNotices(released);
+    return true;
+  }
   if (taking) ShowWindowError(BusyOr(StorageFailure, "Non è possibile chiudere la transazione con il server"));
   return false;
 }

@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "data/company_lock.h"
 #include "common/folders.h"
 #include "data/named_lock.h"
+#include "data/operator_sessions.h"
 #include "data/user_lock.h"
 #include "locks_station_process.h"
 #include "platform/inifile.h"
@@ -86,6 +88,46 @@ TEST_F(LockFilesTest, SameOperatorFromSecondProcessIsRefusedUntilTheFirstEnds) {
   EXPECT_EQ(third->Send("disconnect 001"), "true");
 }
 
+// Stations meeting an operator's locks look whether he is connected by
+// taking his log-in file for an instant: his log-in at that moment still
+// goes through, and once it has, every look finds him connected.
+TEST_F(LockFilesTest, LookingWhetherAnOperatorIsConnectedNeverRefusesHisLogIn) {
+  auto looking = Station("EEEE0001");
+  auto loggingIn = Station("EEEE0002");
+  for (int round = 0; round < 10; ++round) {
+    looking->Post("probe 005 300");
+    EXPECT_EQ(loggingIn->Send("connect 005 0001"), "true") << round << loggingIn->errors().toStdString();
+    looking->Answer();
+    EXPECT_EQ(looking->Send("probe 005 20"), "true") << round;
+    EXPECT_TRUE(IsOperatorConnected("005"));
+    EXPECT_EQ(loggingIn->Send("disconnect 005"), "true");
+    EXPECT_FALSE(IsOperatorConnected("005"));
+  }
+}
+
+// A run a sibling program started for an operator stands for him while it
+// lives, without keeping his log-in out; killed, it stands no more.
+TEST_F(LockFilesTest, ARunStartedForAnOperatorStandsForHimWhileItLives) {
+  auto run = Station();
+  EXPECT_EQ(run->Send("presence 004"), "true");
+  EXPECT_EQ(run->Send("lockco 004 0001"), "true");
+  EXPECT_TRUE(IsOperatorConnected("004"));
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  auto logIn = Station("CCCC0003");
+  EXPECT_EQ(logIn->Send("connect 004 0002"), "true") << logIn->errors().toStdString();
+  EXPECT_EQ(logIn->Send("disconnect 004"), "true");
+  EXPECT_TRUE(IsOperatorConnected("004"));
+  EXPECT_EQ(UserPresenceFiles("004").size(), 1);
+
+  run->Kill();
+  Notices released;
+  EXPECT_TRUE(LockCompany("001", "0001", &released));
+  EXPECT_EQ(NoticeTexts(released),
+            QStringList{"Uso esclusivo dell'azienda 0001 lasciato da 004 su BBBB0002, non più connesso: liberato"});
+  EXPECT_TRUE(UserPresenceFiles("004").isEmpty());
+  EXPECT_TRUE(UnlockCompany("001", "0001"));
+}
+
 TEST_F(LockFilesTest, DisconnectOfAnOperatorLoggedInElsewhereLeavesHisFile) {
   auto other = Station();
   EXPECT_EQ(other->Send("connect 002 0001"), "true");
@@ -97,44 +139,107 @@ TEST_F(LockFilesTest, DisconnectOfAnOperatorLoggedInElsewhereLeavesHisFile) {
 
 TEST_F(LockFilesTest, CompanyHeldByAnotherStation) {
   auto other = Station();
+  EXPECT_EQ(other->Send("connect 002 0002"), "true");
   EXPECT_EQ(other->Send("lockco 002 0001"), "true");
   EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), "002");
   EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kThere);
 
   // The holder's own code at another station is refused too, and named.
   for (const char* op : {"002", "001"}) {
-    const Outcome held = CheckCompanyLock(op, "0001");
+    Notices released;
+    const Outcome held = CheckCompanyLock(op, "0001", &released);
     EXPECT_FALSE(held) << op;
     EXPECT_EQ(held.Message(), "Azienda 0001 in uso esclusivo dall'operatore 002") << op;
+    EXPECT_TRUE(released.isEmpty()) << op;
   }
   EXPECT_TRUE(CheckCompanyLock("001", "0002"));
   EXPECT_EQ(other->Send("checkco 002 0001"), "true");
 
   EXPECT_FALSE(UnlockCompany("002", "0001"));
   EXPECT_TRUE(QFile::exists(Prog("AZ0001.LOK")));
-  EXPECT_FALSE(LockCompany("001", "0001"));
+  Notices released;
+  EXPECT_FALSE(LockCompany("001", "0001", &released));
+  EXPECT_TRUE(released.isEmpty());
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), "002");
 
-  // The same operator takes the lock over from here (a crashed station).
-  EXPECT_TRUE(LockCompany("002", "0001"));
-  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kHere);
-  EXPECT_EQ(other->Send("checkco 002 0001"), "false");
-  EXPECT_EQ(other->errors(), "Azienda 0001 in uso esclusivo dall'operatore 002");
-  EXPECT_EQ(other->Send("unlockco 002 0001"), "false");
-  EXPECT_TRUE(UnlockCompany("002", "0001"));
+  EXPECT_EQ(other->Send("unlockco 002 0001"), "true");
   EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
   EXPECT_TRUE(UnlockCompany("002", "0001"));  // nothing left to give back
 }
 
+// A station killed while it holds the company alone: whoever meets its lock
+// next takes it as released and is told whose it was; the same operator
+// back at another station takes it over as his own.
+TEST_F(LockFilesTest, TheLockOfAKilledStationIsReleasedByTheNextThatMeetsIt) {
+  const QString notice = "Uso esclusivo dell'azienda 0001 lasciato da 002 su BBBB0002, non più connesso: liberato";
+  struct Case {
+    const char* name;
+    std::function<bool(Notices*)> meet;
+    const char* holderAfter;  // CODUSER of the lock left, "" when none
+    const char* told;
+  } cases[] = {
+      {"another operator opening the company", [](Notices* n) { return CheckCompanyLock("001", "0001", n).Ok(); }, "",
+       "notice"},
+      {"another operator taking it alone", [](Notices* n) { return LockCompany("001", "0001", n); }, "001", "notice"},
+      {"the same operator taking it alone", [](Notices* n) { return LockCompany("002", "0001", n); }, "002", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto killed = Station();
+      ASSERT_EQ(killed->Send("connect 002 0002"), "true");
+      ASSERT_EQ(killed->Send("lockco 002 0001"), "true");
+      killed->Kill();
+    }
+    Notices released;
+    EXPECT_TRUE(c.meet(&released));
+    EXPECT_EQ(NoticeTexts(released), *c.told ? QStringList{notice} : QStringList());
+    EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), c.holderAfter);
+    if (*c.holderAfter) EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kHere);
+    ASSERT_TRUE(UnlockCompany(c.holderAfter, "0001"));
+    ASSERT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+  }
+
+  // The operator logging in again elsewhere is told his own lock is gone.
+  {
+    auto killed = Station();
+    ASSERT_EQ(killed->Send("connect 002 0002"), "true");
+    ASSERT_EQ(killed->Send("lockco 002 0001"), "true");
+    killed->Kill();
+  }
+  auto back = Station("CCCC0003");
+  EXPECT_EQ(back->Send("login 002 0001"), "true");
+  EXPECT_EQ(back->errors(), notice);
+  EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+  EXPECT_EQ(back->Send("lockco 002 0001"), "true");
+  EXPECT_EQ(back->errors(), "");
+  // While his log-in there lives, nobody else takes it.
+  EXPECT_FALSE(CheckCompanyLock("001", "0001"));
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), "CCCC0003");
+}
+
+// A log-in on the company keeps everybody else from taking it alone while
+// it lives; a killed station's is removed by the next station's lock.
 TEST_F(LockFilesTest, OperatorLoggedInToTheCompanyBlocksLockCompany) {
   auto other = Station();
   EXPECT_EQ(other->Send("connect 003 0001"), "true");
-  other->Kill();  // its USER file stays behind, as after a crash
-  EXPECT_FALSE(LockCompany("001", "0001"));
+  Notices released;
+  EXPECT_FALSE(LockCompany("001", "0001", &released));
+  EXPECT_TRUE(released.isEmpty());
+  EXPECT_TRUE(QFile::exists(Prog("USER003.LOK")));
   EXPECT_TRUE(LockCompany("001", "0002"));
   EXPECT_TRUE(UnlockCompany("001", "0002"));
 
+  other->Kill();  // its USER file stays behind, as after a crash
+  EXPECT_TRUE(QFile::exists(Prog("USER003.LOK")));
+  EXPECT_TRUE(LockCompany("001", "0001", &released));
+  EXPECT_EQ(NoticeTexts(released),
+            QStringList{"Collegamento all'azienda 0001 lasciato da 003 su BBBB0002, non più connesso: liberato"});
+  EXPECT_FALSE(QFile::exists(Prog("USER003.LOK")));
+  EXPECT_TRUE(UnlockCompany("001", "0001"));
+
   // The operator's own USER file never blocks him.
-  QFile::remove(Prog("USER003.LOK"));
   ASSERT_TRUE(ConnectUser("001", "0001"));
   EXPECT_TRUE(LockCompany("001", "0001"));
   EXPECT_TRUE(CheckCompanyLock("001", "0001"));
@@ -152,7 +257,10 @@ TEST_F(LockFilesTest, UserLockHasCompanyComparesExactly) {
 
 TEST_F(LockFilesTest, TwoStationsRacingForACompanyCannotBothWin) {
   std::vector<std::unique_ptr<StationProcess>> stations;
-  for (int i = 0; i < 4; ++i) stations.push_back(Station(QString("DDDD000%1").arg(i)));
+  for (int i = 0; i < 4; ++i) {
+    stations.push_back(Station(QString("DDDD000%1").arg(i)));
+    EXPECT_EQ(stations[i]->Send(QString("connect 01%1 0002").arg(i)), "true");
+  }
   for (int round = 0; round < 15; ++round) {
     for (int i = 0; i < 4; ++i) stations[i]->Post(QString("lockco 01%1 0007").arg(i));
     int winners = 0, winner = -1;
@@ -173,6 +281,7 @@ TEST_F(LockFilesTest, LogInRacingAnExclusiveLockCannotBothSucceed) {
   // company meanwhile must either see the USER file or be seen.
   auto taker = Station("FFFF0001");
   auto user = Station("FFFF0002");
+  ASSERT_EQ(taker->Send("connect 001 0002"), "true");
   for (int round = 0; round < 30; ++round) {
     taker->Post("lockco 001 0009");
     user->Post("login 002 0009");
@@ -182,6 +291,7 @@ TEST_F(LockFilesTest, LogInRacingAnExclusiveLockCannotBothSucceed) {
     EXPECT_EQ(taker->Send("unlockco 001 0009"), "true");
     EXPECT_EQ(user->Send("disconnect 002"), "true");
   }
+  EXPECT_EQ(taker->Send("disconnect 001"), "true");
 }
 
 TEST_F(LockFilesTest, WaitForTheCompanyGuardIsPacedAndBounded) {

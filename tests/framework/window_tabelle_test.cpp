@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "framework/operator_boxes.h"
+#include "common/folders.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/busy_wait.h"
@@ -16,6 +17,8 @@
 #include "data/row_filter.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
+#include "data/user_lock.h"
+#include "platform/held_file.h"
 #include "framework/window_run_values.h"
 #include "framework/window_tabelle.h"
 #include "support/company_holder.h"
@@ -255,18 +258,32 @@ TEST_F(WindowTabelle, AWindowThatDeletesItsOwnRecordThenShowsAnExistingOne) {
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
 }
 
-TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
+// A row another operator holds is refused while his log-in lives; once it
+// is gone (his station killed), the next change takes the row over and says
+// whose it was.
+TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefusedWhileHeIsConnected) {
+  ValueScope<QString> folder(ProgramFolder, dir.path());
   AddRow("A", "Primo");
   ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'BBB'"));
   GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
-  EXPECT_FALSE(w.DoVar());
-  EXPECT_FALSE(w.DoDel());
-  EXPECT_EQ(boxes.errors, QStringList({"Record bloccato dall' operatore: BBB",
-                                       "Record bloccato dall' operatore: BBB"}));
-  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  {
+    HeldFile connected;  // BBB's log-in, at another station
+    ASSERT_TRUE(connected.Open(SessionLockFile("BBB")));
+    EXPECT_FALSE(w.DoVar());
+    EXPECT_FALSE(w.DoDel());
+    EXPECT_EQ(boxes.errors, QStringList({"Record bloccato dall' operatore: BBB",
+                                         "Record bloccato dall' operatore: BBB"}));
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(Column("A", "STATOP").toString(), "BBB");
+  }
+  boxes.errors.clear();
+  EXPECT_TRUE(w.DoVar());
+  EXPECT_EQ(boxes.errors, QStringList{"Blocco del record lasciato da BBB, non più connesso: liberato"});
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_EQ(Column("A", "STATOP").toString(), "AAA");
   EXPECT_FALSE(db.InTransaction());
-  EXPECT_EQ(Column("A", "STATOP").toString(), "BBB");
 }
 
 // The row on screen vanishes under the window (another station deletes it,

@@ -3,13 +3,14 @@
 #include "books/company_context.h"
 #include "data/held_rows.h"
 #include "data/nested_transaction.h"
+#include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/document_as_seen.h"
 
 namespace crv {
 
 Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mode, const DocumentAsSeen* seen,
-                     bool* moved) {
+                     bool* moved, Notices* released) {
   if (moved) *moved = false;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -23,10 +24,9 @@ Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mod
     return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
   }
   const QString table = read.Text(0);
-  const QString holder = read.Text(2).trimmed();
-  const bool held = read.Int(1) != 0;
-  if (mode != DocumentLockMode::Free && held && holder != company.OperatorCode())
-    return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
+  Notices gone;
+  if (mode != DocumentLockMode::Free)
+    if (Outcome free = MeetRowMark(read.Int(1), read.Text(2), company.OperatorCode(), &gone); !free) return free;
   if (mode != DocumentLockMode::Free && seen && moved) {
     const Outcome same = CheckDocumentAsSeen(company.Connection(), *seen);
     if (!same && same.kind() != FailureKind::Changed) return same;
@@ -37,7 +37,9 @@ Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mod
   const bool freeing = mode == DocumentLockMode::Free;
   if (!mark.Execute({int(mode), freeing ? QString::fromLatin1(kFreeRowHolder) : company.OperatorCode(), iddoc}))
     return Outcome::Failure(mark.Error());
-  return tx.Commit();
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (released) *released << gone;
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -17,7 +18,9 @@ enum class DocumentLockMode { Free = 0, Change = 1, Delete = 2 };
 // journal entry alone, so the purchase, sales and takings windows and the
 // journal window exclude each other on one document. A mark of another
 // operator refuses with "Record bloccato dall' operatore: " and that
-// operator's code; a document gone refuses as not found. The mark is read
+// operator's code while he is connected; one left by an operator no longer
+// connected is taken over, *released telling whose it was. A document gone
+// refuses as not found. The mark is read
 // and written in one transaction, which holds the database's write lock:
 // two stations cannot both find the document free. Taking it, the
 // document is compared with the version seen (when given): *moved tells
@@ -25,6 +28,6 @@ enum class DocumentLockMode { Free = 0, Change = 1, Delete = 2 };
 // it is now. The document writers leave the mark alone, so it survives the
 // save and is taken off by Free.
 Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mode,
-                     const DocumentAsSeen* seen = nullptr, bool* moved = nullptr);
+                     const DocumentAsSeen* seen = nullptr, bool* moved = nullptr, Notices* released = nullptr);
 
 }  // namespace crv

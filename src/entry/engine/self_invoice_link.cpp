@@ -2,7 +2,9 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/held_rows.h"
 #include "data/nested_transaction.h"
+#include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/save_vat_document.h"
@@ -86,8 +88,8 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                                "TIPOREG = '1'"));
   if (!held.Query({purchase})) return Outcome::Failure(held.Error());
   if (!held.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
-  if (const QString holder = held.Text(1).trimmed(); held.Int(0) != 0 && holder != company.OperatorCode())
-    return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);
+  Notices gone;
+  if (Outcome free = MeetRowMark(held.Int(0), held.Text(1), company.OperatorCode(), &gone); !free) return free;
   if (held.Int(2) != 0 && held.Int(3) != selfInvoice) {
     qint64 linked = 0;
     QString name;
@@ -102,8 +104,12 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
+  if (!gone.isEmpty()) {
+    Prepared free(company.Connection(), QStringLiteral("UPDATE MOVIVA SET STATMODE = 0, STATOP = ? WHERE IDDOC = ?"));
+    if (!free.Execute({QString::fromLatin1(kFreeRowHolder), purchase})) return Outcome::Failure(free.Error());
+  }
   if (Outcome r = StepDocumentVersion(company, purchase); !r) return r;
-  Notices apart;
+  Notices apart = gone;
   if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
   if (said) *said << apart;

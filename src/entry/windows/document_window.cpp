@@ -48,8 +48,10 @@ bool TWinDocument::LockRecord(TRecordLock mode) {
   std::optional<BusyOperation> operation;
   if (lock != DocumentLockMode::Free) operation.emplace(BusyAnswer::Read);
   bool moved = false;
-  const Outcome r = LockDocument(company, iddoc, lock, shown_.iddoc == iddoc ? &shown_ : nullptr, &moved);
+  Notices released;
+  const Outcome r = LockDocument(company, iddoc, lock, shown_.iddoc == iddoc ? &shown_ : nullptr, &moved, &released);
   if (lock == DocumentLockMode::Free) return r.Ok();
+  ShowNotices(released);
   if (!r) {
     // Gone meanwhile: the screen moves on to what the table holds.
     if (r.kind() == FailureKind::NotFound) ShowRecordAgain();

@@ -1152,7 +1152,8 @@ Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, c
   QString database;
   if (Outcome r = OpenTrasfFile(archive, operatorFolder, run, &database); !r) return r;
   Outcome result = Outcome::Success();
-  if (!LockCompany(company.OperatorCode(), company.CompanyCode())) {
+  Notices released;
+  if (!LockCompany(company.OperatorCode(), company.CompanyCode(), &released)) {
     RemoveReceivedTransfer(database);
     return Outcome::Failure(kImportNeedsTheCompanyAlone);
   }
@@ -1163,6 +1164,7 @@ Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, c
     if (result) result = CheckTransfer(company.Connection(), import.Transfer(), receiver, nullptr);
     if (result) result = import.Resolve(resolver);
     if (result) result = import.Write(report, progress);
+    if (result && report) report->notes << NoticeTexts(released);
     import.Transfer().Close();
   }
   RemoveReceivedTransfer(database);

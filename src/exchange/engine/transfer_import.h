@@ -111,7 +111,8 @@ inline const QString kImportNeedsTheCompanyAlone =
 // A received package imported in one go (tools, tests, benchmark), with the
 // company taken for exclusive work: opened, checked against the receiver,
 // resolved and written; the unpacked copy is removed afterwards. messages
-// gets the check's texts when it refuses.
+// gets the check's texts when it refuses. What the company lock released of
+// stations that are gone ends the report's notes.
 Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
                               const ReceiverState& receiver, TransferResolver& resolver,
                               TransferImportReport* report = nullptr, const RunProgress& progress = {});

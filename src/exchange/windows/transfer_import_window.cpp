@@ -16,6 +16,7 @@
 #include "common/program_identity.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
@@ -332,7 +333,7 @@ bool TWinImpMovcon::ConfirmNew() {
   // The import writes the whole package in one transaction: the other
   // workstations are kept out of the company for the run (told so when they
   // open it) instead of waiting on their saves.
-  if (!LockCompany(company.OperatorCode(), company.CompanyCode())) {
+  if (!LockCompanyTelling(company.OperatorCode(), company.CompanyCode())) {
     ShowErrorBox(kImportNeedsTheCompanyAlone);
     return false;
   }

@@ -4,6 +4,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/fiscal_year_change.h"
@@ -39,7 +40,7 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
   if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
-  if (!LockCompany(op, code)) {
+  if (!LockCompanyTelling(op, code)) {
     ShowErrorBox(texts.locked);
     return false;
   }

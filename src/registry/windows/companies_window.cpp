@@ -9,6 +9,7 @@
 #include "common/run_values.h"
 #include "data/ado_table.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
 #include "data/table_tools.h"
@@ -215,7 +216,7 @@ bool TWinDITTE::ConfirmDel() {
     ShowErrorBox(QStringLiteral("Non è possibile eliminare la ditta corrente"));
     return false;
   }
-  if (!LockCompany(OperatorCode, code)) {
+  if (!LockCompanyTelling(OperatorCode, code)) {
     ShowErrorBox(QStringLiteral("Non è possibile eliminare la ditta. Ci sono altri utenti connessi"));
     return false;
   }

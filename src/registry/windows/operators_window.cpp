@@ -9,9 +9,12 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
+#include "data/operator_sessions.h"
 #include "data/table_tools.h"
+#include "framework/input_box.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/medit_str.h"
+#include "data/operator_holdings.h"
 #include "registry/windows/group_member_list.h"
 #include "registry/windows/registry_form.h"
 
@@ -54,6 +57,21 @@ constexpr LimitFlag kFunctionFlags[] = {
     {"NOTRASFCONT", " Importazione dati da Sulvaro  -> ", nullptr},
     {"NOMENUFISC", "Accesso diretto moduli fiscali -> ", nullptr},
 };
+
+// Every company's database is read: the office waits in the wait box.
+Outcome HoldingsOf(TMAdoConnection& global, const QString& code, OperatorHoldings* held) {
+  ShowWaitBox(QStringLiteral("Ricerca dei blocchi dell'utente ") + code + QStringLiteral(" ..."));
+  const Outcome r = FindOperatorHoldings(global, code, held);
+  CloseWaitBox();
+  return r;
+}
+
+Outcome ReleaseHoldingsOf(TMAdoConnection& global, const QString& code) {
+  ShowWaitBox(QStringLiteral("Rilascio dei blocchi dell'utente ") + code + QStringLiteral(" ..."));
+  const Outcome r = ReleaseOperatorHoldings(global, code);
+  CloseWaitBox();
+  return r;
+}
 
 GroupMemberTexts OperatorCompaniesTexts() {
   GroupMemberTexts t;
@@ -111,6 +129,9 @@ TWinUSER::TWinUSER(TMAdoConnection* global, QWidget* parent) : TWinTabelle(paren
     agenda->Link.LibName = QStringLiteral("USER");
     agenda->HelpOnLine = QStringLiteral("Codice utente di cui è consentito l'accesso all'agenda, [F3] - Lista");
   }
+  r.Row();
+  BSBLOCCA = r.Button("BSBLOCCA", QStringLiteral("&Libera blocchi .."));
+  BSBLOCCA->setToolTip(QStringLiteral("Libera i record e le ditte bloccati\r\nda un utente non più connesso"));
   r.Row();
   GRUPPO = r.Code("GRUPPO", QStringLiteral("Limita accesso alle \r\nsole ditte del gruppo »"), 4,
                   QStringLiteral("GRUPPI"), QStringLiteral("DATI_GLOBAL"), 30);
@@ -189,6 +210,7 @@ TWinUSER::TWinUSER(TMAdoConnection* global, QWidget* parent) : TWinTabelle(paren
   };
   connect(PAGER, &QTabWidget::currentChanged, this, [this] { ApplyButtonRule(); });
   connect(BCOPIA, &QPushButton::clicked, this, [this] { CopyLimits(); });
+  connect(BSBLOCCA, &QPushButton::clicked, this, [this] { ReleaseHoldings(); });
   connect(COMPANIES->BAGGIUNGI, &QPushButton::clicked, this, [this] {
     if (!OnlySys(kSysOnly)) return;
     if (GRUPPO->Value().trimmed().isEmpty()) {
@@ -237,7 +259,60 @@ bool TWinUSER::CanDelete() {
     ShowErrorBox(QStringLiteral("Record non cancellabile ..."));
     return false;
   }
-  return OnlySys("Record cancellabile solo dall'operatore SYS");
+  return OnlySys("Record cancellabile solo dall'operatore SYS") && HoldingsLetGo(COD->Value().trimmed());
+}
+
+bool TWinUSER::HoldingsLetGo(const QString& code) {
+  TMAdoConnection* global = Master->Connection();
+  if (!global || code.isEmpty()) return true;
+  OperatorHoldings held;
+  if (Outcome r = HoldingsOf(*global, code, &held); !r) {
+    ShowErrorBox(r);
+    return false;
+  }
+  if (held.Empty()) return true;
+  const QString list = QStringLiteral("L'utente ") + code + QStringLiteral(" tiene bloccati:\r") + held.Text();
+  if (IsOperatorConnected(code)) {
+    ShowErrorBox(list + QStringLiteral("\rÈ connesso: non è possibile cancellarlo"));
+    return false;
+  }
+  if (!AskConfirmation(list + QStringLiteral("\rLiberarli e cancellare l'utente?"))) return false;
+  if (Outcome r = ReleaseHoldingsOf(*global, code); !r) {
+    ShowErrorBox(r);
+    return false;
+  }
+  return true;
+}
+
+void TWinUSER::ReleaseHoldings() {
+  TMAdoConnection* global = Master->Connection();
+  if (!global || !OnlySys(kSysOnly)) return;
+  const QString code =
+      InputBox(QStringLiteral("Libera blocchi"), QStringLiteral("Codice utente"), COD->Value().trimmed())
+          .trimmed()
+          .toUpper();
+  if (code.isEmpty()) return;
+  if (IsOperatorConnected(code)) {
+    ShowErrorBox(ConnectedOperatorRefusal(code));
+    return;
+  }
+  OperatorHoldings held;
+  if (Outcome r = HoldingsOf(*global, code, &held); !r) {
+    ShowErrorBox(r);
+    return;
+  }
+  if (held.Empty()) {
+    ShowErrorBox(QStringLiteral("Nessun blocco dell'utente ") + code, 1);
+    return;
+  }
+  if (!AskConfirmation(QStringLiteral("L'utente ") + code + QStringLiteral(" tiene bloccati:\r") + held.Text() +
+                       QStringLiteral("\rLiberarli?")))
+    return;
+  if (Outcome r = ReleaseHoldingsOf(*global, code); !r) {
+    ShowErrorBox(r);
+    return;
+  }
+  ShowErrorBox(QStringLiteral("Blocchi dell'utente ") + code + QStringLiteral(" liberati"), 1);
 }
 
 bool TWinUSER::FormValid() {
@@ -256,6 +331,7 @@ void TWinUSER::ApplyButtonRule() {
   if (!COMPANIES) return;  // still being built
   const bool editing = Config->StatusForm() == sfNEW || Config->StatusForm() == sfVAR;
   BCOPIA->setEnabled(editing && PAGER->currentIndex() == 0);
+  BSBLOCCA->setEnabled(!editing);
   const bool browsing = !editing && PAGER->currentIndex() == 1;
   for (QPushButton* b : {COMPANIES->BAGGIUNGI, COMPANIES->BRIMUOVI, COMPANIES->BPRINT}) b->setEnabled(browsing);
 }

@@ -41,12 +41,21 @@ class TWinUSER : public TWinTabelle {
   QList<TMEditStr*> Limits;  // the NO flags in the order of the form
   QTabWidget* PAGER = nullptr;
   QPushButton* BCOPIA = nullptr;
+  // "Libera blocchi ..": what an operator no longer connected (or deleted)
+  // left marked and locked, released for the office.
+  QPushButton* BSBLOCCA = nullptr;
   GroupMemberList* COMPANIES = nullptr;
 
   void CopyLimits();
+  // Asks for an operator's code (the one shown proposed) and releases what
+  // he holds after naming it; refused while he is connected.
+  void ReleaseHoldings();
 
  private:
   bool OnlySys(const char* refusal);
+  // True when the operator about to be deleted holds nothing, or what he
+  // holds was released after the question.
+  bool HoldingsLetGo(const QString& code);
   void ApplyButtonRule();
   void ShowGroupCompanies();
 };

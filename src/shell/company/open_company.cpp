@@ -8,6 +8,7 @@
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/history_copies.h"
@@ -122,7 +123,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   }
   bool installed = false;
 
-  if (!ShowOnFailure(CheckCompanyLock(OperatorCode, companyCode))) return false;
+  if (!CheckCompanyLockShown(OperatorCode, companyCode)) return false;
   QString group;
   if (!ReadCompanyGroup(companyCode, group)) {
     ShowErrorBox(QStringLiteral("Codice ditta: ") + companyCode + QStringLiteral(" inesistente"));

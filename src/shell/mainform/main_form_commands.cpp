@@ -15,6 +15,7 @@
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/history_copies.h"
@@ -99,7 +100,7 @@ void TMainForm::ChangeFiscalYearClick() {
     ShowErrorBox(QStringLiteral("Utilizzare l'opzione: Attiva esercizio Euro"));
     return;
   }
-  if (!LockCompany(OperatorCode, SessionCompanyCode())) {
+  if (!LockCompanyTelling(OperatorCode, SessionCompanyCode())) {
     ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."));
     return;
   }

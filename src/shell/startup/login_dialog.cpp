@@ -14,6 +14,7 @@
 #include "common/program_identity.h"
 #include "common/run_values.h"
 #include "data/named_lock.h"
+#include "data/user_lock.h"
 #include "framework/medit_str.h"
 #include "framework/small_controls.h"
 #include "platform/held_file.h"
@@ -175,6 +176,8 @@ void TWinSelUser2009::StartFromQva() {
     OperatorPassword = rows[0][1].toString();
   }
   CurrentCompanyCode = QvaStart.companyCode;
+  // Not a log-in, but what the run marks and locks stands while it lives.
+  OpenUserPresenceLock(OperatorCode);
   CloseWaitBox();
 }
 

@@ -12,6 +12,7 @@
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "data/history_copies.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
@@ -86,7 +87,7 @@ bool TWinGENSTO::ConfirmNew() {
                                       "l'operazione")))
     return false;
   const QString op = company.OperatorCode();
-  if (!LockCompany(op, code)) {
+  if (!LockCompanyTelling(op, code)) {
     ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'azzeramento."));
     return false;
   }

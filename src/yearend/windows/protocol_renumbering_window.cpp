@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/company_lock.h"
+#include "framework/company_lock_shown.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
 #include "framework/grids/grid_columns.h"
@@ -96,7 +97,7 @@ bool TWinRIORDPRO::ConfirmNew() {
   if (!AskConfirmation(QStringLiteral("Esegui riordino protocollo ?"))) return false;
   CompanyContext company = CurrentCompanyContext();
   const QString op = company.OperatorCode(), code = company.CompanyCode();
-  if (!LockCompany(op, code)) {
+  if (!LockCompanyTelling(op, code)) {
     ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il riordino."));
     return false;
   }

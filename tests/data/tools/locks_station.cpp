@@ -1,7 +1,8 @@
 // A second workstation for the lock tests. Started with its station id, it
 // reads one command per line from standard input and answers one line:
-// the result, then a tab and the failure texts the program would show in
-// boxes, joined by "|". Killing it is how a test makes a workstation crash.
+// the result, then a tab and the texts the program would show in boxes
+// (failures and notices), joined by "|". Killing it is how a test makes a
+// workstation crash.
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "common/folders.h"
 #include "data/named_lock.h"
 #include "data/nested_transaction.h"
+#include "data/operator_sessions.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
 #include "platform/station_id.h"
@@ -62,13 +64,28 @@ int main(int argc, char** argv) {
       result = Bool(Shown(ConnectUser(arg(1), arg(2))));
     } else if (cmd == "login") {
       // What the log-in does: connect, then check the company lock.
-      result = Bool(Shown(ConnectUser(arg(1), arg(2))) && Shown(CheckCompanyLock(arg(1), arg(2))));
+      Notices released;
+      result = Bool(Shown(ConnectUser(arg(1), arg(2))) && Shown(CheckCompanyLock(arg(1), arg(2), &released)));
+      told << NoticeTexts(released);
+    } else if (cmd == "presence") {
+      // presence <operator>: a run a sibling program started for him.
+      result = Bool(OpenUserPresenceLock(arg(1)));
+    } else if (cmd == "probe") {
+      // probe <operator> <times>: looks that many times whether he is
+      // connected, as stations meeting his locks do; the last answer.
+      bool connected = false;
+      for (int i = 0; i < arg(2).toInt(); ++i) connected = IsOperatorConnected(arg(1));
+      result = Bool(connected);
     } else if (cmd == "disconnect") {
       result = Bool(DisconnectUser(arg(1)));
     } else if (cmd == "checkco") {
-      result = Bool(Shown(CheckCompanyLock(arg(1), arg(2))));
+      Notices released;
+      result = Bool(Shown(CheckCompanyLock(arg(1), arg(2), &released)));
+      told << NoticeTexts(released);
     } else if (cmd == "lockco") {
-      result = Bool(LockCompany(arg(1), arg(2)));
+      Notices released;
+      result = Bool(LockCompany(arg(1), arg(2), &released));
+      told << NoticeTexts(released);
     } else if (cmd == "unlockco") {
       result = Bool(UnlockCompany(arg(1), arg(2)));
     } else if (cmd == "acquire") {

@@ -17,6 +17,7 @@
 #include "ledger/engine/document_version.h"
 #include "ledger/engine/withholding_records.h"
 #include "sales_fixture.h"
+#include "support/logged_in.h"
 
 namespace crv::test {
 namespace {
@@ -143,9 +144,11 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksWhatTravelsWit
 }
 
 // The mark sits on the VAT header of a document, on the journal header of
-// an entry alone: taken by one operator it refuses another, it is taken
-// over by its own operator, and neither it nor its release is a change of
-// the document. Taking it says whether the document moved since seen.
+// an entry alone: taken by one operator it refuses another while his log-in
+// lives, it is taken over by its own operator, and by another once its
+// operator is no longer connected (saying whose it was), and neither it nor
+// its release is a change of the document. Taking it says whether the
+// document moved since seen.
 TEST_F(DocumentVersions, TheMarkOfAStationChangingADocumentIsOneAndMovesNothing) {
   VatDocument purchase = Invoice(1);
   ASSERT_TRUE(SaveVatDocument(Company(), purchase));
@@ -157,6 +160,8 @@ TEST_F(DocumentVersions, TheMarkOfAStationChangingADocumentIsOneAndMovesNothing)
   ASSERT_TRUE(SaveJournalEntry(Company(), entry));
   const Session rossi{"ROSSI", "ROSSI", "0000FFFF", QString()};
   CompanyContext other(Db(), "0001", Company().Paracon(), CompanyDecimals(), rossi, [] { return QDateTime(); });
+  LoggedIn here("SYS", "0001");
+  ASSERT_TRUE(here.Ok());
 
   const struct {
     const char* name;
@@ -182,6 +187,14 @@ TEST_F(DocumentVersions, TheMarkOfAStationChangingADocumentIsOneAndMovesNothing)
     ASSERT_TRUE(StepDocumentVersion(other, d.iddoc));
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Change, &seen, &moved));
     EXPECT_TRUE(moved);
+    ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Free));
+
+    // ROSSI, never logged in, left his mark as a killed station does.
+    ASSERT_TRUE(LockDocument(other, d.iddoc, DocumentLockMode::Change));
+    Notices released;
+    ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Delete, nullptr, nullptr, &released));
+    EXPECT_EQ(NoticeTexts(released), QStringList{"Blocco del record lasciato da ROSSI, non più connesso: liberato"});
+    EXPECT_EQ(Value(d.held, {d.iddoc}).toString(), "2 SYS");
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Free));
   }
   EXPECT_EQ(LockDocument(Company(), 999999, DocumentLockMode::Change).kind(), FailureKind::NotFound);

@@ -10,6 +10,8 @@
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/self_invoice_link.h"
+#include "data/user_lock.h"
+#include "platform/held_file.h"
 #include "self_invoice_documents.h"
 #include "support/company_context_fixture.h"
 #include "support/database_dump.h"
@@ -81,6 +83,7 @@ TEST_F(SelfInvoicePair, TheSelfInvoiceAndItsLinkAreWrittenTogetherOrNotAtAll) {
     FailureKind kind;
     const char* says;
   };
+  HeldFile rossiLogIn;  // ROSSI logged in at the station changing the purchase
   const Case cases[] = {
       {"the purchase changed meanwhile",
        [&](const VatDocument& p) {
@@ -98,6 +101,7 @@ TEST_F(SelfInvoicePair, TheSelfInvoiceAndItsLinkAreWrittenTogetherOrNotAtAll) {
        FailureKind::Changed, "ha eliminato l'acquisto da collegare all'autofattura"},
       {"another station changing the purchase",
        [&](const VatDocument& p) {
+         ASSERT_TRUE(rossiLogIn.Open(SessionLockFile("ROSSI")));
          ASSERT_TRUE(Db().Execute("UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?", {p.IDDOC}));
        },
        {}, FailureKind::Other, "Record bloccato dall' operatore: ROSSI"},
@@ -130,6 +134,24 @@ TEST_F(SelfInvoicePair, TheSelfInvoiceAndItsLinkAreWrittenTogetherOrNotAtAll) {
     EXPECT_EQ(refused.IDDOC, 0);
     EXPECT_EQ(Dump(), before) << "nothing written";
   }
+}
+
+// A purchase left marked by a station that is gone does not keep its
+// self-invoice out: the mark is freed with the link, and the save says whose
+// it was.
+TEST_F(SelfInvoicePair, APurchaseMarkedByAGoneStationIsLinkedAndFreed) {
+  VatDocument purchase = SavedPurchase(1);
+  RowAsSeen seen;
+  ASSERT_TRUE(PurchaseAsSeen(Company(), purchase.IDDOC, &seen));
+  ASSERT_TRUE(Db().Execute("UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?", {purchase.IDDOC}));
+  VatDocument selfInvoice = SelfInvoiceOf(purchase, 1);
+  VatDocumentSaveResult result;
+  const Outcome r = SaveSelfInvoice(Company(), seen, selfInvoice, &result);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(LinkOf(purchase.IDDOC), selfInvoice.IDDOC);
+  EXPECT_EQ(Value("SELECT STATMODE || ' ' || STATOP FROM MOVIVA WHERE IDDOC = ?", {purchase.IDDOC}).toString(), "0 ...");
+  EXPECT_TRUE(NoticeTexts(result.messages).contains("Blocco del record lasciato da ROSSI, non più connesso: liberato"))
+      << NoticeTexts(result.messages).join("|").toStdString();
 }
 
 // Two stations registering a self-invoice for one purchase, the second

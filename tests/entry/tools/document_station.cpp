@@ -3,7 +3,7 @@
 // command per line and answers one line: the result, a tab and the texts
 // of the error boxes shown, joined by "|". Every question is answered yes.
 //   folders <program folder>       the installation the test made
-//   open <company database> <operator>
+//   open <company database> <operator>   logged in as the operator
 //   window purchase|sales|journal  the window the next commands use (the
 //                                  purchase window until told)
 //   edit <IDDOC> | delete <IDDOC>  the window's Ctrl+Enter / Del on it
@@ -25,6 +25,7 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
+#include "data/user_lock.h"
 #include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
@@ -87,8 +88,11 @@ int main(int argc, char** argv) {
       SetupFolders(arg(1));
       result = "ok";
     } else if (cmd == "open") {
+      // Logged in as the operator, as the program is: his log-in lives as
+      // long as this process does.
       OperatorCode = arg(2);
-      result = Bool(data.DBDitta.Open(arg(1)) && LoadParacon("01").Ok());
+      result = Bool(ConnectUser(OperatorCode, QStringLiteral("0001")).Ok() && data.DBDitta.Open(arg(1)) &&
+                    LoadParacon("01").Ok());
       InstallLookupServices();
     } else if (cmd == "window") {
       window.reset();
@@ -127,5 +131,6 @@ int main(int argc, char** argv) {
   }
   window.reset();
   data.DataControlDestroy();
+  DisconnectUser(OperatorCode);
   return 0;
 }

@@ -16,6 +16,9 @@
 #include "framework/window_list_services.h"
 #include "locks_station_process.h"
 #include "purchase_window_fixture.h"
+#include "support/balanced_books.h"
+#include "data/user_lock.h"
+#include "platform/held_file.h"
 
 namespace crv {
 namespace {
@@ -37,6 +40,7 @@ class DocumentStations : public testing::PurchaseWindow {
     Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
     Exec("UPDATE PARACON SET CASSA = '01-01-01', IVAVEN = '28-01-01', OKPARTITE = -1");
     ASSERT_TRUE(LoadParacon("01").Ok());
+    LogInHere();
   }
 
 
@@ -117,33 +121,91 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
 }
 
 // A station killed while its operator changes a document leaves the
-// document as last saved, marked by that operator: another operator is
-// refused, and the operator back at any station takes it over and saves.
-TEST_F(DocumentStations, AStationKilledWhileChangingLeavesTheDocumentAsSavedForItsOperatorToTakeBack) {
-  const qint64 iddoc = SavedEntry();
-  const QString id = QString::number(iddoc);
-  {
-    auto killed = OtherStation();
-    ASSERT_EQ(killed->Send("window journal"), "ok");
-    ASSERT_EQ(killed->Send("edit " + id), "true") << killed->errors().toStdString();
-    ASSERT_EQ(killed->Send("set DESMOV Mai salvato"), "true");
-    killed->Kill();
+// document as that station last saved it, marked by that operator. The next
+// station to change it takes the mark as released and says whose it was;
+// while the operator is connected again elsewhere, his mark stands.
+TEST_F(DocumentStations, AStationKilledInVariaLeavesItsLastSaveWholeAndItsMarkToTheNextStation) {
+  struct Case {
+    const char* name;
+    const char* window;  // at the killed station
+    const char* table;   // the header that carries the mark
+    std::function<qint64()> save;
+    std::function<std::unique_ptr<TWinDocument>()> make;
+    const char* thereControl;  // saved by the killed station, then typed over
+    const char* thereColumn;
+    const char* savedThere;
+    const char* hereControl;  // changed here afterwards
+    const char* hereColumn;
+    const char* savedHere;
+  };
+  const Case cases[] = {
+      {"journal entry", "journal", "GIOCON", [this] { return SavedEntry(); },
+       [] { return std::make_unique<TWinDocGio>(); }, "DESMOV", "DESMOV", "Cancelleria e toner", "DESMOV", "DESMOV",
+       "Cancelleria di aprile"},
+      {"purchase", "purchase", "MOVIVA", [this] { return SavedPurchase(); },
+       [] { return std::make_unique<TWinDOCACQ>(); }, "NOTE", "NOTE", "Merce resa in parte", "DESIVA", "DESIVA",
+       "Fatt. rettif."},
+  };
+  const QString released = "Blocco del record lasciato da ROSSI su 0000FFFF, non più connesso: liberato";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 iddoc = c.save();
+    const QString id = QString::number(iddoc);
+    const auto stored = [&](const char* column) {
+      return Value(QString("SELECT %1 FROM %2 WHERE IDDOC = ?").arg(column, c.table), {iddoc})
+          .toString()
+          .trimmed()
+          .toStdString();
+    };
+    QString seenThere;
+    {
+      auto killed = OtherStation();
+      ASSERT_EQ(killed->Send(QString("window ") + c.window), "ok");
+      ASSERT_EQ(killed->Send("edit " + id), "true") << killed->errors().toStdString();
+      ASSERT_EQ(killed->Send(QString("set %1 %2").arg(c.thereControl, c.savedThere)), "true");
+      ASSERT_EQ(killed->Send("save"), "true") << killed->errors().toStdString();
+      seenThere = killed->Send("read " + id);
+      ASSERT_EQ(killed->Send("edit " + id), "true") << killed->errors().toStdString();
+      ASSERT_EQ(killed->Send(QString("set %1 Mai salvato").arg(c.thereControl)), "true");
+      killed->Kill();
+    }
+    EXPECT_EQ(stored(c.thereColumn), c.savedThere);
+    EXPECT_EQ(Lock(c.table, iddoc), "1 ROSSI");
+
+    std::unique_ptr<TWinDocument> w = c.make();
+    ASSERT_TRUE(testing::OpenWindow(*w));
+    ASSERT_TRUE(Show(*w, iddoc));
+    {
+      // While ROSSI is logged in again somewhere, his mark stands.
+      HeldFile rossi;
+      ASSERT_TRUE(rossi.Open(SessionLockFile("ROSSI")));
+      boxes.errors.clear();
+      Press(w.get(), Qt::Key_Return, Qt::ControlModifier);
+      EXPECT_EQ(w->Config->StatusForm(), sfNORMAL);
+      EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+    }
+    boxes.errors.clear();
+    Press(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w->Config->StatusForm(), sfVAR) << Errors().toStdString();
+    EXPECT_EQ(Errors().toStdString(), released.toStdString());
+    EXPECT_EQ(Lock(c.table, iddoc), "1 SYS");
+    auto* there = w->findChild<TMEditStr*>(c.thereControl);
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(there->Value().trimmed().toStdString(), c.savedThere);
+    auto* here = w->findChild<TMEditStr*>(c.hereControl);
+    ASSERT_NE(here, nullptr);
+    testing::Retype(here, c.savedHere);
+    Press(w.get(), Qt::Key_F2);
+    ASSERT_EQ(w->Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    EXPECT_EQ(Lock(c.table, iddoc), "0 ...");
+    EXPECT_EQ(stored(c.hereColumn), c.savedHere);
+    // The killed station's last save stands whole under the change.
+    if (std::string(c.thereColumn) != c.hereColumn) EXPECT_EQ(stored(c.thereColumn), c.savedThere);
+    auto look = OtherStation();
+    EXPECT_EQ(look->Send("read " + id), seenThere);
+    CompanyContext company = CurrentCompanyContext();
+    EXPECT_EQ(test::CompareBalancesWithJournal(Db(), company.YearStart()), QStringList());
   }
-  EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {iddoc}).toString().trimmed(), "Spese di cancelleria");
-  EXPECT_EQ(Lock("GIOCON", iddoc), "1 ROSSI");
-
-  TWinDocGio w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  ASSERT_TRUE(Show(w, iddoc));
-  boxes.errors.clear();
-  Press(&w, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
-  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
-
-  auto back = OtherStation();
-  ASSERT_EQ(back->Send("window journal"), "ok");
-  ASSERT_EQ(back->Send("edit " + id), "true") << back->errors().toStdString();
-  ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*back, w, iddoc));
 }
 
 // Shown here, the document is changed and saved at the other station; Varia

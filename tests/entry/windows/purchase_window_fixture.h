@@ -14,6 +14,7 @@
 #include "framework/medit_str.h"
 #include "ledger/engine/section_progressives.h"
 #include "locks_station_process.h"
+#include "support/logged_in.h"
 
 namespace crv::testing {
 
@@ -36,6 +37,13 @@ class PurchaseWindow : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
   void Enter(const QString& text) { EnterInFocused(text); }
+  // This station logged in, as the program is: the marks it takes stand
+  // for the stations OtherStation() starts (ended with the test).
+  void LogInHere() {
+    here_ = std::make_unique<test::LoggedIn>("SYS", "0001");
+    ASSERT_TRUE(here_->Ok());
+  }
+  std::unique_ptr<test::LoggedIn> here_;
   // Another workstation with a document window (tools/document_station.cpp),
   // logged in as ROSSI on this company.
   std::unique_ptr<test::StationProcess> OtherStation() {

@@ -15,6 +15,10 @@ using testing::Press;
 
 class PurchaseStations : public PurchaseWindow {
  protected:
+  void SetUp() override {
+    PurchaseWindow::SetUp();
+    LogInHere();
+  }
   qint64 SaveInvoice(TWinDOCACQ& w) {
     EnterInvoice(w);
     testing::SaveDocument(w);

@@ -13,6 +13,7 @@
 #include "common/folders.h"
 #include "data/company_lock.h"
 #include "data/prepared_statements.h"
+#include "data/user_lock.h"
 #include "data/schema/installation.h"
 #include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_check.h"
@@ -20,7 +21,10 @@
 #include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
+#include "platform/held_file.h"
 #include "platform/inifile.h"
+#include "platform/station_id.h"
+#include "support/logged_in.h"
 
 namespace crv::test {
 namespace {
@@ -295,6 +299,42 @@ TEST_F(TransferImportTest, AProcessKilledWhileWritingLeavesNothingHalfImported) 
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
 }
 
+// An import killed half way through its write, its operator's station gone:
+// the next station's import, by another operator, takes the company over
+// from it, says whose it was, and brings the package in whole; nothing of
+// the killed one was written. While the killed one lived, the company was
+// its alone.
+TEST_F(TransferImportTest, AnImportKilledHalfWayLeavesTheCompanyToTheNextStation) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  const QStringList before = CompanyState(receiver.Db());
+  QProcess station;
+  station.start(CRV_EXCHANGE_STATION_PATH, {"import", receiver.Installation().Root(), "0001", package, "60", "003"});
+  ASSERT_TRUE(station.waitForStarted());
+  ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+  EXPECT_EQ(station.readLine().trimmed(), "writing");
+  Notices released;
+  EXPECT_FALSE(LockCompany("SYS", "0001", &released));
+  EXPECT_TRUE(released.isEmpty());
+  EXPECT_EQ(Import(package).Message(), kImportNeedsTheCompanyAlone);
+  station.kill();
+  station.waitForFinished();
+  EXPECT_EQ(CompanyState(receiver.Db()), before);
+
+  TransferImportReport report;
+  const Outcome r = Import(package, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  const QString where = GetStationId();
+  EXPECT_EQ(report.notes.mid(report.notes.size() - 2),
+            QStringList({"Collegamento all'azienda 0001 lasciato da 003 su " + where + ", non più connesso: liberato",
+                         "Uso esclusivo dell'azienda 0001 lasciato da 003 su " + where +
+                             ", non più connesso: liberato"}));
+  EXPECT_FALSE(QFile::exists(CompanyLockFile("0001")));
+  EXPECT_FALSE(QFile::exists(UserLockFile("003")));
+  EXPECT_EQ(Differences().toStdString(), "");
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
+}
+
 // Imports killed at random moments of their run: the next import brings
 // the package in whole and leaves neither the unpacked copies of the dead
 // ones nor the super-journal a killed commit of two databases left; a
@@ -363,8 +403,14 @@ TEST_F(TransferImportTest, TheImportTakesTheCompanyAloneAndGivesItBack) {
   const QString package = Send();
   CompanyContextFixture& receiver = Receiver();
   const QStringList before = CompanyState(receiver.Db());
+  // Logged in here, as the import runs in the program.
+  test::LoggedIn here("SYS", "0001");
+  ASSERT_TRUE(here.Ok());
+  // A colleague logged in to the company at another station.
   const QString colleague = QDir(ProgramFolder).filePath("USER003.LOK");
   ASSERT_TRUE(WriteIniString(colleague, "CONNECT", "CODDITTA", "0001"));
+  HeldFile colleagueLogIn;
+  ASSERT_TRUE(colleagueLogIn.Open(SessionLockFile("003")));
   const Outcome refused = Import(package);
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.Message(), kImportNeedsTheCompanyAlone);
@@ -372,6 +418,7 @@ TEST_F(TransferImportTest, TheImportTakesTheCompanyAloneAndGivesItBack) {
   EXPECT_TRUE(QDir(operatorFolder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
   ASSERT_TRUE(QFile::remove(colleague));
+  colleagueLogIn.CloseAndRemove();
   // While it runs, another operator opening the company is told it is in
   // exclusive use.
   QString duringTheRun;

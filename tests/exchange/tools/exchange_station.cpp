@@ -11,11 +11,12 @@
 //       acts as the client's head office (site "00") of the company of an
 //       installation: sends every movement of the month not sent yet, as
 //       the export window does, and prints the package written.
-//   crv_exchange_station import <installation> <company> <package> [<pause>]
+//   crv_exchange_station import <installation> <company> <package> [<pause> [<operator>]]
 //       imports a package received from the head office into the company
 //       of an installation (the office, site "XX"), answering no question;
-//       with pause, prints "writing" after that many rows of the write
-//       phase and waits there to be killed.
+//       with pause (0: none), prints "writing" after that many rows of the
+//       write phase and waits there to be killed; with an operator, runs
+//       logged in as him (SYS, not logged in, otherwise).
 //   crv_exchange_station restore <installation> <file>
 //       installs a company export file as the company menu's import does.
 //   crv_exchange_station export <installation> <company> <destination>
@@ -45,6 +46,7 @@
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/named_lock.h"
+#include "data/user_lock.h"
 #include "common/company_paths.h"
 #include "data/installation_serial.h"
 #include "data/schema/installation.h"
@@ -234,14 +236,18 @@ int Restore(const QString& installation, const QString& file) {
   return 0;
 }
 
-int ImportAsOffice(const QString& installation, const QString& company, const QString& package, int pause) {
+int ImportAsOffice(const QString& installation, const QString& company, const QString& package, int pause,
+                   const QString& loggedIn) {
   SetupFolders(InstallationProgramFolder(installation));
+  if (!loggedIn.isEmpty())
+    if (Outcome r = ConnectUser(loggedIn, company); !r) return Fail("log-in: " + r.Message());
+  const QString operatorCode = loggedIn.isEmpty() ? QStringLiteral("SYS") : loggedIn;
   TMAdoConnection db;
   if (!db.Open(GetCompanyDatabasePath(company))) return Fail("database: " + db.LastError());
   db.SetBusyTimeout(30000);
   TRecParacon paracon;
   if (!ReadParacon(db, "01", &paracon)) return Fail("PARACON 01 non leggibile");
-  CompanyContext context(db, company, paracon, CompanyDecimals(), Session{"SYS", "AMMINISTRATORE", "STAZ2", {}});
+  CompanyContext context(db, company, paracon, CompanyDecimals(), Session{operatorCode, "AMMINISTRATORE", "STAZ2", {}});
   ReceiverState receiver;
   receiver.site = "XX";
   receiver.currency = paracon.MONETABASE;
@@ -272,12 +278,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.size() == 4 && args[1] == "post") return PostForever(args[2], args[3].toUInt());
   if (args.size() == 4 && args[1] == "lock") return HoldLock(args[2], args[3]);
-  if ((args.size() == 5 || args.size() == 6) && args[1] == "import")
-    return ImportAsOffice(args[2], args[3], args[4], args.size() == 6 ? args[5].toInt() : 0);
+  if (args.size() >= 5 && args.size() <= 7 && args[1] == "import")
+    return ImportAsOffice(args[2], args[3], args[4], args.value(5).toInt(), args.value(6));
   if (args.size() == 6 && args[1] == "transfer") return SendAsHeadOffice(args[2], args[3], args[4], args[5].toInt());
   if (args.size() == 4 && args[1] == "restore") return Restore(args[2], args[3]);
   if (args.size() == 5 && args[1] == "export") return ExportCompany(args[2], args[3], args[4]);
   return Fail("uso: crv_exchange_station post <database> <seed> | lock <data root> <nome> | transfer <installazione> "
-              "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa>] | restore <installazione> "
+              "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa> [<operatore>]] | restore <installazione> "
               "<file> | export <installazione> <ditta> <destinazione>");
 }

@@ -134,6 +134,7 @@ TEST_F(MaintenanceFrameTest, AFailedRunAsksToRepeatAndGivesTheLockBack) {
 TEST_F(MaintenanceFrameTest, AnotherWorkstationInTheCompanyRefusesEveryRun) {
   StationProcess other("0000FFFF");
   ASSERT_EQ(other.Send("folders " + ProgramFolder + " " + DataRoot), "ok");
+  ASSERT_EQ(other.Send("connect 002 0009"), "true");
   ASSERT_EQ(other.Send("lockco 002 " + Company().CompanyCode()), "true");
   Exec("UPDATE PARACON SET OKSAVEFISC = -1");
   ScriptedBoxes boxes;

@@ -352,6 +352,7 @@ TEST_F(CompanyDeletionTest, TheCompanyInUseAndAHeldCompanyAreNotDeleted) {
 
   test::StationProcess other("0000FFFF");
   ASSERT_EQ(other.Send("folders " + ProgramFolder + " " + DataRoot), "ok");
+  ASSERT_EQ(other.Send("connect 002 0009"), "true");
   ASSERT_EQ(other.Send("lockco 002 0002"), "true");
   EXPECT_FALSE(Delete(w, {true}));
   EXPECT_EQ(boxes.errors, QStringList{"Non è possibile eliminare la ditta. Ci sono altri utenti connessi"});

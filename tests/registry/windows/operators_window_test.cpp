@@ -8,10 +8,15 @@
 #include <QTabWidget>
 
 #include "data/ado_query.h"
+#include "data/company_lock.h"
+#include "data/user_lock.h"
 #include "framework/db_grid.h"
 #include "framework/grid_print_hook.h"
+#include "framework/input_box.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
+#include "platform/held_file.h"
+#include "platform/inifile.h"
 #include "ledger/windows/global_window_fixture.h"
 #include "registry/windows/group_member_list.h"
 #include "support/source_tree.h"
@@ -291,6 +296,120 @@ TEST_F(OperatorsWindowTest, AFailedMembershipWriteIsReportedAsSuch) {
   EXPECT_TRUE(boxes.errors[0].contains("scrittura rifiutata")) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT GRUPPO FROM DITTE WHERE COD = '0003'").toString(), "A");
   EXPECT_EQ(w.COMPANIES->Count(), 1);
+}
+
+// What an operator leaves marked or locked when his station is killed: a
+// journal entry of company 0001, that company's row in the office's archive
+// and the company taken alone.
+class HeldByOperator {
+ public:
+  HeldByOperator(TMAdoConnection& global, const QString& company, const QString& op)
+      : global_(global), op_(op) {
+    EXPECT_TRUE(db_.Open(company)) << db_.LastError().toStdString();
+    EXPECT_TRUE(db_.Execute("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, STATMODE, STATOP) VALUES "
+                            "(7, '2011-04-12', 'SPESE', 1, ?)",
+                            {op}))
+        << db_.LastError().toStdString();
+    EXPECT_TRUE(global.Execute("UPDATE DITTE SET STATMODE = 2, STATOP = ? WHERE COD = '0001'", {op}));
+    EXPECT_TRUE(WriteIniString(CompanyLockFile("0001"), "CONNECT", "CODUSER", op));
+    EXPECT_TRUE(WriteIniString(UserLockFile(op), "CONNECT", "CODDITTA", "0001"));
+  }
+  // "held" while all of it stands, "free" once all of it is released.
+  QString State() {
+    const QString entry = db_.SelectValue("SELECT STATMODE || ' ' || STATOP FROM GIOCON WHERE IDDOC = 7").toString();
+    const QString row = global_.SelectValue("SELECT STATMODE || ' ' || STATOP FROM DITTE WHERE COD = '0001'").toString();
+    const bool files = QFile::exists(CompanyLockFile("0001")) && QFile::exists(UserLockFile(op_));
+    if (entry == "1 " + op_ && row == "2 " + op_ && files) return "held";
+    if (entry == "0 ..." && row == "0 ..." && !QFile::exists(CompanyLockFile("0001")) &&
+        !QFile::exists(UserLockFile(op_)))
+      return "free";
+    return entry + "/" + row + "/" + (files ? "files" : "some files");
+  }
+  static QString List(const QString& op) {
+    return "L'utente " + op +
+           " tiene bloccati:\rArchivio generale: DITTE 0001 - ROSSI SRL\r"
+           "Ditta 0001: Registrazione contabile del 12/04/2011 - SPESE\rDitta 0001: uso esclusivo";
+  }
+
+ private:
+  TMAdoConnection db_;
+  TMAdoConnection& global_;
+  QString op_;
+};
+
+// An operator holding marks is deleted only once they are released, after
+// the question naming them; never while he is connected.
+TEST_F(OperatorsWindowTest, AnOperatorHoldingMarksIsNotDeletedSilently) {
+  const QString company = inst_.AddCompany("0001", "ROSSI SRL");
+  ASSERT_FALSE(company.isEmpty());
+  Exec("INSERT INTO \"USER\" (COD, USERNAME) VALUES ('002', 'LUCA')");
+  HeldByOperator held(Global(), company, "002");
+  ASSERT_EQ(held.State(), "held");
+  const QString list = HeldByOperator::List("002");
+  struct Case {
+    const char* name;
+    bool connected;
+    QList<bool> answers;
+    QStringList errors;
+    QStringList questions;
+    bool deleted;
+  } cases[] = {
+      {"connected", true, {}, {list + "\rÈ connesso: non è possibile cancellarlo"}, {}, false},
+      {"not released", false, {false}, {}, {list + "\rLiberarli e cancellare l'utente?"}, false},
+      {"released", false, {true, true}, {}, {list + "\rLiberarli e cancellare l'utente?", "Conferma cancellazione ?"},
+       true},
+  };
+  TWinUSER w(&Global());
+  ASSERT_TRUE(Open(w));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoTo(w, "002");
+    HeldFile logIn;
+    if (c.connected) ASSERT_TRUE(logIn.Open(SessionLockFile("002")));
+    boxes.errors.clear();
+    boxes.questions.clear();
+    boxes.answers = c.answers;
+    EXPECT_EQ(w.DoDel(), c.deleted);
+    EXPECT_EQ(boxes.errors, c.errors);
+    EXPECT_EQ(boxes.questions, c.questions);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM \"USER\" WHERE COD = '002'").toInt(), c.deleted ? 0 : 1);
+    EXPECT_EQ(held.State(), c.deleted ? "free" : "held");
+  }
+}
+
+// A deleted operator's marks and locks are released by the office from the
+// operators window, naming them first; refused while he is connected.
+TEST_F(OperatorsWindowTest, ADeletedOperatorsMarksAreReleasedByTheOffice) {
+  const QString company = inst_.AddCompany("0001", "ROSSI SRL");
+  ASSERT_FALSE(company.isEmpty());
+  HeldByOperator held(Global(), company, "009");
+  InstallInputBox([](const QString&, const QString&, const QString&) { return QStringLiteral("009"); });
+  struct Restore {
+    ~Restore() { InstallInputBox({}); }
+  } restore;
+  TWinUSER w(&Global());
+  ASSERT_TRUE(Open(w));
+  GoTo(w, "SYS");
+  {
+    HeldFile logIn;
+    ASSERT_TRUE(logIn.Open(SessionLockFile("009")));
+    w.BSBLOCCA->click();
+    EXPECT_EQ(boxes.errors, QStringList{"L'utente 009 è connesso: non è possibile liberare i suoi blocchi"});
+    EXPECT_EQ(held.State(), "held");
+  }
+  boxes.errors.clear();
+  boxes.answers = {false};
+  w.BSBLOCCA->click();
+  EXPECT_EQ(boxes.questions, QStringList{HeldByOperator::List("009") + "\rLiberarli?"});
+  EXPECT_EQ(held.State(), "held");
+  boxes.answers = {true};
+  w.BSBLOCCA->click();
+  EXPECT_EQ(boxes.informations, QStringList{"Blocchi dell'utente 009 liberati"});
+  EXPECT_EQ(held.State(), "free");
+  boxes.informations.clear();
+  w.BSBLOCCA->click();
+  EXPECT_EQ(boxes.informations, QStringList{"Nessun blocco dell'utente 009"});
+  EXPECT_EQ(Errors(), "Blocchi dell'utente 009 liberati|Nessun blocco dell'utente 009");
 }
 
 // The passwords stay plain text for the log-in: the list and the print of

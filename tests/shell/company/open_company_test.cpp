@@ -11,7 +11,10 @@
 #include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/schema/update_hooks.h"
+#include "data/user_lock.h"
 #include "platform/closed_files.h"
+#include "platform/held_file.h"
+#include "platform/station_id.h"
 #include "framework/lists/win_select.h"
 #include "shell/company/company_access.h"
 #include "common/company_paths.h"
@@ -134,12 +137,24 @@ TEST_F(OpenCompanyTest, ADatabaseThatDoesNotOpenKeepsThePreviousCompany) {
   EXPECT_EQ(GlobalValue("SELECT CODAZ FROM \"USER\" WHERE COD = 'SYS'").toString(), "0001");
 }
 
-TEST_F(OpenCompanyTest, ACompanyHeldByAnotherOperatorIsRefused) {
+// A company another operator holds alone is refused while he is connected;
+// once his station is gone, it opens, saying whose the lock was.
+TEST_F(OpenCompanyTest, ACompanyHeldByAnotherOperatorIsRefusedWhileHeIsConnected) {
   ASSERT_TRUE(LockCompany("ABC", "0001"));
-  EXPECT_FALSE(OpenCompany("0001"));
-  EXPECT_EQ(boxes.errors, QStringList{"Azienda 0001 in uso esclusivo dall'operatore ABC"});
-  EXPECT_TRUE(CurrentCompanyCode.isEmpty());
-  EXPECT_FALSE(dc.DBDitta.Connected());
+  {
+    HeldFile abc;  // ABC's log-in, at another station
+    ASSERT_TRUE(abc.Open(SessionLockFile("ABC")));
+    EXPECT_FALSE(OpenCompany("0001"));
+    EXPECT_EQ(boxes.errors, QStringList{"Azienda 0001 in uso esclusivo dall'operatore ABC"});
+    EXPECT_TRUE(CurrentCompanyCode.isEmpty());
+    EXPECT_FALSE(dc.DBDitta.Connected());
+  }
+  boxes.errors.clear();
+  ASSERT_TRUE(OpenCompany("0001")) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(boxes.errors, QStringList{"Uso esclusivo dell'azienda 0001 lasciato da ABC su " + GetStationId() +
+                                      ", non più connesso: liberato"});
+  EXPECT_EQ(CurrentCompanyCode, "0001");
+  EXPECT_FALSE(QFileInfo::exists(CompanyLockFile("0001")));
 }
 
 TEST_F(OpenCompanyTest, InstallsFromTheEmptyTemplateWithTheAnsweredYear) {

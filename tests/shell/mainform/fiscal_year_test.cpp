@@ -4,6 +4,7 @@
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "main_form_fixture.h"
+#include "support/logged_in.h"
 
 namespace crv::testing {
 namespace {
@@ -13,6 +14,10 @@ class FiscalYear : public MainFormTest {
   void SetUp() override {
     MainFormTest::SetUp();
     ASSERT_FALSE(OpenRossiCompany().isEmpty());
+    // Logged in (to another company, then this one opened), as the main
+    // window is: the lock it takes stands.
+    loggedIn = std::make_unique<test::LoggedIn>(OperatorCode, "0009");
+    ASSERT_TRUE(loggedIn->Ok());
     savedCompany = CurrentCompanyCode;
     CurrentCompanyCode = "0001";
     MainServices().ChangeFiscalYear = [this](int year) {
@@ -22,9 +27,11 @@ class FiscalYear : public MainFormTest {
     };
   }
   void TearDown() override {
+    loggedIn.reset();
     CurrentCompanyCode = savedCompany;
     MainFormTest::TearDown();
   }
+  std::unique_ptr<test::LoggedIn> loggedIn;
   QList<int> years;
   bool lockedDuringChange = false;
   QString savedCompany;

@@ -6,8 +6,9 @@
 #include "common/folders.h"
 #include "data/company_lock.h"
 #include "data/named_lock.h"
+#include "data/operator_sessions.h"
 #include "platform/held_file.h"
-#include "shell/startup/login_connection.h"
+#include "platform/station_id.h"
 #include "login_fixture.h"
 
 namespace crv::testing {
@@ -141,25 +142,33 @@ TEST_F(LoginDialogTest, ReturnAfterTabFromTheCompanyEntersAndTheFieldsKeepTheirO
   EXPECT_FALSE(QFile::exists(UserLockFile("SYS")));
 }
 
+// A company held alone by an operator who is connected asks whether to go
+// on; one whose holder is no longer connected is released, and said so.
 TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
+  const QString held = "Azienda 0001 in uso esclusivo dall'operatore ABC";
+  const QString question = "Se nessun utente è connesso alla ditta scelta forza l'accesso?";
+  const QString released =
+      "Uso esclusivo dell'azienda 0001 lasciato da ABC su " + GetStationId() + ", non più connesso: liberato";
   struct Case {
-    bool answer;
     bool holderConnected;
+    bool answer;
     bool loggedIn;
     bool lockLeft;
+    QStringList boxes;
+    QStringList questions;
   } cases[] = {
-      {false, false, false, true},
-      {true, false, true, false},
-      {true, true, true, true},
+      {false, false, true, false, {released}, {}},
+      {true, false, false, true, {held}, {question}},
+      {true, true, true, true, {held}, {question}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.answer << c.holderConnected);
+    SCOPED_TRACE(::testing::Message() << c.holderConnected << c.answer);
     TWinSelUser2009& d = Shown();
     ASSERT_TRUE(LockCompany("ABC", "0001"));
     // ABC's log-in held by another process: its session lock file.
     HeldFile abcSession;
     if (c.holderConnected) {
-      ASSERT_TRUE(abcSession.Open(NamedLockFile("USERABC", false)));
+      ASSERT_TRUE(abcSession.Open(SessionLockFile("ABC")));
     }
     boxes.errors.clear();
     boxes.questions.clear();
@@ -168,9 +177,8 @@ TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
     Fill(d.PASSWORD, "TULPE");
     Fill(d.CODDITTA, "0001");
     d.BOKClick();
-    EXPECT_EQ(boxes.errors, QStringList{"Azienda 0001 in uso esclusivo dall'operatore ABC"});
-    EXPECT_EQ(boxes.questions,
-              QStringList{"Se nessun utente è connesso alla ditta scelta forza l'accesso?"});
+    EXPECT_EQ(boxes.errors, c.boxes);
+    EXPECT_EQ(boxes.questions, c.questions);
     EXPECT_EQ(d.ModalResult() == mrOk, c.loggedIn);
     EXPECT_EQ(QFile::exists(CompanyLockFile("0001")), c.lockLeft);
     // A refused log-in leaves nothing registered.
@@ -256,8 +264,16 @@ TEST_F(LoginDialogTest, AQvaStartTakesOperatorAndCompanyFromTheCommandLine) {
     EXPECT_EQ(OperatorName, c.name);
     EXPECT_EQ(OperatorPassword, c.password);
     EXPECT_EQ(CurrentCompanyCode, "0001");
-    // No operator connection is registered.
+    // No operator connection is registered, but the run stands for him
+    // while it lives: what it marks and locks stands, and his log-in
+    // elsewhere is not refused.
     EXPECT_FALSE(QFile::exists(UserLockFile(c.arguments[1])));
+    EXPECT_TRUE(IsOperatorConnected(c.arguments[1]));
+    HeldFile logIn;
+    EXPECT_TRUE(logIn.Open(SessionLockFile(c.arguments[1])));
+    logIn.CloseAndRemove();
+    DisconnectUser(c.arguments[1]);
+    EXPECT_FALSE(IsOperatorConnected(c.arguments[1]));
   }
 }
 
