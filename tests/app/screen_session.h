@@ -273,6 +273,18 @@ class ScreenSession : public ::testing::Test {
     });
     return ids.contains(found) ? QString() : found;
   }
+  // Waits for the program's log-in to take the keyboard: the first window
+  // of the program's own to be active, as the screen shows it; not one the
+  // window manager activates while it starts, nor a window of the program
+  // still on its way to the screen.
+  QString WaitForLogIn() const {
+    QString found;
+    WaitFor([&] {
+      found = ActiveWindow();
+      return !found.isEmpty() && ShownWindows().contains(found) && !WindowName(found).isEmpty();
+    });
+    return ShownWindows().contains(found) ? found : QString();
+  }
   bool WaitForActive(const QString& id) const {
     return WaitFor([&] { return ActiveWindow() == id; });
   }

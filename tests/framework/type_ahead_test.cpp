@@ -62,3 +62,36 @@ TEST(TypeAhead, AClickAfterKeysHeldTakesItsTurnBehindThem) {
   EXPECT_EQ(first->text(), "a");
   EXPECT_TRUE(second->hasFocus());
 }
+
+// Keys held while no window of the program has the keyboard, the program's
+// window standing on the screen for the window manager to give it back (a
+// box just closed on a busy machine): they wait for it longer than a
+// moment, and land in the field once it has the keyboard again.
+TEST(TypeAhead, KeysHeldForASlowWindowManagerLandOnceTheWindowHasTheKeyboard) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* field = new QLineEdit(&form);
+  layout->addWidget(field);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  field->setFocus();
+  QWindow* window = form.windowHandle();
+  ASSERT_TRUE(window);
+
+  TypeAheadBehindQueuedWork();  // the last key's work is still queued
+  Type(window, Qt::Key_A, "a");
+  Type(window, Qt::Key_B, "b");
+  // A box takes the keyboard and goes; the window manager is slow to give
+  // it back to the form.
+  {
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  }
+  QTest::qWait(4000);
+  EXPECT_EQ(field->text(), "");
+  form.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ab"; })) << field->text().toStdString();
+}
