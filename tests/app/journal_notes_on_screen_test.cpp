@@ -18,10 +18,7 @@ constexpr int kDelaysMs[] = {0, 30};
 // saves. That entry and the next two of the window are stored with every
 // note as typed.
 TEST_F(JournalOnScreen, NotesAfterARefusedCausalAreKeptThroughF12InThatEntryAndTheNextTwo) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   QString expected;
   const QString lines =
       LinesWithNotes({{"060101", "100", nullptr, "NOTA A"}, {"200102", nullptr, "100", "NOTA B"}}, &expected);
@@ -30,7 +27,7 @@ TEST_F(JournalOnScreen, NotesAfterARefusedCausalAreKeptThroughF12InThatEntryAndT
     SCOPED_TRACE(delayMs);
     const QString start = day == 0 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
     const QString refused = QStringLiteral("CAUSALE%1").arg(delayMs);
-    QDate date = last.addDays(-(++day));
+    QDate date = last_.addDays(-(++day));
     // No operation type: from the description the cost centre, the two
     // choices and the causal.
     ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab Tab '%3' Tab Tab Tab Tab 'ABCDEFGH' Tab").arg(start, Day(date), refused),
@@ -41,7 +38,7 @@ TEST_F(JournalOnScreen, NotesAfterARefusedCausalAreKeptThroughF12InThatEntryAndT
     for (int next = 1; next <= 2; ++next) {
       SCOPED_TRACE(next);
       const QString description = QStringLiteral("DOPO%1N%2").arg(delayMs).arg(next);
-      date = last.addDays(-(++day));
+      date = last_.addDays(-(++day));
       ASSERT_TRUE(Type(QStringLiteral("Escape Insert '%1' Tab Tab '%2' Tab Tab Tab Tab Tab %3 F12")
                            .arg(Day(date), description, lines),
                        delayMs));
@@ -55,10 +52,7 @@ TEST_F(JournalOnScreen, NotesAfterARefusedCausalAreKeptThroughF12InThatEntryAndT
 // all of it, which the operator shortens to its first 20 characters and
 // saves with F12: the note is stored whole as shortened, never empty.
 TEST_F(JournalOnScreen, ANoteTooLongIsRefusedWholeAndItsCellKeptForShortening) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   const QString note = QStringLiteral("NOTA LUNGA DI QUARANTA CARATTERI 1234567");
   ASSERT_EQ(note.size(), 40);
   QString stored;
@@ -68,7 +62,7 @@ TEST_F(JournalOnScreen, ANoteTooLongIsRefusedWholeAndItsCellKeptForShortening) {
   for (const int delayMs : kDelaysMs) {
     SCOPED_TRACE(delayMs);
     const QString description = QStringLiteral("LUNGA%1").arg(delayMs);
-    const QDate date = last.addDays(-(++day));
+    const QDate date = last_.addDays(-(++day));
     const QString start = day == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
     ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab %4 %5 F12")
                          .arg(start, Day(date), description, lines, Typed(note)),
@@ -91,10 +85,7 @@ TEST_F(JournalOnScreen, ANoteTooLongIsRefusedWholeAndItsCellKeptForShortening) {
 // typed after the last Tab are the first line's account, and the entry is
 // stored as typed.
 TEST_F(JournalOnScreen, TabFromTheHeaderReachesTheFirstLinesAccount) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   struct Route {
     const char* type;
     const char* fromDescription;  // the cost centre, the two choices, the causal
@@ -107,7 +98,7 @@ TEST_F(JournalOnScreen, TabFromTheHeaderReachesTheFirstLinesAccount) {
     for (const Route& route : routes) {
       SCOPED_TRACE(QStringLiteral("%1 ms, tipo '%2'").arg(delayMs).arg(QLatin1String(route.type)).toStdString());
       const QString description = QStringLiteral("PERCORSO%1T%2").arg(delayMs).arg(QLatin1String(route.type));
-      const QDate date = last.addDays(-(++day));
+      const QDate date = last_.addDays(-(++day));
       const QString start = day == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
       const QString type = *route.type ? QStringLiteral("'%1'").arg(QLatin1String(route.type)) : QString();
       ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab %3 Tab '%4' %5 %6 F12")

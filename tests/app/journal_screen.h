@@ -54,6 +54,13 @@ class JournalOnScreen : public PurchaseScreen {
   QDate LastRegistration() const {
     return QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10), Qt::ISODate);
   }
+  // Logs in and opens "Prima nota"; last_ is the demo's last registration.
+  void OpenJournal() {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    last_ = LastRegistration();
+    ASSERT_TRUE(last_.isValid());
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  }
   static QString Day(const QDate& date) { return date.toString(QStringLiteral("ddMMyyyy")); }
   QString Where(const QString& description) const {
     return QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);

@@ -32,17 +32,14 @@ class JournalTypedOnScreen : public JournalOnScreen {
 };
 
 TEST_F(JournalTypedOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   QString expected;
   const QString lines =
       Lines({{"060101", "100", nullptr}, {"060201", "200", nullptr}, {"200102", nullptr, "300"}}, &expected);
   for (int entry = 1; entry <= 3; ++entry) {
     SCOPED_TRACE(entry);
     const QString description = QStringLiteral("DISEGUITO%1").arg(entry);
-    const QDate date = last.addDays(-entry);
+    const QDate date = last_.addDays(-entry);
     // The first entry of the window starts with Ins; each next one begins
     // after the save, and the typist leaves it to start his own.
     const QString start = entry == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
@@ -63,13 +60,10 @@ TEST_F(JournalTypedOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
 // cell). The typist answers, types the right account and the rest: the
 // entry is stored as typed.
 TEST_F(JournalTypedOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowhere) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   const QString summary =
       CompanyValue(QStringLiteral("SELECT KEYCONTO FROM DESCONTI WHERE TIPOCONTO IN (1, 2) ORDER BY KEYCONTO"));
   ASSERT_EQ(summary.size(), 8);
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
   struct Leave {
     const char* name;
     const char* keys;  // empty: a click on the line's debit
@@ -82,7 +76,7 @@ TEST_F(JournalTypedOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLan
     SCOPED_TRACE(leave.name);
     ++entry;
     const QString description = QStringLiteral("RIFIUTO%1").arg(entry);
-    const QDate date = last.addDays(-entry);
+    const QDate date = last_.addDays(-entry);
     const QString start = entry == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
     // The first line, then the summary account on the second.
     ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab '060101' Return '100' Return Return "
@@ -107,11 +101,8 @@ TEST_F(JournalTypedOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLan
 // leaving the cell; Esc there gives the cell back with no box over it, and
 // the typist types the account: the entry is stored as typed.
 TEST_F(JournalTypedOnScreen, EscInTheAccountSearchGivesTheCellBack) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = LastRegistration();
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
-  const QDate date = last.addDays(-1);
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
+  const QDate date = last_.addDays(-1);
   ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab 'RICERCA' Tab Tab Tab Tab 'x' Return")
                        .arg(date.toString(QStringLiteral("ddMMyyyy"))),
                    0));

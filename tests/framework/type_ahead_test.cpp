@@ -33,6 +33,26 @@ void Click(QWindow* window, QPoint at) {
                                           Qt::NoModifier));
 }
 
+// A form of line edits on the screen, holding the keyboard in its first.
+struct ShownForm {
+  explicit ShownForm(int fields) {
+    auto* layout = new QVBoxLayout(&form);
+    for (int i = 0; i < fields; ++i) {
+      edits << new QLineEdit(&form);
+      layout->addWidget(edits.last());
+    }
+  }
+  bool Show() {
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) return false;
+    edits.first()->setFocus();
+    return form.windowHandle() != nullptr;
+  }
+  QWidget form;
+  QList<QLineEdit*> edits;
+};
+
 }  // namespace
 
 // Keys typed while the work of the last one is still queued wait for it;
@@ -40,18 +60,11 @@ void Click(QWindow* window, QPoint at) {
 // does: the keys typed before it land where the keyboard was, those after
 // it in the field clicked.
 TEST(TypeAhead, AClickAfterKeysHeldTakesItsTurnBehindThem) {
-  QWidget form;
-  auto* layout = new QVBoxLayout(&form);
-  auto* first = new QLineEdit(&form);
-  auto* second = new QLineEdit(&form);
-  layout->addWidget(first);
-  layout->addWidget(second);
-  form.show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  first->setFocus();
+  ShownForm shown(2);
+  ASSERT_TRUE(shown.Show());
+  QWidget& form = shown.form;
+  QLineEdit *first = shown.edits[0], *second = shown.edits[1];
   QWindow* window = form.windowHandle();
-  ASSERT_TRUE(window);
 
   TypeAheadBehindQueuedWork();  // the last key's work is still queued
   Type(window, Qt::Key_A, "a");
@@ -68,16 +81,11 @@ TEST(TypeAhead, AClickAfterKeysHeldTakesItsTurnBehindThem) {
 // box just closed on a busy machine): they wait for it longer than a
 // moment, and land in the field once it has the keyboard again.
 TEST(TypeAhead, KeysHeldForASlowWindowManagerLandOnceTheWindowHasTheKeyboard) {
-  QWidget form;
-  auto* layout = new QVBoxLayout(&form);
-  auto* field = new QLineEdit(&form);
-  layout->addWidget(field);
-  form.show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  field->setFocus();
+  ShownForm shown(1);
+  ASSERT_TRUE(shown.Show());
+  QWidget& form = shown.form;
+  QLineEdit* field = shown.edits[0];
   QWindow* window = form.windowHandle();
-  ASSERT_TRUE(window);
 
   TypeAheadBehindQueuedWork();  // the last key's work is still queued
   Type(window, Qt::Key_A, "a");
