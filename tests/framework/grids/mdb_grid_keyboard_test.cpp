@@ -334,6 +334,19 @@ TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWholeAndKeptForShortening)
   }
 }
 
+// A value a column cannot take (an amount written with two decimal
+// commas) is refused naming the column as its title does.
+TEST_F(GridFormTest, AValueTheColumnCannotTakeIsRefusedNamingItsTitle) {
+  rows.FieldByName("IMPONIBILE")->DisplayLabel = "Imponibile";
+  FocusOn(grid);
+  Cell("A1");
+  Cell("1,2,3");
+  ASSERT_EQ(boxes.errors.size(), 1);
+  EXPECT_TRUE(boxes.errors[0].contains("'Imponibile'")) << boxes.errors[0].toStdString();
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  rows.Cancel();
+}
+
 TEST_F(GridFormTest, RowEventsVetoLeavingTheGrid) {
   AddRow("A1", 100, "22", 22);
   bool veto = true;
