@@ -234,7 +234,8 @@ class WriterPoster {
     line.KEYCONTO = "F-" + p.supplier;
     line.DATPAG = p.paidOn;
     line.PAGAMENTI = p.paid;
-    if (!WriteNewpagrigRows(company, iddoc, {line}, false)) return false;
+    DocumentEdit paying(company, iddoc, BookContent::None);
+    if (!WriteNewpagrigRows(company, paying, {line}, false)) return false;
     TRecNewPag header;
     header.TIPOOPE = 2;
     header.DATPAG = p.paidOn;

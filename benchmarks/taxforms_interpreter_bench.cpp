@@ -3,6 +3,7 @@
 // must stay small. Each benchmark times the interpreted program against the
 // same work as direct calls, on a euro quadro without a screen, events off.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -181,6 +182,19 @@ class HeavyQuadri {
     quadro_.onExternalCommand = [this](TPCodeQuadro&, TTypePcode, TExternalParam& block) { printed_ << block[0]; };
     ok_ = Write(SecondText(QStringLiteral("QC")), QStringLiteral("ENDPROGRAM"));
   }
+  // The quadri K1 .. K<count> of the second layout, each of records
+  // records holding IMPORTO 10.
+  bool AddChain(int count, int records) {
+    for (int q = 1; q <= count && ok_; ++q) {
+      const QString name = QStringLiteral("K%1").arg(q);
+      ok_ = Write(SecondText(name), QStringLiteral("ENDPROGRAM"));
+      QFile data(quadro_.DatiFolder() + QLatin1Char('/') + name + QStringLiteral(".DAT"));
+      ok_ = ok_ && data.open(QIODevice::ReadWrite);
+      const QByteArray first = ok_ ? data.read(60) : QByteArray();
+      ok_ = ok_ && first.size() == 60 && data.seek(0) && data.write(first.repeated(records)) == 60 * records;
+    }
+    return ok_;
+  }
   bool AddOpenings(int count) {
     for (int q = 0; q < count && ok_; ++q)
       ok_ = Write(SecondText(QStringLiteral("Q%1").arg(1000 + q), QStringLiteral("table1=QC\n")),
@@ -272,6 +286,63 @@ void BM_HeavyWork(benchmark::State& state) {
                           crv::bench::AtMost(0.2, "run's processor s / bound s"));
 }
 BENCHMARK(BM_HeavyWork)->DenseRange(0, 3)->ArgName("case")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A chain through twenty quadri of 15,000 records, each record read twice
+// (600,000 reads) and summed, each quadro's total saved in its first
+// record: the run's commit holds every record read to what it held. The
+// run must stay well inside the bound that stops a looping program; and
+// the commit's holding to the reads must cost little beside the reads
+// themselves (the same run saving nothing, which has no commit).
+constexpr int kChainQuadri = 20, kChainRecords = 15000;
+
+QString ChainProgram(bool save) {
+  return QStringLiteral("FOR SB, 1, %1 / CHAINOPEN T(\"K\" & SB) / CALC S, 0 / FOR N, 1, %2 / CHAINGET N / "
+                        "CHAINGETFIELD R, \"IMPORTO\" / CALC S, N(S + R) / CHAINGET N / CHAINGETFIELD R, \"IMPORTO\" / "
+                        "CALC S, N(S + R) / NEXT / %3CHAINCLOSE / NEXT / CALC R, N(S / 20)")
+      .arg(kChainQuadri)
+      .arg(kChainRecords)
+      .arg(save ? QStringLiteral("CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", S / CHAINSAVE / ") : QString());
+}
+
+// The processor seconds of the chain's run, saving or not; negative when
+// it failed.
+double ChainSeconds(bool save) {
+  auto quadri = std::make_unique<HeavyQuadri>();
+  if (!quadri->Ok() || !quadri->AddChain(kChainQuadri, kChainRecords)) return -1;
+  return quadri->Run(ChainProgram(save), kChainRecords);
+}
+
+void BM_ChainReadTwiceAgainstTheBound(benchmark::State& state) {
+  double seconds = 0;
+  for (auto _ : state) {
+    const double run = ChainSeconds(true);
+    if (run < 0) {
+      state.SkipWithError("the chain did not complete");
+      return;
+    }
+    seconds += run;
+  }
+  seconds /= double(state.iterations());
+  crv::bench::ReportRatio(state, seconds, kRunSeconds, seconds / kRunSeconds,
+                          crv::bench::AtMost(0.35, "run's processor s / bound s"));
+}
+BENCHMARK(BM_ChainReadTwiceAgainstTheBound)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ChainCommitAgainstItsReads(benchmark::State& state) {
+  double saving = 0, reading = 0;
+  for (auto _ : state) {
+    const double withCommit = ChainSeconds(true), readsAlone = ChainSeconds(false);
+    if (withCommit < 0 || readsAlone < 0) {
+      state.SkipWithError("the chain did not complete");
+      return;
+    }
+    saving += withCommit;
+    reading += readsAlone;
+  }
+  crv::bench::ReportRatio(state, saving, reading, saving / reading,
+                          crv::bench::AtMost(1.15, "run with its commit s / the same reads s"));
+}
+BENCHMARK(BM_ChainCommitAgainstItsReads)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

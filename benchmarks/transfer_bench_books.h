@@ -14,6 +14,7 @@
 #include "data/ado_connection.h"
 #include "entry/engine/document_removal.h"
 #include "exchange/transfer_books.h"
+#include "support/document_removals.h"
 
 namespace crv {
 
@@ -71,7 +72,7 @@ inline bool DeleteSentDocuments(TMAdoConnection& db, int first, int count) {
   CompanyContext company(db, QStringLiteral("0001"), paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
   if (!db.BeginNested()) return false;
   bool ok = true;
-  for (int i = first; ok && i < first + count; ++i) ok = bool(DeleteVatDocument(company, i));
+  for (int i = first; ok && i < first + count; ++i) ok = bool(test::RemovedVatDocument(company, i));
   if (!ok) {
     db.RollbackNested();
     return false;

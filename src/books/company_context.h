@@ -55,7 +55,7 @@ class CompanyContext {
   // Set while a transfer import writes what another installation sent:
   // its rows carry that installation's change stamps and transfer marks,
   // which the writers of a document's parts leave as received
-  // (StepDocumentVersion).
+  // (DocumentEdit, ledger/engine/document_edit.h).
   bool WritesReceived() const { return writesReceived_; }
   void SetWritesReceived(bool on) { writesReceived_ = on; }
   QDate Today() const { return Now().date(); }

@@ -17,7 +17,19 @@ enum class FailureKind {
   Stopped,      // the operator stopped it
   InputOutput,  // a file or the disk failed
   Changed,      // a row changed since the operator saw it: reload and repeat
+  Held,         // another operator's station holds the record to change or delete it
+  Printed,      // printed on an official book, whose page must keep showing it
+  Consolidated, // in a VAT period already consolidated
+  Closed,       // in a fiscal year closed to changes (saved, or before the current one)
 };
+
+// A refusal that tells what the record's state forbids now (changed or held
+// elsewhere, printed, in a closed period) rather than a failure of the
+// store: told as it is, and the operator may see the record as it is now.
+inline bool IsRecordStateRefusal(FailureKind kind) {
+  return kind == FailureKind::Changed || kind == FailureKind::Held || kind == FailureKind::Printed ||
+         kind == FailureKind::Consolidated || kind == FailureKind::Closed;
+}
 
 // A lower layer's error text with the kind of the failure it tells: what a
 // connection or a statement reports, so that the kind reaches the Outcome

@@ -50,7 +50,8 @@ Outcome MeetRowMark(int statMode, const QString& holder, const QString& operator
   const QString code = holder.trimmed();
   // A mark naming nobody is nobody's: the row is free.
   if (statMode == 0 || code.isEmpty() || code == operatorCode) return Outcome::Success();
-  if (IsOperatorConnected(code)) return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + code);
+  if (IsOperatorConnected(code))
+    return Outcome::Failure(FailureKind::Held, QStringLiteral("Record bloccato dall' operatore: ") + code);
   if (released) *released << GoneHolderNotice(QStringLiteral("Blocco del record"), code, LastStationOf(code));
   return Outcome::Success();
 }

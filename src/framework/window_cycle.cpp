@@ -142,10 +142,11 @@ FailureText BusyOr(const FailureText& failure, const QString& text) {
 
 namespace {
 
-// The row on screen changed at another workstation since it was shown:
-// say that, which tells the operator what to do, not that the server failed.
+// The row on screen changed at another workstation since it was shown, or
+// its state forbids the change now (held, printed, in a closed period): say
+// that, which tells the operator what to do, not that the server failed.
 FailureText ChangedOr(const FailureText& failure, const QString& text) {
-  return failure.kind() == FailureKind::Changed ? failure : FailureText(text);
+  return IsRecordStateRefusal(failure.kind()) ? failure : FailureText(text);
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ bool TBaseform::SaveRecord(bool inserting) {
   tx.CancelTableOnRollback();
   if (Vetoed(Config->onBeforeWrite, FE_BeforeWrite)) return false;
   if (!WriteRecord()) {
-    ShowWindowError("Errore durante la scrittura dei dati sul server");
+    ShowWindowError(ChangedOr(StorageFailure, "Errore durante la scrittura dei dati sul server"));
     return false;
   }
   if (Vetoed(Config->onAfterWrite, FE_AfterWrite)) return false;

@@ -109,11 +109,11 @@ const SampleField kLaserFields[] = {
 // The invoice of a goods movement on an A4 page printer (the VAT document,
 // its goods rows and goods header), laid out like the fee invoice; the rows
 // in 7 points, so that a row holds its code of 20 characters, its
-// description and three amounts as large as a document carries. The VAT
-// summary has a line for each of the six rates a goods header keeps, their
-// descriptions cut where their room ends; the amount in words stands
-// beside it, under the totals.
-// The schedule holds 27 instalments, as the fee invoice's.
+// description of 40 on up to two lines (rows of 6 mm, 22 to a page) and
+// three amounts as large as a document carries. The VAT summary has a line
+// for each of the six rates a goods header keeps, their descriptions cut
+// where their room ends; the amount in words stands beside it, under the
+// totals. The schedule holds 27 instalments, as the fee invoice's.
 const SampleField kInvoiceFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
     {"L", "AnaDitta", "RAGSOC", 40, 20, 460, kBold, 40},
@@ -144,7 +144,7 @@ const SampleField kInvoiceFields[] = {
     {"C", "", "Iva", 665, 240, 15, kSmall | kBold | kRight | kFramedBelow},
     {"C", "", "Importo", 685, 240, 95, kSmall | kBold | kRight | kFramedBelow},
     {"L", "T2", "CODART", 10, 267, 175, kSmall, 20},
-    {"L", "T2", "DES", 190, 267, 205, kSmall, 40},
+    {"L", "T2", "DES", 190, 267, 205, kSmall | kStretch, 40},
     {"L", "T2", "QTA", 400, 267, 95, kSmall | kRight | kAmount},
     {"L", "T2", "UM", 500, 267, 15, kSmall, 2},
     {"L", "T2", "PREZZO", 520, 267, 95, kSmall | kRight | kAmount},
@@ -322,7 +322,13 @@ QString SampleModelsSource() {
 
 TModelContent SampleLaserModel() { return Build(kLaserFields, A4Page(), false); }
 
-TModelContent SampleInvoiceModel() { return Build(kInvoiceFields, A4Page(), false); }
+TModelContent SampleInvoiceModel() {
+  ModelPageRecord page = A4Page();
+  // Rows of 6 mm: two lines of 7 points.
+  page.CORPO = 132;
+  page.RIGHIDOC = 22;
+  return Build(kInvoiceFields, page, false);
+}
 
 TModelContent SampleDotMatrixModel() {
   ModelPageRecord page = A4Page();

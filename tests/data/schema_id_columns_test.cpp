@@ -259,8 +259,10 @@ TEST_F(OlderCompany, FailedWideningLeavesTheDatabaseAsItWas) {
 // are added when it opens, without a new version and with its rows kept.
 TEST_F(OlderCompany, ProgramColumnsAreAddedWithoutANewVersion) {
   BringToOlderRelease("6.8");
+  // (A table the upkeep adds itself is missing there altogether.)
   for (const UpkeepColumn& c : CompanyUpkeepColumns())
-    ASSERT_TRUE(db.Execute(QString("ALTER TABLE %1 DROP COLUMN %2").arg(c.table, c.Name())));
+    if (session.TableExists(c.table))
+      ASSERT_TRUE(db.Execute(QString("ALTER TABLE %1 DROP COLUMN %2").arg(c.table, c.Name())));
   ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DARE) VALUES (5, 1, '01-01-01', 10)"));
   EXPECT_EQ(Open(), "6.8");
   EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();

@@ -40,6 +40,42 @@ class MirrorBooksTest : public TransferImportTest {
   // A new head office, keeping open items.
   void NewReceiver() { KeepOpenItems(Receiver()); }
 
+  // A VAT row of taxable at 22 %, wholly deductible.
+  static TVatLine Vat22(double taxable) {
+    TVatLine v;
+    v.CODIVA = "22";
+    v.DESIVA = "IVA 22%";
+    v.TIVA = 1;
+    v.PERCIVA = C(22);
+    v.IMP = C(taxable);
+    v.IVA = C(taxable * 0.22);
+    v.DET = C(100);
+    v.TVENT = "N";
+    return v;
+  }
+
+  // A purchase of supplier 00002 (no withholding) on causal A1, of
+  // taxable at 22 %.
+  static VatDocument Purchase(int number, const QDate& day, double taxable) {
+    VatDocument p;
+    p.TIPOREG = "1";
+    p.CODATT = "00001";
+    p.NRSEZ = "A";
+    p.ANNO = "2011";
+    p.CODCAU = "A1";
+    p.DESIVA = "A1";
+    p.CODFOR = "00002";
+    p.CODANA = "F-00002";
+    p.NRPROT = number;
+    p.NRDOC = QString::number(number);
+    p.DATREG = p.DATDOC = day;
+    const double vat = taxable * 0.22;
+    p.TOTFATT = C(taxable + vat);
+    p.vatLines = {Vat22(taxable)};
+    p.entryLines = {Line("F-00002", 0, taxable + vat), Line("01-02-01", taxable, 0), Line("01-01-03", vat, 0)};
+    return p;
+  }
+
   // A document of the sales register to customer 00001 on causal, of
   // taxable at 22 %, with the customer in Dare (in Avere for a credit note).
   static VatDocument Sales(const char* causal, int number, const QDate& day, double taxable) {
@@ -57,16 +93,7 @@ class MirrorBooksTest : public TransferImportTest {
     s.DATREG = s.DATDOC = day;
     const double vat = taxable * 0.22;
     s.TOTFATT = C(taxable + vat);
-    TVatLine v;
-    v.CODIVA = "22";
-    v.DESIVA = "IVA 22%";
-    v.TIVA = 1;
-    v.PERCIVA = C(22);
-    v.IMP = C(taxable);
-    v.IVA = C(vat);
-    v.DET = C(100);
-    v.TVENT = "N";
-    s.vatLines = {v};
+    s.vatLines = {Vat22(taxable)};
     s.entryLines = {Line("C-00001", taxable + vat, 0), Line("01-02-02", 0, taxable), Line("01-01-04", 0, vat)};
     if (QLatin1String(causal) == QLatin1String("NV"))
       for (TEntryLine& l : s.entryLines) std::swap(l.DARE, l.AVERE);

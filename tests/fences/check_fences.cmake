@@ -14,10 +14,12 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_ROOT=<src> -DQT_INCLUDE_ROOT=<qt6 include dir>
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
 # It names every include over a fence, every mutable global of those
-# engines, every side record a window writes itself (see "Side records"
-# below), every writer the document rule's files reach (see "The rule
-# below its writers") and every joiner that drops a failure's kind (see
-# "Joiners that drop a failure's kind"), and fails when there is one.
+# engines, every side record a window writes itself and every register
+# window on a document's side table that does not write through the
+# document's edit (see "Side records" below), every writer the document
+# rule's files reach (see "The rule below its writers") and every joiner
+# that drops a failure's kind (see "Joiners that drop a failure's kind"),
+# and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -301,7 +303,24 @@ if(NOT "COMPTER" IN_LIST side_tables OR NOT "VERSTRIB" IN_LIST side_tables OR NO
 endif()
 string(JOIN "|" side_writer_names ${side_writers})
 string(JOIN "|" side_table_names ${side_tables})
+# A register window whose Master is a side table whose rows hang on their
+# document's IDDOC (kSideTables rows whose first code is "IDDOC,IDDOC")
+# changes a document's part: it writes through the document's edit, as
+# TWinDocumentPart does (entry/windows/document_part_window.h), which names
+# the table itself. No other file of a windows folder names such a table
+# as the table of a register (SetTableName with the name written out).
+string(REGEX MATCHALL "\\{\"[A-Z]+\",[ \t\n]*\"IDDOC,[ ]*IDDOC" part_table_rows "${side_kinds_text}")
+set(part_tables "")
+foreach(row IN LISTS part_table_rows)
+  string(REGEX MATCH "\"([A-Z]+)\"" ignored "${row}")
+  list(APPEND part_tables "${CMAKE_MATCH_1}")
+endforeach()
+if(NOT "RATEI" IN_LIST part_tables OR "VERSTRIB" IN_LIST part_tables)
+  message(FATAL_ERROR "check_fences: no document side tables read from ${side_kinds_file}")
+endif()
+string(JOIN "|" part_table_names ${part_tables})
 set(side_writes "")
+set(part_registers "")
 foreach(rel IN LISTS sources)
   if(NOT rel MATCHES "^[a-z]+/windows/")
     continue()
@@ -320,6 +339,11 @@ foreach(rel IN LISTS sources)
     if(why)
       string(STRIP "${raw}" shown)
       list(APPEND side_writes "  src/${rel}:${number}: ${why}: ${shown}")
+    endif()
+    if(line MATCHES "SetTableName[ \t]*\\([ \t]*([A-Za-z0-9_:]+[ \t]*\\([ \t]*)?\"(${part_table_names})\"")
+      string(STRIP "${raw}" shown)
+      list(APPEND part_registers
+           "  src/${rel}:${number}: a register on the side table ${CMAKE_MATCH_2} beside the document's edit: ${shown}")
     endif()
   endforeach()
 endforeach()
@@ -501,6 +525,7 @@ endfunction()
 add_failure("Includes over the layer fences" "${found}")
 add_failure("Mutable globals in engines that keep none" "${globals}")
 add_failure("Side records written by a window, not by their owner's writer" "${side_writes}")
+add_failure("Registers on a document's side table not written through its edit" "${part_registers}")
 add_failure("The rule's files over its writers" "${rule_climbs}")
 add_failure("Joiners that drop the lower failure's kind" "${joiners}")
 if(failure)

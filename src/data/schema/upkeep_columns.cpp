@@ -17,10 +17,15 @@ const std::vector<UpkeepColumn>& CompanyUpkeepColumns() {
   // (its INFO.DATAORA), which tells a package imported again from another
   // export under the same number (exchange/engine/transfer_numbers.h);
   // empty on a row an earlier release stored.
+  // MOVCANCRIC.VARRIC: the sender's change stamp of the deletion kept,
+  // which this site's document says it saw when the operator keeps it and
+  // it goes back (exchange/engine/kept_deletions.h); empty on a row an
+  // earlier release stored.
   static const std::vector<UpkeepColumn> columns = {{"MOVCON", "IDDOCRIF,!"},
                                                     {"IMP_IDDOC", "NRTRASF,!"},
                                                     {"IMP_CODICI", "NRTRASF,!"},
-                                                    {"IMP_DISCH", "DATAORA,D"}};
+                                                    {"IMP_DISCH", "DATAORA,D"},
+                                                    {"MOVCANCRIC", "VARRIC,D"}};
   return columns;
 }
 

@@ -17,6 +17,12 @@ const SchemaDef& CompanyUpkeepTables() {
        "MOTIVO,A,120;DISCNAME,A,60",
        "FILIALE,ORIGID",
        {}},
+      {"MOVINVII", "IDDOC,!;FILIALE,A,2;NRTRASF,!;TABNAME,A,6;VARDAT,D", "IDDOC,FILIALE,NRTRASF", {}},
+      {"MOVCONFL",
+       "HEADER;FILIALE,A,2;ORIGID,!;IDDOC,!;TABNAME,A,6;TIPOREG,A,1;DATREG,D;NRDOC,A,8;NRPROT,!;DES,A,75;"
+       "TOTFATT,#;MOTIVO,A,120;OKCOPPIA,%;DISCNAME,A,60;VARRIC,D;NRTRASF,!;RIGHE,M",
+       "FILIALE,ORIGID",
+       {}},
   };
   return tables;
 }

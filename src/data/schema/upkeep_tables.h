@@ -29,6 +29,26 @@ class SchemaSession;
 // (last tried), DISCNAME the package that brought the deletion. A row
 // stays until the deletion is applied or the operator dismisses it; every
 // import tries it again. It never travels.
+//
+// MOVINVII: the versions of its documents this company sent, one row per
+// document, destination site and package: IDDOC the document here (a
+// deletion's, once it is gone), FILIALE the site the package went to,
+// NRTRASF the package's number, TABNAME "MOVIVA", "GIOCON" (a journal
+// entry alone) or "MOVCANC" (its deletion), VARDAT the change stamp of the
+// header as it went out. What a receiver's package says it last received
+// of a document is measured against it (exchange/engine/sent_versions.h).
+// It never travels.
+//
+// MOVCONFL: the received versions held beside a document changed here
+// since it was last sent (or deleted here), one row per sender's document
+// (FILIALE, ORIGID): IDDOC the document here, TABNAME to TOTFATT describe
+// the received version, MOTIVO why it was not applied (OKCOPPIA -1: it
+// is one side of a linked purchase and self-invoice, and waits for the
+// other side's version to keep the pair whole), DISCNAME and
+// NRTRASF the package that brought it, VARRIC its change stamp at the
+// sender, RIGHE its rows as they would be written here. It stays until the
+// operator chooses which version stands, or a later package settles it
+// (exchange/engine/transfer_conflicts.h). It never travels.
 const SchemaDef& CompanyUpkeepTables();
 
 // The company table the upkeep adds, by name (nullptr when it is none).

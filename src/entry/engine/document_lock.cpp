@@ -6,6 +6,7 @@
 #include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/document_as_seen.h"
+#include "ledger/engine/document_mark.h"
 
 namespace crv {
 
@@ -14,26 +15,22 @@ Outcome LockDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode mod
   if (moved) *moved = false;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  // The header that carries the document's mark: its VAT header first.
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT 'MOVIVA', STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?1 UNION ALL "
-                               "SELECT 'GIOCON', STATMODE, STATOP FROM GIOCON WHERE IDDOC = ?1 LIMIT 1"));
-  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-  if (!read.Row()) {
+  DocumentMark held;
+  if (Outcome r = ReadDocumentMark(company, iddoc, &held); !r) return r;
+  if (!held.found) {
     if (mode == DocumentLockMode::Free) return tx.Commit();
     return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
   }
-  const QString table = read.Text(0);
   Notices gone;
   if (mode != DocumentLockMode::Free)
-    if (Outcome free = MeetRowMark(read.Int(1), read.Text(2), company.OperatorCode(), &gone); !free) return free;
+    if (Outcome r = RefuseOtherOperatorsMark(company, held, &gone); !r) return r;
   if (mode != DocumentLockMode::Free && seen && moved) {
     const Outcome same = CheckDocumentAsSeen(company.Connection(), *seen);
     if (!same && same.kind() != FailureKind::Changed) return same;
     *moved = !same;
   }
   Prepared mark(company.Connection(),
-                QStringLiteral("UPDATE %1 SET STATMODE = ?, STATOP = ? WHERE IDDOC = ?").arg(table));
+                QStringLiteral("UPDATE %1 SET STATMODE = ?, STATOP = ? WHERE IDDOC = ?").arg(held.table));
   const bool freeing = mode == DocumentLockMode::Free;
   if (!mark.Execute({int(mode), freeing ? QString::fromLatin1(kFreeRowHolder) : company.OperatorCode(), iddoc}))
     return Outcome::Failure(mark.Error());

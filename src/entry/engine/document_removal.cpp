@@ -26,8 +26,10 @@ Outcome Failed(const QString& text, const Outcome& why) {
 
 }  // namespace
 
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress,
+Outcome DeleteJournalEntry(CompanyContext& company, DocumentEdit& edit, const RunProgress* progress,
                            Notices* messages, DocumentRemoval removal) {
+  if (!edit.Opened()) return edit.Refusal();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -42,7 +44,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   Notices said;
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
+  if (Outcome r = RemoveEntrySideRecords(company, edit, had, &said); !r)
     return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (Outcome r = DeleteGiocon(company, iddoc, nullptr, removal); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
@@ -52,8 +54,10 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   return Outcome::Success();
 }
 
-Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messages, const QString& lastFlag,
+Outcome DeleteVatDocument(CompanyContext& company, DocumentEdit& edit, Notices* messages, const QString& lastFlag,
                           DocumentRemoval removal) {
+  if (!edit.Opened()) return edit.Refusal();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Success();
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
@@ -76,9 +80,9 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messag
   if (Outcome r = ApplyPeriodMarks(company, marks); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (!saved.found) return tx.Commit();
   // Every side record the document links goes with it.
-  if (Outcome r = RemoveVatDocumentSides(company, iddoc, saved.TIPOREG, saved.flags, &said); !r) return r;
+  if (Outcome r = RemoveVatDocumentSides(company, edit, saved.TIPOREG, saved.flags, &said); !r) return r;
   if (saved.IDDOCFATPAG > 0)
-    if (Outcome r = MarkInvoiceSettled(company, saved.IDDOCFATPAG, false, QDate(), false, &said); !r)
+    if (Outcome r = MarkSettledInvoice(company, saved.IDDOCFATPAG, false, QDate(), false, &said); !r)
       return Failed(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
   // The open item of a document paid at once hangs on no flag.
   if (saved.PAGONLINE == 1)

@@ -4,6 +4,7 @@
 
 #include "common/notice.h"
 #include "common/outcome.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/sent_deletions.h"
 
 namespace crv {
@@ -26,12 +27,14 @@ struct RunProgress;
 // next one (sent_deletions.h); one replaced under the same id does not. A
 // deletion is refused, inside the transaction, when an instalment of the
 // document's open item was settled (CheckSettledItemChange); a document
-// replaced under its own id is not held to it.
+// replaced under its own id is not held to it. Each removes the document
+// of the edit it is given, opened by the caller on it inside its
+// transaction (document_edit.h): an edit refused is the removal's refusal.
 
 // A journal entry: MOVCON lines (balances taken back), the side records
 // its flags link, GIOCON. The entry deleted is the one step of progress's
 // phase, when given.
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress = nullptr,
+Outcome DeleteJournalEntry(CompanyContext& company, DocumentEdit& edit, const RunProgress* progress = nullptr,
                            Notices* messages = nullptr, DocumentRemoval removal = DocumentRemoval::Deleted);
 
 // A VAT document: journal header and lines, VAT rows, the side records its
@@ -39,8 +42,10 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
 // the invoice it settled, its goods header and rows, the MOVIVA row, and
 // the flag row lastFlag of its year set to "DELETE" with its IDDOC (the
 // procedures' "LAST.IDDOC.IVA" unless the caller names another). Without a
-// MOVIVA row the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go.
-Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messages = nullptr,
+// MOVIVA row the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go. The
+// invoice it settled is opened as an edit of its own, its parts no book
+// shows.
+Outcome DeleteVatDocument(CompanyContext& company, DocumentEdit& edit, Notices* messages = nullptr,
                           const QString& lastFlag = QStringLiteral("LAST.IDDOC.IVA"),
                           DocumentRemoval removal = DocumentRemoval::Deleted);
 

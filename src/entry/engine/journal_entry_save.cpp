@@ -11,6 +11,7 @@
 #include "entry/engine/document_removal.h"
 #include "entry/engine/settled_item_change.h"
 #include "ledger/engine/document_as_seen.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/journal_line_ticks.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
@@ -20,8 +21,6 @@
 
 namespace crv {
 namespace {
-
-QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 bool BlankLine(const TEntryLine& l) {
   return l.KEYCONTO.trimmed().isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero();
@@ -143,11 +142,9 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
   if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
   const TRecParacon& p = company.Paracon();
-  if (s.OKBOLL) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
-  if (SavedYearHolds(company, s.DATREG))
-    return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
-  if (p.yearStart.isValid() && s.DATREG < p.yearStart)
-    return Outcome::Failure(QStringLiteral("Data documento antecedente al ") + DayText(p.yearStart));
+  // Printed on the journal, in a fiscal year closed: as the save's edit
+  // finds it.
+  if (Outcome r = CheckDocumentState(company, iddoc, BookContent::Journal); !r) return r;
   // Reads that fail count as moved: the entry is then guarded, not changed
   // over rows that may be paid.
   const bool moved = !p.openItemsOff && !IsOpenItemUntouched(company, iddoc);
@@ -172,9 +169,11 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  // Saved over what its operator saw, or not at all.
-  if (e.IDDOC > 0)
-    if (Outcome r = CheckDocumentAsSeen(company.Connection(), e.seen); !r) return r;
+  // Saved over what its operator saw, as its state allows now, or not at
+  // all; where it lands, too.
+  DocumentEdit edit(company, e.IDDOC, BookContent::Journal, e.IDDOC > 0 ? &e.seen : nullptr);
+  if (!edit.Opened()) return edit.Refusal();
+  if (Outcome r = edit.Lands(e.DATREG); !r) return r;
   if (Outcome r = AgreeJournalEntry(company, e); !r) return r;
   auto fail = [&](const QString& text, const Outcome& why) {
     e.IDDOC = given;
@@ -185,6 +184,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   if (e.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
                 Outcome::Success());
+  edit.Adopt(e.IDDOC);
   TickedJournalLines ticked;
   if (modifying) {
     SideRecordLinks had;
@@ -198,7 +198,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
-    if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, LinksDropped(had, e.flags), &said); !r)
+    if (Outcome r = RemoveEntrySideRecords(company, edit, LinksDropped(had, e.flags), &said); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
   }
   TEntryLines filled;
@@ -213,8 +213,11 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
                 r);
   if (Outcome r = RestoreJournalLineTicks(company, e.IDDOC, ticked); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-  if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, e.flags, e.sides, &said); !r)
+  if (Outcome r = WriteEntrySideRecords(company, edit, e.flags, e.sides, &said); !r)
     return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  // Its header was written with its stamp and mark.
+  edit.HeadersStamped();
+  if (Outcome r = edit.Close(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (messages) *messages << said;
   return Outcome::Success();
@@ -224,13 +227,14 @@ Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messa
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (seen)
-    if (Outcome r = CheckDocumentAsSeen(company.Connection(), *seen); !r) return r;
+  // Removed as its operator saw it, as its state allows now. The removal
+  // itself refuses an item already settled.
+  DocumentEdit edit(company, iddoc, BookContent::Both, seen);
+  if (!edit.Opened()) return edit.Refusal();
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
   if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
-  // The removal itself refuses an item already settled.
-  if (Outcome r = DeleteJournalEntry(company, iddoc, nullptr, &said); !r) return r;
+  if (Outcome r = DeleteJournalEntry(company, edit, nullptr, &said); !r) return r;
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)
       return Failed(QStringLiteral("Cancellazione interrotta"), r);

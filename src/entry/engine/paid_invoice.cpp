@@ -4,7 +4,6 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
-#include "ledger/engine/document_version.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/suspended_holding.h"
@@ -66,8 +65,10 @@ Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool co
   return Outcome::Success();
 }
 
-Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, const QDate& payDate,
+Outcome MarkInvoiceSettled(CompanyContext& company, DocumentEdit& invoice, bool paid, const QDate& payDate,
                            bool createWithholdingPayment, Notices* messages) {
+  if (!invoice.Opened()) return invoice.NamedRefusal();
+  const qint64 iddoc = invoice.Iddoc();
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -92,8 +93,14 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
   if (!mark.Execute({paid ? -1 : 0, iddoc})) return Outcome::Failure(mark.Error());
   if (withheld)
     if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
-  if (Outcome r = StepDocumentVersion(company, iddoc); !r) return r;
   return tx.Commit();
+}
+
+Outcome MarkSettledInvoice(CompanyContext& company, qint64 invoice, bool paid, const QDate& payDate,
+                           bool createWithholdingPayment, Notices* messages) {
+  DocumentEdit edit(company, invoice, BookContent::None);
+  if (Outcome r = MarkInvoiceSettled(company, edit, paid, payDate, createWithholdingPayment, messages); !r) return r;
+  return edit.Close();
 }
 
 Outcome SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate, QString* question) {

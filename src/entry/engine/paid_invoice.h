@@ -7,6 +7,7 @@
 #include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/purchase_entry_lines.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -45,13 +46,19 @@ Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool co
                            Currency deductibleVat, PaidInvoiceEntry* entry);
 
 // Marks the invoice paid (or no longer paid) inside the caller's
-// transaction: PAGATA of its MOVIVA row and, on a purchase that has a
+// transaction, under the invoice's edit (its parts no book shows, opened
+// and closed by the caller): PAGATA of its MOVIVA row and, on a purchase that has a
 // COMPTER row, that row's payment date (payDate when paid, empty when
 // not), written again so its tax payment record follows
 // (createWithholdingPayment is the operator's answer to
 // SettledWithholdingQuestion, asked before the transaction). An issued
 // invoice only changes PAGATA. A missing invoice is left alone.
-Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, const QDate& payDate,
+Outcome MarkInvoiceSettled(CompanyContext& company, DocumentEdit& invoice, bool paid, const QDate& payDate,
+                           bool createWithholdingPayment, Notices* messages);
+// The same for the invoice a document pays or collects, touched by that
+// document's save or removal: its edit opened (refused while another
+// operator holds it, named), the mark written, its version stepped.
+Outcome MarkSettledInvoice(CompanyContext& company, qint64 invoice, bool paid, const QDate& payDate,
                            bool createWithholdingPayment, Notices* messages);
 
 // The question to ask before a payment of iddoc dated payDate is saved

@@ -287,21 +287,23 @@ Outcome AgreeSettlementAtWrite(CompanyContext& company, qint64 iddoc, const Sett
 
 }  // namespace
 
-Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
+Outcome WriteSettlement(CompanyContext& company, DocumentEdit& paying, const SettledInstalments& rows,
                         const TPaymentLines& lines, bool creditNote, TRecNewPag& header) {
+  if (!paying.Opened()) return paying.Refusal();
+  const qint64 iddoc = paying.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TPaymentLines held;
   if (Outcome r = LoadNewpagrigLines(company, iddoc, held); !r) return r;
   // An operation written again keeps its header row: the settlements it
   // had are taken back and replaced.
-  if (Outcome w = DeleteNewpagrigRows(company, iddoc); !w) return w;
+  if (Outcome w = DeleteNewpagrigRows(company, paying); !w) return w;
   // Each instalment is settled as the operator saw it, or not at all.
   for (const SettledInstalment& row : rows)
     if (Outcome r = CheckInstalmentAsSeen(company, row, held); !r) return r;
   // And as any payment is: the rule a received operation is held to too.
   if (Outcome r = AgreeSettlementAtWrite(company, iddoc, rows, lines, held, header); !r) return r;
-  if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, creditNote); !w) return w;
+  if (Outcome w = WriteNewpagrigRows(company, paying, lines, creditNote); !w) return w;
   if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
   return tx.Commit();
 }
@@ -344,18 +346,19 @@ Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn 
   return Outcome::Success();
 }
 
-Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
+Outcome WritePaymentOperation(CompanyContext& company, DocumentEdit& paying, const PaymentOperation& operation,
                               const SettledInstalments& rows) {
   TRecNewPag header = PaymentOperationHeader(company, operation, rows);
-  return WriteSettlement(company, iddoc, rows, SettlementLines(rows, SettlementColumn::Payments, operation.DATPAG),
+  return WriteSettlement(company, paying, rows, SettlementLines(rows, SettlementColumn::Payments, operation.DATPAG),
                          PaymentKind(operation.TIPOOPE).creditNotes, header);
 }
 
-Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc) {
+Outcome DeletePaymentOperation(CompanyContext& company, DocumentEdit& paying) {
+  if (!paying.Opened()) return paying.Refusal();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
-  if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewpagrigRows(company, paying); !r) return r;
+  if (Outcome r = DeleteNewPag(company, paying.Iddoc()); !r) return r;
   return tx.Commit();
 }
 

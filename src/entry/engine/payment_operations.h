@@ -110,11 +110,11 @@ void FillPaymentRecNewPag(TRecNewPag& record, const PaymentOperation& operation,
 // residual of the rows' totals in the company's decimals.
 TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperation& operation,
                                   const SettledInstalments& rows);
-// Writes the operation of iddoc in one transaction: the rows as payment
+// Writes the operation of the paying document in one transaction: the rows as payment
 // lines (each moving its instalment and item), then the header with its
 // totals and the residual as the counterpart's advance, computed here
 // from the operation and its rows (PaymentOperationHeader).
-Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
+Outcome WritePaymentOperation(CompanyContext& company, DocumentEdit& paying, const PaymentOperation& operation,
                               const SettledInstalments& rows);
 // Which column of its payment lines a settlement's rows fill: PAGAMENTI
 // for a payment operation, STORNI for a credit note's reversal.
@@ -127,16 +127,17 @@ TPaymentLines SettlementLines(const SettledInstalments& rows, SettlementColumn c
 // The rows of iddoc's settlement, each filled from its instalment (a row
 // whose instalment is gone keeps its line's account).
 Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn column, SettledInstalments* rows);
-// The write of every settlement of iddoc (payment operations and credit
+// The write of every settlement of the paying document (payment operations and credit
 // notes' reversals): its lines, then its header, in one transaction. A
 // settlement iddoc has already keeps its header row; its lines are taken
 // back and replaced. The rows the lines come from are held, inside the
 // write, to the instalments as the operator saw them
 // (CheckInstalmentAsSeen): nothing is written when one changed.
-Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
+Outcome WriteSettlement(CompanyContext& company, DocumentEdit& paying, const SettledInstalments& rows,
                         const TPaymentLines& lines, bool creditNote, TRecNewPag& header);
-// Deletes the lines of iddoc, then its header, in one transaction.
-Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc);
+// Deletes the lines of the paying document, then its header, in one
+// transaction.
+Outcome DeletePaymentOperation(CompanyContext& company, DocumentEdit& paying);
 // Reads the operation of iddoc with its rows filled from their instalments.
 Outcome LoadPaymentOperation(CompanyContext& company, qint64 iddoc, PaymentOperation* operation,
                              SettledInstalments* rows, TRecNewPag& header);

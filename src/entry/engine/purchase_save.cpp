@@ -8,6 +8,7 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/document_as_seen.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/asset_links.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -98,30 +99,21 @@ namespace {
 Outcome CheckDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
                             QString* informational) {
   if (informational) informational->clear();
-  bool printed = false, importedPaid = false;
-  QDate registered;
+  bool importedPaid = false;
   {
     Prepared read(company.Connection(),
-                  QStringLiteral("SELECT OKBOLL, DATREG, OKIMPORT, PAGONLINE, TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
+                  QStringLiteral("SELECT OKIMPORT, PAGONLINE, TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Success();
     // Another register's row is not this window's to change: refused quietly.
-    if (read.Text(4).trimmed() != registerType) return Outcome::Failure(QString());
-    printed = read.Int(0) != 0;
-    registered = DateFromSql(read.Value(1));
-    importedPaid = registerType == QLatin1String("1") && read.Text(2).trimmed() == QLatin1String("X") &&
-                   read.Int(3) == 3;
+    if (read.Text(2).trimmed() != registerType) return Outcome::Failure(QString());
+    importedPaid = registerType == QLatin1String("1") && read.Text(0).trimmed() == QLatin1String("X") &&
+                   read.Int(1) == 3;
   }
   const TRecParacon& p = company.Paracon();
-  if (printed) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
-  if (SavedYearHolds(company, registered))
-    return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
-  if (p.yearStart.isValid() && registered < p.yearStart)
-    return Outcome::Failure(QStringLiteral("Data documento antecedente al ") +
-                            p.yearStart.toString(QStringLiteral("dd/MM/yyyy")));
-  bool consolidated = false;
-  if (Outcome r = VatPeriodConsolidated(company, registered, &consolidated); !r) return r;
-  if (consolidated) return Outcome::Failure(QStringLiteral("Periodo iva già consolidato"));
+  // Printed on its register or on the journal, in a fiscal year closed, in
+  // a consolidated VAT period: as the save's edit finds it.
+  if (Outcome r = CheckDocumentState(company, iddoc, BookContent::Both); !r) return r;
   if (importedPaid && informational)
     *informational = QStringLiteral(
         "Fattura importata e già pagata con ripartizione automatica dei movimenti di prima nota");
@@ -144,10 +136,16 @@ Outcome CheckDocumentGuards(CompanyContext& company, const QString& registerType
 Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
                                  QString* informational) {
   if (Outcome r = CheckDocumentGuards(company, registerType, iddoc, deleting, informational); !r) return r;
-  // A self-invoice linked to its purchase goes only with it.
-  qint64 none = 0;
-  if (deleting && registerType == QLatin1String("2"))
-    if (Outcome r = CheckSelfInvoicePairDeletion(company, registerType, iddoc, &none); !r) return r;
+  if (!deleting) return Outcome::Success();
+  // A self-invoice linked to its purchase goes only with it; a purchase
+  // takes its self-invoice along, as that one's state allows.
+  qint64 selfInvoice = 0;
+  if (Outcome r = CheckSelfInvoicePairDeletion(company, registerType, iddoc, &selfInvoice); !r) return r;
+  if (selfInvoice <= 0) return Outcome::Success();
+  QString name;
+  if (Outcome r = SelfInvoiceLinkedTo(company, iddoc, &selfInvoice, &name); !r) return r;
+  if (Outcome r = CheckDocumentEditable(company, selfInvoice, BookContent::Both); !r)
+    return FailureWithReason(QStringLiteral("Autofattura collegata (") + name + QLatin1Char(')'), r);
   return Outcome::Success();
 }
 
@@ -155,8 +153,9 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
                             Notices* messages, const DocumentAsSeen* seen) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (seen)
-    if (Outcome r = CheckDocumentAsSeen(company.Connection(), *seen); !r) return r;
+  // Deleted as its operator saw it, as its state allows now.
+  DocumentEdit edit(company, iddoc, BookContent::Both, seen);
+  if (!edit.Opened()) return edit.Refusal();
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));
@@ -169,12 +168,17 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
     QString name;
     if (Outcome r = SelfInvoiceLinkedTo(company, iddoc, &selfInvoice, &name); !r) return r;
     const QString who = QStringLiteral("Autofattura collegata (") + name + QLatin1Char(')');
+    // The other side as its state allows now: another operator changing
+    // it keeps it (a mark left by a log-in that is gone is freed, told).
+    DocumentEdit other(company, selfInvoice, BookContent::Both);
+    if (!other.Opened()) return FailureWithReason(who, other.Refusal());
+    said << other.Released();
     if (Outcome r = CheckDocumentGuards(company, QStringLiteral("2"), selfInvoice, true, nullptr); !r)
       return FailureWithReason(who, r);
-    if (Outcome r = DeleteVatDocument(company, selfInvoice, &said, flag); !r) return FailureWithReason(who, r);
+    if (Outcome r = DeleteVatDocument(company, other, &said, flag); !r) return FailureWithReason(who, r);
     said << Notice(Notice::Done, QStringLiteral("Eliminata anche ") + name);
   }
-  if (Outcome r = DeleteVatDocument(company, iddoc, &said, flag); !r) return r;
+  if (Outcome r = DeleteVatDocument(company, edit, &said, flag); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
   if (messages) *messages << said;
   return Outcome::Success();

@@ -92,10 +92,10 @@ TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& docum
   return header;
 }
 
-Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
+Outcome WriteReversal(CompanyContext& company, DocumentEdit& note, const ReversalDocument& document,
                       const SettledInstalments& rows, bool customerReversal) {
   TRecNewPag header = ReversalHeader(company, document, rows, customerReversal);
-  return WriteSettlement(company, iddoc, rows,
+  return WriteSettlement(company, note, rows,
                          SettlementLines(rows, SettlementColumn::Reversals, document.DATPAG, &document.KEYCONTO), false,
                          header);
 }

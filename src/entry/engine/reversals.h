@@ -6,6 +6,7 @@
 #include "common/outcome.h"
 #include "entry/engine/reversal_document.h"
 #include "entry/engine/settled_instalments.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -54,12 +55,12 @@ void FillReversalRecNewPag(TRecNewPag& record, const ReversalDocument& document,
 // rows' totals in the company's decimals.
 TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& document, const SettledInstalments& rows,
                           bool customerReversal);
-// Writes the reversal of iddoc in one transaction: the rows as payment
+// Writes the reversal of the credit note in one transaction: the rows as payment
 // lines (their STORNI and ABBUONI move the instalments and items), then
 // the header (ReversalHeader) computed here from the document and its
 // rows. It is removed as every payment operation is
 // (DeletePaymentOperation).
-Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
+Outcome WriteReversal(CompanyContext& company, DocumentEdit& note, const ReversalDocument& document,
                       const SettledInstalments& rows, bool customerReversal);
 // Reads the rows and header of iddoc's reversal; rows filled from their
 // instalments.

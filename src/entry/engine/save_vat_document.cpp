@@ -17,6 +17,7 @@
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/document_as_seen.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_line_ticks.h"
 #include "ledger/engine/journal_writer.h"
@@ -204,9 +205,11 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  // Saved over what its operator saw, or not at all.
-  if (d.IDDOC > 0)
-    if (Outcome r = CheckDocumentAsSeen(company.Connection(), d.seen); !r) return r;
+  // Saved over what its operator saw, as its state allows now, or not at
+  // all; where it lands, too.
+  DocumentEdit edit(company, d.IDDOC, BookContent::Both, d.IDDOC > 0 ? &d.seen : nullptr);
+  if (!edit.Opened()) return edit.Refusal();
+  if (Outcome r = edit.Lands(d.DATREG); !r) return r;
   // A purchase's link to its self-invoice is the link writer's: a save
   // keeps it as the company holds it, whatever the caller read.
   if (purchase && d.IDDOC > 0)
@@ -228,6 +231,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (!modifying) d.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
   if (d.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"), Outcome::Success());
+  edit.Adopt(d.IDDOC);
   SavedVatDocumentLinks saved;
   if (modifying)
     if (Outcome r = ReadSavedVatDocumentLinks(company, d.IDDOC, &saved); !r)
@@ -258,7 +262,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     // An invoice the document no longer settles is open again (the one it
     // still settles only takes the new date below).
     if (saved.IDDOCFATPAG > 0 && saved.IDDOCFATPAG != d.IDDOCFATPAG)
-      if (Outcome r = MarkInvoiceSettled(company, saved.IDDOCFATPAG, false, QDate(), false, &out.messages); !r)
+      if (Outcome r = MarkSettledInvoice(company, saved.IDDOCFATPAG, false, QDate(), false, &out.messages); !r)
         return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
     const bool wasPaidAtOnce = d.TIPOREG != QLatin1String("3") && saved.PAGONLINE == 1 && KeepsOpenItems(company);
     if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
@@ -267,7 +271,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     // The side records the document no longer has; those it gives again
     // are rewritten with it below.
     const PurchaseLinkFlags drop = SidesToRemove(saved.flags, d, OpenItemPaidAtOnce(company, d));
-    if (Outcome r = RemoveVatDocumentSides(company, d.IDDOC, d.TIPOREG, drop, &out.messages); !r)
+    if (Outcome r = RemoveVatDocumentSides(company, edit, d.TIPOREG, drop, &out.messages); !r)
       return fail(QString(), r);
   }
   // A protocol held by another document refuses the save before anything
@@ -319,7 +323,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
   if (d.IDDOCFATPAG > 0)
-    if (Outcome r = MarkInvoiceSettled(company, d.IDDOCFATPAG, true, d.DATREG, d.createWithholdingPayment,
+    if (Outcome r = MarkSettledInvoice(company, d.IDDOCFATPAG, true, d.DATREG, d.createWithholdingPayment,
                                        &out.messages);
         !r)
       return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
@@ -329,7 +333,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (d.goods)
     if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
-  if (Outcome r = WriteVatDocumentSides(company, d, &out.messages); !r) return fail(QString(), r);
+  if (Outcome r = WriteVatDocumentSides(company, edit, d, &out.messages); !r) return fail(QString(), r);
   const QString flag = d.automatic ? QStringLiteral("LAST.IDDOC.IVA")
                                    : QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();
   if (Outcome r = SetCompanyFlagValue(company, d.ANNO, flag, QString(), double(d.IDDOC)); !r)
@@ -337,6 +341,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (!marks)
     if (Outcome r = ApplyPeriodMarks(company, own); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  // Its headers were written with their stamps and marks.
+  edit.HeadersStamped();
+  if (Outcome r = edit.Close(); !r) return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
   out.IDDOC = d.IDDOC;
   return Outcome::Success();

@@ -2,15 +2,13 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "data/held_rows.h"
 #include "data/nested_transaction.h"
-#include "data/operator_sessions.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/vat_document.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -83,14 +81,13 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = CheckRowAsSeen(company.Connection(), seen); !r) return r;
   // Another station changing the purchase holds it: the link waits for it.
+  DocumentEdit edit(company, purchase, BookContent::None);
+  if (!edit.Opened()) return edit.Refusal();
   Prepared held(company.Connection(),
-                QStringLiteral("SELECT STATMODE, STATOP, OKLINKAUTOFT, IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND "
-                               "TIPOREG = '1'"));
+                QStringLiteral("SELECT OKLINKAUTOFT, IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = '1'"));
   if (!held.Query({purchase})) return Outcome::Failure(held.Error());
   if (!held.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
-  Notices gone;
-  if (Outcome free = MeetRowMark(held.Int(0), held.Text(1), company.OperatorCode(), &gone); !free) return free;
-  if (held.Int(2) != 0 && held.Int(3) != selfInvoice) {
+  if (held.Int(0) != 0 && held.Int(1) != selfInvoice) {
     qint64 linked = 0;
     QString name;
     if (Outcome r = SelfInvoiceLinkedTo(company, purchase, &linked, &name); !r) return r;
@@ -104,12 +101,8 @@ Outcome LinkSelfInvoice(CompanyContext& company, const RowAsSeen& seen, qint64 s
                   QStringLiteral("UPDATE MOVIVA SET OKLINKAUTOFT = -1, IDDOCAUTOFT = ? WHERE IDDOC = ? AND "
                                  "TIPOREG = '1'"));
   if (!update.Execute({selfInvoice, purchase})) return Outcome::Failure(update.Error());
-  if (!gone.isEmpty()) {
-    Prepared free(company.Connection(), QStringLiteral("UPDATE MOVIVA SET STATMODE = 0, STATOP = ? WHERE IDDOC = ?"));
-    if (!free.Execute({QString::fromLatin1(kFreeRowHolder), purchase})) return Outcome::Failure(free.Error());
-  }
-  if (Outcome r = StepDocumentVersion(company, purchase); !r) return r;
-  Notices apart = gone;
+  if (Outcome r = edit.Close(); !r) return r;
+  Notices apart = edit.Released();
   if (Outcome r = WarnWhenPairApart(company, purchase, selfInvoice, &apart); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
   if (said) *said << apart;

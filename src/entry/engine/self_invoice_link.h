@@ -35,9 +35,10 @@ Outcome SaveSelfInvoice(CompanyContext& company, const RowAsSeen& purchase, VatD
 
 // Links a purchase to a self-invoice already saved (one an earlier release
 // left unlinked, or the one SaveSelfInvoice has just written) in one write
-// transaction: refused while another operator's station holds the purchase
-// for a change (STATMODE, STATOP; a mark left by an operator no longer
-// connected is freed, and told in *said), when the purchase is no longer as seen
+// transaction, under the purchase's edit (document_edit.h): refused while
+// another operator holds the purchase (FailureKind::Held; a mark left by an
+// operator no longer connected is freed, and told in *said), when the
+// purchase is no longer as seen
 // (FailureKind::Changed), when the document is not a self-invoice of the
 // purchase's supplier or is linked to another purchase
 // (FailureKind::Refused), and unless the purchase as it will stand linked

@@ -18,8 +18,10 @@ Outcome RecordFailed(const char* text, const Outcome& why) {
 
 }  // namespace
 
-Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f,
+Outcome RemoveEntrySideRecords(CompanyContext& company, DocumentEdit& edit, const SideRecordLinks& f,
                                Notices* messages) {
+  if (!edit.Opened()) return edit.Refusal();
+  const qint64 iddoc = edit.Iddoc();
   if (f.OKCOMPTER)
     if (Outcome r = DeleteCompter(company, iddoc, messages); !r)
       return RecordFailed("Errore durante cancellazione dati ritenuta", r);
@@ -27,15 +29,17 @@ Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const Side
     if (Outcome r = DeleteDueDates(company, iddoc); !r)
       return RecordFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
   if (f.OKPAGAME)
-    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
+    if (Outcome r = DeletePaymentOperationIfAny(company, edit); !r)
       return RecordFailed("Errore durante cancellazione dati dettaglio pagamenti", r);
   if (f.OKRATEI)
     if (Outcome r = DeleteAccrual(company, iddoc); !r) return RecordFailed(kAccrualDeleteFailed, r);
   return Outcome::Success();
 }
 
-Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f, EntrySideRecords& s,
-                              Notices* messages) {
+Outcome WriteEntrySideRecords(CompanyContext& company, DocumentEdit& edit, const SideRecordLinks& f,
+                              EntrySideRecords& s, Notices* messages) {
+  if (!edit.Opened()) return edit.Refusal();
+  const qint64 iddoc = edit.Iddoc();
   if (f.OKCOMPTER && s.withholding) {
     EntrySideRecords::Withholding& w = *s.withholding;
     const Outcome r = w.seen ? WriteWithholdingAsSeen(company, iddoc, *w.seen, w.createPayment, messages, w.record)
@@ -46,7 +50,7 @@ Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideR
     if (Outcome r = WriteDueDates(company, iddoc, s.openItem->item, s.openItem->instalments); !r)
       return RecordFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
   if (f.OKPAGAME && s.payments)
-    if (Outcome r = WritePaymentOperation(company, iddoc, s.payments->operation, s.payments->rows); !r)
+    if (Outcome r = WritePaymentOperation(company, edit, s.payments->operation, s.payments->rows); !r)
       return RecordFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
   if (f.OKRATEI && s.accrual)
     if (Outcome r = SaveAccrual(company, iddoc, s.accrual->record, s.accrual->callerDate); !r)

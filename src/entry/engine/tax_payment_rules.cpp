@@ -4,7 +4,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
@@ -71,6 +71,9 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   if (idcompter <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // A part of the withholding's document no book shows.
+  DocumentEdit edit(company, idcompter, BookContent::None);
+  if (!edit.Opened()) return edit.Refusal();
   TRecCompter r;
   if (Outcome read = LoadCompter(company, idcompter, r); !read) return read;
   if (r.IDDOC != idcompter) return tx.Commit();
@@ -88,7 +91,7 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   if (Outcome c = ForgetWithholdingPaymentCode(company, idcompter); !c) return c;
   Notices ignored;
   if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
-  if (Outcome s = StepDocumentVersion(company, idcompter); !s) return s;
+  if (Outcome s = edit.Close(); !s) return s;
   return tx.Commit();
 }
 

@@ -132,15 +132,17 @@ QVariant StoredPaymentTableId(const PurchaseLinkFlags& flags) {
   return flags.OKTABPAG ? QVariant(flags.IDTABPAG) : QVariant();
 }
 
-Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
+Outcome RemoveVatDocumentSides(CompanyContext& company, DocumentEdit& edit, const QString& tiporeg,
                                const PurchaseLinkFlags& f, Notices* messages) {
+  if (!edit.Opened()) return edit.Refusal();
+  const qint64 iddoc = edit.Iddoc();
   const bool purchase = Purchase(tiporeg);
   // A reversal is a payment operation of the document's IDDOC too.
   PurchaseLinkFlags shared = f;
   shared.OKPAGAME = f.OKPAGAME && !f.OKSTORNI;
-  if (Outcome r = RemoveEntrySideRecords(company, iddoc, shared, messages); !r) return r;
+  if (Outcome r = RemoveEntrySideRecords(company, edit, shared, messages); !r) return r;
   if (f.OKSTORNI)
-    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
+    if (Outcome r = DeletePaymentOperationIfAny(company, edit); !r)
       return SideFailed("Errore durante cancellazione dati scadenze da stornare", r);
   if (f.OKTABPAG)
     if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return SideFailed(kPaymentTableDeleteFailed, r);
@@ -166,14 +168,15 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
   return Outcome::Success();
 }
 
-Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, Notices* messages) {
+Outcome WriteVatDocumentSides(CompanyContext& company, DocumentEdit& edit, VatDocument& d, Notices* messages) {
+  if (!edit.Opened()) return edit.Refusal();
   VatDocumentSides& s = d.sides;
   const PurchaseLinkFlags& f = d.flags;
   const bool purchase = Purchase(d.TIPOREG);
-  if (Outcome r = WriteEntrySideRecords(company, d.IDDOC, f, s, messages); !r) return r;
+  if (Outcome r = WriteEntrySideRecords(company, edit, f, s, messages); !r) return r;
   if (f.OKSTORNI && s.reversal)
     // The daily takings' notes are always a customer's.
-    if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows,
+    if (Outcome r = WriteReversal(company, edit, s.reversal->document, s.reversal->rows,
                                   d.TIPOREG == QLatin1String("3"));
         !r)
       return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);

@@ -6,6 +6,7 @@
 #include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/purchase_document_flags.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -28,15 +29,16 @@ Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVa
 // asset increment, Intrastat, used goods, accrual, open item, reversal,
 // payment table (of flags.IDTABPAG), payments. A record the flag names but
 // the document does not have is nothing to remove. messages gets what the
-// operator reads after the commit. Inside the caller's transaction.
-Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
+// operator reads after the commit. Inside the caller's transaction, under
+// the document's edit.
+Outcome RemoveVatDocumentSides(CompanyContext& company, DocumentEdit& edit, const QString& tiporeg,
                                const PurchaseLinkFlags& which, Notices* messages);
 
 // Writes the side records the document gives (VatDocumentSides) under its
 // IDDOC, and the leasing row, maximum fee or asset increment its flags
 // call for; a record the document had is rewritten. The payment table's
-// id goes into the document's flags.
-Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, Notices* messages);
+// id goes into the document's flags. Under the document's edit.
+Outcome WriteVatDocumentSides(CompanyContext& company, DocumentEdit& edit, VatDocument& document, Notices* messages);
 
 // Which records a changed document removes before it is written: those
 // it had and no longer has (a payment table moved to another id counts as

@@ -5,7 +5,7 @@
 #include "data/nested_transaction.h"
 #include "data/row_as_seen.h"
 #include "entry/engine/document_parts.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -108,6 +108,9 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
                                    const WithholdingAsSeen& shown) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // A part of its document no book shows.
+  DocumentEdit edit(company, iddoc, BookContent::None);
+  if (!edit.Opened()) return edit.Refusal();
   TRecCompter r;
   if (iddoc > 0)
     if (Outcome read = LoadCompter(company, iddoc, r); !read) return read;
@@ -123,7 +126,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;
-  if (Outcome s = StepDocumentVersion(company, iddoc); !s) return s;
+  if (Outcome s = edit.Close(); !s) return s;
   Outcome done = tx.Commit();
   if (!done) return done;
   if (messages) *messages << said;

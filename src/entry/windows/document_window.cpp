@@ -50,7 +50,11 @@ bool TWinDocument::LockRecord(TRecordLock mode) {
   bool moved = false;
   Notices released;
   const Outcome r = LockDocument(company, iddoc, lock, shown_.iddoc == iddoc ? &shown_ : nullptr, &moved, &released);
-  if (lock == DocumentLockMode::Free) return r.Ok();
+  if (lock == DocumentLockMode::Free) {
+    // A mark left on the document keeps it from the other operators: said.
+    if (!r) ShowWindowError(r);
+    return r.Ok();
+  }
   ShowNotices(released);
   if (!r) {
     // Gone meanwhile: the screen moves on to what the table holds.
@@ -60,7 +64,7 @@ bool TWinDocument::LockRecord(TRecordLock mode) {
   }
   // The change or deletion rests on the document as it is now.
   if ((moved || shown_.iddoc != iddoc) && !ShowRecordAgain()) {
-    LockDocument(company, iddoc, DocumentLockMode::Free);
+    if (Outcome freed = LockDocument(company, iddoc, DocumentLockMode::Free); !freed) ShowWindowError(freed);
     return false;
   }
   return true;
@@ -74,9 +78,10 @@ bool TWinDocument::StartDel() {
 }
 
 bool TWinDocument::DeletionRefused(const Outcome& why) {
-  if (why.kind() == FailureKind::Changed) {
+  // What the document's state forbids now is told once, by the cycle.
+  if (IsRecordStateRefusal(why.kind())) {
     StorageFailure = why.Reason();
-    showAgainAfterDeletion_ = true;
+    showAgainAfterDeletion_ = why.kind() == FailureKind::Changed;
   } else {
     ShowWindowError(why.Message());
   }
@@ -85,7 +90,9 @@ bool TWinDocument::DeletionRefused(const Outcome& why) {
 
 void TWinDocument::ShowSaveRefusal(const FailureText& why) {
   ShowErrorBox(why);
-  if (why.kind() != FailureKind::Changed || Config->StatusForm() != sfVAR) return;
+  // Changed, held, printed or closed since the operator began: his screen
+  // stays, and he may give up his change to see the document as it is.
+  if (!IsRecordStateRefusal(why.kind()) || Config->StatusForm() != sfVAR) return;
   if (!AskConfirmation(QString::fromUtf8(kShowAgainQuestion))) return;
   {
     ValueScope<bool> unasked(Config->DisableConfCANCEL, true);

@@ -83,8 +83,9 @@ Outcome ClearAwaitedPayments(CompanyContext& company, const QString& sender, qin
     Notices said;
     const bool vat =
         db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?"), {p.entry}).toInt() > 0;
+    DocumentEdit edit(company, p.entry, BookContent::Both);
     const Outcome removed =
-        vat ? DeleteVatDocument(company, p.entry, &said) : DeleteJournalEntry(company, p.entry, nullptr, &said);
+        vat ? DeleteVatDocument(company, edit, &said) : DeleteJournalEntry(company, edit, nullptr, &said);
     if (!removed)
       return FailureWithReason(QStringLiteral("Movimento %1 del %2").arg(p.entry).arg(DateToDMYText(p.DATREG)),
                                removed);

@@ -8,6 +8,10 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_versions.h"
+#include "exchange/engine/transfer_validation.h"
+#include "ledger/engine/document_edit.h"
+
+#include <algorithm>
 
 namespace crv {
 
@@ -34,34 +38,43 @@ qint64 PackageOrder(const QString& package) { return TransferNumberOf(package); 
 }  // namespace
 
 Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
-                             const AppliedDeletion& applied, const QString& package) {
+                             const AppliedDeletion& applied, const QString& package, const QString& stamp) {
   const SentDocument& doc = applied.doc;
   const QString now = SqlDateTime(company.Now());
   const QString& op = company.OperatorCode();
   Prepared keep(company.Connection(),
                 QStringLiteral("INSERT INTO MOVCANCRIC (FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, "
-                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '') ON CONFLICT (FILIALE, "
-                               "ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, DISCNAME = "
-                               "excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT"));
+                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP, "
+                               "VARRIC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '', ?) ON CONFLICT "
+                               "(FILIALE, ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, "
+                               "DISCNAME = excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARRIC = "
+                               "COALESCE(excluded.VARRIC, VARRIC)"));
   const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
   if (!keep.Execute({sender, theirs, applied.id, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"),
                      doc.TIPOREG, date, doc.NRDOC.left(8), doc.NRPROT, doc.DES.left(75), applied.why.left(120),
-                     package.left(60), op, now, op, now, now}))
+                     package.left(60), op, now, op, now, now, stamp.isEmpty() ? QVariant() : QVariant(stamp)}))
     return FailureWithReason(QStringLiteral("MOVCANCRIC"), keep.Error());
   return Outcome::Success();
 }
 
-Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left) {
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left,
+                           const QHash<qint64, QString>& deletedAlso) {
   *left = 0;
   QList<KeptDeletion> listed;
   if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
   if (listed.isEmpty()) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // A linked pair whose deletions both wait goes together.
+  QHash<qint64, QString> together = deletedAlso;
+  for (const KeptDeletion& k : listed)
+    if (!together.contains(k.id)) together.insert(k.id, QString());
   for (const KeptDeletion& k : listed) {
     AppliedDeletion applied;
-    if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied); !r) return r;
+    if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied, 0,
+                                          QString(), together);
+        !r)
+      return r;
     if (applied.result == AppliedDeletion::Kept) {
       ++*left;
       if (Outcome r = UpdateReason(company, k.sender, k.theirs, applied.why); !r) return r;
@@ -82,17 +95,11 @@ QString KeptDeletionsNote(int count) {
 
 Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   out->clear();
-  // A company the upkeep has not reached yet has kept none; a read that
-  // failed says so (a busy company is busy, not "none kept").
-  bool read = false;
-  const int tables = company
-                         .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                      {QString::fromLatin1(kKeptDeletionsTable)}, &read)
-                         .toInt();
-  if (!read) return FailureWithReason(QStringLiteral("MOVCANCRIC"), company.LastError());
-  if (tables == 0) return Outcome::Success();
+  // A company the upkeep has not reached yet has kept none.
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has) return r;
   Prepared rows(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
-                                        "MOTIVO, DISCNAME FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
+                                        "MOTIVO, DISCNAME, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
   if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
   for (; rows.Row(); rows.Next()) {
     KeptDeletion k;
@@ -107,6 +114,7 @@ Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
     k.DES = rows.Text(8).trimmed();
     k.reason = rows.Text(9).trimmed();
     k.package = rows.Text(10).trimmed();
+    k.stamp = rows.Value(11).isNull() ? QString() : rows.Text(11);
     out->append(k);
   }
   if (!rows.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
@@ -136,10 +144,37 @@ Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint6
   return tx.Commit();
 }
 
+Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company.Connection(), QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has)
+    return r;
+  return Forget(company, sender, theirs);
+}
+
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  QList<KeptDeletion> listed;
+  if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
+  const auto kept = std::find_if(listed.cbegin(), listed.cend(),
+                                 [&](const KeptDeletion& k) { return k.sender == sender && k.theirs == theirs; });
   if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  if (kept != listed.cend() && kept->id > 0) {
+    // The document goes back, as seen after the deletion: the sender
+    // holds it again instead of asking.
+    DocumentEdit edit(company, kept->id, BookContent::None);
+    if (!edit.Opened()) return edit.Refusal();
+    Prepared seen(company.Connection(),
+                  QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, NRTRASF) "
+                                 "VALUES (?, 'IDDOC', ?, ?, ?, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
+                                 "DESTID = excluded.DESTID, VARDAT = excluded.VARDAT, NOTIMPORT = 0, NRTRASF = "
+                                 "excluded.NRTRASF"));
+    const qint64 order = PackageOrder(kept->package);
+    if (!seen.Execute({sender, theirs, kept->id, kept->stamp.isEmpty() ? QVariant() : QVariant(kept->stamp),
+                       order > 0 ? QVariant(order) : QVariant()}))
+      return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), seen.Error());
+    if (Outcome r = edit.Close(); !r) return r;
+  }
   return tx.Commit();
 }
 

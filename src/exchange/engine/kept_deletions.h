@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,17 +30,23 @@ struct KeptDeletion {
   QString TIPOREG, NRDOC, DES, reason, package;
   QDate DATREG;
   qint64 NRPROT = 0;
+  QString stamp;       // VARRIC: the sender's change stamp of its deletion
 };
 
 // The deletion the import kept (applied.result Kept), listed or its
-// reason brought up to date; package the one that brought it.
+// reason brought up to date; package the one that brought it, stamp the
+// deletion's change stamp at the sender.
 Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
-                             const AppliedDeletion& applied, const QString& package);
+                             const AppliedDeletion& applied, const QString& package, const QString& stamp = {});
 
 // Every listed deletion tried again, inside the caller's transaction: one
 // removed (or whose document is gone) leaves the list with a line in
 // notes, one still kept gets its reason up to date. *left: how many stay.
-Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left);
+// together: the documents here deleted at once with them (a package's
+// deletions), each with the version the sender had received: a linked
+// purchase and self-invoice go when both are deleted.
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left,
+                           const QHash<qint64, QString>& together = {});
 
 // The report's line on the deletions waiting in the list.
 QString KeptDeletionsNote(int count);
@@ -54,7 +61,15 @@ Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out);
 // removal tells.
 Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told = nullptr);
 
-// The operator keeps the document: the deletion leaves the list.
+// The operator keeps the document: the deletion leaves the list, and the
+// document goes back to the sender with the next export, saying that this
+// site saw the deletion, so that the sender holds it again and both books
+// end equal.
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs);
+
+// A later version of the document from the sender settles the deletion
+// kept: it leaves the list (nothing on a company without the table).
+// Inside the caller's transaction.
+Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs);
 
 }  // namespace crv

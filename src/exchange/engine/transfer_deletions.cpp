@@ -9,8 +9,12 @@
 #include "entry/engine/document_removal.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_save.h"
+#include "entry/engine/self_invoice_in_step.h"
+#include "exchange/engine/sent_versions.h"
 #include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/transfer_conflicts.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_validation.h"
 #include "ledger/engine/sent_deletions.h"
@@ -71,9 +75,18 @@ QString ChangedHereReason(bool own) {
 // confirmed: the operator chose to remove it although it was changed here.
 // own: the document is this company's own, sent and changed by the sender
 // since: changed here is changed since it was sent (FLAGTRASF 2 or below).
-Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, bool confirmed, bool own, QString* why) {
+// Where this site recorded what it sent the sender (sent_versions.h), a
+// document sent after the version the sender had received when it deleted
+// it (base) is changed here too: the sender deleted what it had, not this
+// site's change.
+Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, bool confirmed, bool own,
+                const QString& sender, const QString& base, QString* why) {
+  SentVersion sent;
+  if (Outcome r = LastSentVersion(company.Connection(), id, sender, &sent); !r) return r;
   const auto changedHere = [&](int flag, bool restamped) {
-    return !confirmed && (own ? flag < kMarkSent : flag == kMarkChangedSent || restamped);
+    if (confirmed) return false;
+    if (sent.found) return flag < kMarkSent || !SameStamp(sent.vardat, base);
+    return own ? flag < kMarkSent : flag == kMarkChangedSent || restamped;
   };
   why->clear();
   TMAdoConnection& db = company.Connection();
@@ -225,7 +238,8 @@ Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, 
 }  // namespace
 
 Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
-                              bool confirmed, AppliedDeletion* out, qint64 ownDocument) {
+                              bool confirmed, AppliedDeletion* out, qint64 ownDocument, const QString& base,
+                              const QHash<qint64, QString>& deletedTogether) {
   *out = AppliedDeletion{};
   // Only what came from this sender is this sender's to take back, and
   // what it got from here.
@@ -274,6 +288,8 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
   // document posted again under the id.
   if (!out->doc.found) {
     out->result = mapped ? AppliedDeletion::Absent : AppliedDeletion::NeverSent;
+    // A version of it held here waits no more: the sender deleted it.
+    if (Outcome r = ForgetHeldVersion(company, sender, theirs); !r) return r;
     return RememberDeletedBySender(company, sender, theirs, order);
   }
   // A VAT document's entry without its document is not one the sender
@@ -283,20 +299,47 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
     return Outcome::Success();
   }
   out->what = Described(out->doc, out->id) + QStringLiteral(" cancellato dal trasmittente: ");
-  if (Outcome r = WhyKept(company, out->doc, out->id, confirmed, own, &out->why); !r) return r;
+  if (Outcome r = WhyKept(company, out->doc, out->id, confirmed, own, sender, base, &out->why); !r) return r;
+  // A purchase linked to its self-invoice goes only with it: when the
+  // sender deleted both (a self-invoice alone is held by its own guards).
+  qint64 selfInvoice = 0;
+  QString selfInvoiceName;
+  if (out->why.isEmpty() && out->doc.vat && out->doc.TIPOREG == QLatin1String("1"))
+    if (Outcome r = SelfInvoiceLinkedTo(company, out->id, &selfInvoice, &selfInvoiceName); !r) return r;
+  if (selfInvoice > 0 && !deletedTogether.contains(selfInvoice)) {
+    out->why = QStringLiteral("collegato al") + selfInvoiceName +
+               QStringLiteral(", che il trasmittente non elimina: si eliminano insieme");
+  } else if (selfInvoice > 0) {
+    SentDocument self;
+    if (Outcome r = ReadSentDocument(company, selfInvoice, &self); !r) return r;
+    QString selfWhy;
+    if (Outcome r = WhyKept(company, self, selfInvoice, confirmed, false, sender, deletedTogether.value(selfInvoice),
+                            &selfWhy);
+        !r)
+      return r;
+    // Its own guards, but for the pair's (the pair goes together here).
+    if (selfWhy.startsWith(QStringLiteral("L'autofattura è collegata"))) selfWhy.clear();
+    if (!selfWhy.isEmpty()) out->why = QStringLiteral("autofattura collegata ") + selfWhy;
+  }
   if (!out->why.isEmpty()) {
     out->result = AppliedDeletion::Kept;
     return Outcome::Success();
   }
   Notices said;
-  const Outcome removed = out->doc.vat ? DeleteVatDocument(company, out->id, &said)
-                                       : DeleteJournalEntry(company, out->id, nullptr, &said);
+  Outcome removed = Outcome::Success();
+  if (selfInvoice > 0) {
+    removed = DeleteEntryDocument(company, QStringLiteral("1"), out->id, &said);
+  } else {
+    DocumentEdit edit(company, out->id, BookContent::Both);
+    removed = out->doc.vat ? DeleteVatDocument(company, edit, &said) : DeleteJournalEntry(company, edit, nullptr, &said);
+  }
   if (!removed)
     return FailureWithReason(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita")
                                  .arg(out->doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
                                  .arg(out->id),
                              removed);
   if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
+  if (Outcome r = ForgetHeldVersion(company, sender, theirs); !r) return r;
   out->result = AppliedDeletion::Removed;
   out->told = NoticeTexts(said);
   return Outcome::Success();
@@ -304,19 +347,35 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
 
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
                                qint64 order, const QString& package, QStringList* notes, int* removedCount,
-                               const RunProgress& progress, const QHash<qint64, qint64>& ownDocuments) {
+                               const RunProgress& progress, const QHash<qint64, qint64>& ownDocuments,
+                               const QHash<qint64, QString>& bases) {
   if (removedCount) *removedCount = 0;
   QList<QVariantList> deleted;
   if (!TableColumns(transfer, kTable).isEmpty() &&
-      !transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES FROM MOVCANC ORDER BY IDDOC"), {},
-                       &deleted))
+      !transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES, VARDAT FROM MOVCANC ORDER BY IDDOC"),
+                       {}, &deleted))
     return FailureWithReason(kTable, transfer.LastError());
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // The deletions kept by earlier imports first: what stood in their way
   // may be gone.
+  // The documents here the deletions name, and those listed: a linked
+  // pair goes when both are deleted.
+  QHash<qint64, QString> together;
+  for (const QVariantList& row : deleted) {
+    const qint64 theirs = row.at(0).toLongLong();
+    DocumentMapping m;
+    if (Outcome r = LookupDocumentMapping(company.Connection(), sender, ownDocuments, theirs, &m); !r) return r;
+    if (m.found && !m.awaited && m.dest > 0) together.insert(m.dest, bases.value(theirs));
+  }
+  {
+    QList<KeptDeletion> listed;
+    if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
+    for (const KeptDeletion& k : listed)
+      if (!together.contains(k.id)) together.insert(k.id, QString());
+  }
   int kept = 0;
-  if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+  if (Outcome r = RetryKeptDeletions(company, notes, &kept, together); !r) return r;
   bool keptNow = false;
   if (!deleted.isEmpty()) progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
   // A document the sender deleted with what stood in its way (an invoice
@@ -328,6 +387,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   };
   QList<Pending> pending;
   for (const QVariantList& row : deleted) pending.append(Pending{&row, {}});
+
   bool removedAny = false;
   for (bool first = true;; first = false) {
     bool removedNow = false;
@@ -336,7 +396,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
       if (first) progress.Step();
       const qint64 theirs = p.row->at(0).toLongLong();
       if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, false, &p.applied,
-                                            ownDocuments.value(theirs));
+                                            ownDocuments.value(theirs), bases.value(theirs), together);
           !r)
         return r;
       switch (p.applied.result) {
@@ -362,13 +422,16 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
     if (!removedNow || pending.isEmpty()) break;
   }
   for (const Pending& p : pending) {
-    if (Outcome r = KeepReceivedDeletion(company, sender, p.row->at(0).toLongLong(), p.applied, package); !r) return r;
+    if (Outcome r = KeepReceivedDeletion(company, sender, p.row->at(0).toLongLong(), p.applied, package,
+                                         p.row->at(5).isNull() ? QString() : p.row->at(5).toString());
+        !r)
+      return r;
     keptNow = true;
     if (notes) *notes << p.applied.what + QStringLiteral("non eliminato (") + p.applied.why + QLatin1Char(')');
   }
   // What this package removed may have been what kept an earlier one.
   if (removedAny && kept > 0)
-    if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+    if (Outcome r = RetryKeptDeletions(company, notes, &kept, together); !r) return r;
   // Counted as listed now: a deletion received again is one entry.
   if (keptNow)
     kept = company.Connection().SelectValue(QStringLiteral("SELECT count(*) FROM MOVCANCRIC")).toInt();

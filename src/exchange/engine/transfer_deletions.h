@@ -98,8 +98,15 @@ struct AppliedDeletion {
 // document the package names as the sender's theirs (transfer_origins.h),
 // 0 when none; mapped to it, it is removed unless changed here since it
 // was sent. Inside the caller's transaction.
+// base: the version of this company's document the sender had received
+// when it deleted it (the package's origins), which this site's last send
+// of it is measured against (sent_versions.h). A purchase linked to its
+// self-invoice is removed with it when the sender deleted both
+// (deletedTogether: the documents here the deletions name, each with its
+// base), else kept, named; a self-invoice alone is kept by its guards.
 Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
-                              bool confirmed, AppliedDeletion* out, qint64 ownDocument = 0);
+                              bool confirmed, AppliedDeletion* out, qint64 ownDocument = 0,
+                              const QString& base = QString(), const QHash<qint64, QString>& deletedTogether = {});
 
 // The documents the package says the sender deleted, removed from the
 // company where it received them from sender (ApplyReceivedDeletion);
@@ -117,8 +124,11 @@ Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qi
 // (an invoice with its collection) goes in the same import, whatever
 // their order. ownDocuments: the sender's ids of this company's own
 // documents (transfer_origins.h).
+// bases: the package's origins' versions of this company's documents
+// (transfer_origins.h), by the sender's id.
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender, qint64 order,
                                const QString& package, QStringList* notes, int* removedCount = nullptr,
-                               const RunProgress& progress = {}, const QHash<qint64, qint64>& ownDocuments = {});
+                               const RunProgress& progress = {}, const QHash<qint64, qint64>& ownDocuments = {},
+                               const QHash<qint64, QString>& bases = {});
 
 }  // namespace crv

@@ -432,6 +432,12 @@ Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QStri
   if (Outcome r = ReadLastSentTransferNumber(company, &last); !r)
     return FailureWithReason(kFailed, r, QStringLiteral("\n"));
   if (IsValidTransferProg(next) && next.toInt() <= last) next = NextTransferProg(QString::number(last));
+  // Nor below one a receiver said it holds (a company restored from a
+  // backup no longer knows what it sent since).
+  int held = 0;
+  if (Outcome r = ReadNumberReceiversHold(company, run.serial, &held); !r)
+    return FailureWithReason(kFailed, r, QStringLiteral("\n"));
+  if (IsValidTransferProg(next) && next.toInt() <= held) next = NextTransferProg(QString::number(held));
   if (Outcome r = FreeTransferProg(run, next, prog); !r) return r;
   // A number a settled transfer took is never proposed again, also when
   // nothing is sent now.
@@ -501,6 +507,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (r) r = writer.CopyChangedCustomersSuppliers(extract.customers, extract.suppliers);
     if (r) r = writer.CopyDeletions(extract.deletions);
     if (r) r = writer.CopyOrigins();
+    if (r) r = writer.CopyReceivedPackages();
     if (r && failing(TransferStep::Copy)) r = Outcome::Failure(QStringLiteral("copia interrotta"));
     // Every document of the list may have been sent meanwhile by another
     // export, or deleted: then there is nothing to send.

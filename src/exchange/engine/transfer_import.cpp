@@ -26,6 +26,11 @@
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/received_open_items.h"
+#include "exchange/engine/received_rows.h"
+#include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/transfer_conflicts.h"
+#include "exchange/engine/transfer_payments_check.h"
+#include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
@@ -183,21 +188,103 @@ struct TransferImport::Impl {
 
   // A document whose copy here came from a newer version: left out whole,
   // and named.
-  Outcome LeaveOutOlder(qint64 id, const StoredMap& m, qint64 dest, bool here, const QString& what) {
+  Outcome LeaveOutOlder(qint64 id, const RowVersion& stored, qint64 dest, bool here, const QString& what) {
     leftOut.insert(id);
     versions.LeftOut(what + QStringLiteral(" non importato: già presente in una versione più recente"));
-    return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, m.version, dest)
-                : Outcome::Success();
+    return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, stored, dest) : Outcome::Success();
   }
 
-  // A document the sender deleted, removed here (or never received) by an
-  // import of a package carrying its deletion: an older package's copy
-  // stays out, named.
-  bool DeletedBySender(qint64 id, const StoredMap& m, const QString& what) {
-    if (!m.found || m.dest.toLongLong() != kDeletedBySender || !versions.BeforeDeletion(m.version.order)) return false;
-    leftOut.insert(id);
-    report->notes << what + QStringLiteral(" non importato: cancellato dal trasmittente");
-    return true;
+  // What the package does, document by document (transfer_plan.h): built
+  // with the package's check, built again when the company changed since.
+  TransferPlan plan;
+  bool planFresh = false;
+
+  // The documents whose version here stays while the package's is held
+  // beside it (a change at both ends) or waits for the other side of its
+  // pair: their rows are kept as they would be written, not written.
+  struct Held {
+    PlannedDocument plan;
+    QString what;
+    QList<TransferRow> rows;
+  };
+  QHash<qint64, Held> held;
+  QList<qint64> heldOrder;
+  QString discName;
+  void Hold(const PlannedDocument& p, const QString& what) {
+    if (!held.contains(p.theirs)) heldOrder << p.theirs;
+    held.insert(p.theirs, Held{p, what, {}});
+  }
+
+  // The sender's version of a document stands: whatever an earlier package
+  // of it left waiting here (a version held, a deletion kept) is settled.
+  Outcome Settled(qint64 id) {
+    if (!anythingWaits) return Outcome::Success();
+    if (Outcome r = ForgetHeldVersion(company, sender, id); !r) return r;
+    return ForgetKeptDeletion(company, sender, id);
+  }
+  // Whether any version is held or deletion kept as the documents are
+  // written (most imports find none).
+  bool anythingWaits = true;
+  // The sender's documents a link written in this run kept an id for.
+  QSet<qint64> awaitedThisRun;
+
+  // The versions held this run: one already here as received settles
+  // (both ends made the same change); one of a pair is written with the
+  // other side when the pair stays whole; the others are listed.
+  Outcome SettleHeld() {
+    for (const qint64 id : std::as_const(heldOrder)) {
+      const Held& h = held[id];
+      const PlannedDocument& p = h.plan;
+      if (h.rows.isEmpty()) return Outcome::Failure(h.what + QStringLiteral(": righe non lette"));
+      const TransferRow& head = h.rows.front();
+      HeldVersion v;
+      v.sender = sender;
+      v.theirs = id;
+      v.here = p.here;
+      v.table = head.table;
+      v.DATREG = DateFromSql(head.Value(QStringLiteral("DATREG")));
+      if (p.vat) {
+        v.TIPOREG = head.Text(QStringLiteral("TIPOREG"));
+        v.NRDOC = head.Text(QStringLiteral("NRDOC"));
+        v.NRPROT = head.Value(QStringLiteral("NRPROT")).toLongLong();
+        v.DES = head.Text(QStringLiteral("DESIVA"));
+        v.TOTFATT = head.Value(QStringLiteral("TOTFATT")).toDouble();
+      } else {
+        v.DES = head.Text(QStringLiteral("DESMOV"));
+      }
+      v.reason = p.why;
+      v.package = discName;
+      v.vardat = p.version.vardat;
+      v.order = p.version.order;
+      v.rows = HeldRowsText(h.rows);
+      if (p.wasHere) {
+        bool same = false;
+        if (Outcome r = RowsAlreadyHere(Db(), p.here, h.rows, &same); !r) return r;
+        if (same) {
+          if (Outcome r = StoreIdMap(QStringLiteral("IDDOC"), id, true, p.version, p.here); !r) return r;
+          if (Outcome r = Settled(id); !r) return r;
+          continue;
+        }
+      }
+      if (p.action == PlannedDocument::Pair) {
+        QStringList told;
+        const Outcome applied = ApplyHeldVersion(company, v, &told);
+        if (applied) {
+          lastDocumentMap.reset();
+          report->notes << h.what + QStringLiteral(" variato dal trasmittente: sostituito");
+          continue;
+        }
+        if (applied.kind() != FailureKind::Refused) return applied;
+        v.pair = true;
+        v.reason = QStringLiteral("acquisto e autofattura collegati: la versione ricevuta attende quella dell'altro");
+        report->notes << h.what + QStringLiteral(" non sostituito: ") + applied.Message();
+      } else {
+        report->notes << h.what + QStringLiteral(": ") + p.why +
+                             QStringLiteral(", non sostituito (elenco \"Documenti variati in entrambe le sedi\")");
+      }
+      if (Outcome r = HoldReceivedVersion(company, v); !r) return r;
+    }
+    return Outcome::Success();
   }
 
   // The receiver's year: a document's dated columns are written as its
@@ -331,15 +418,6 @@ struct TransferImport::Impl {
     return m;
   }
 
-  // The sender changed what the package carries since it got it: a
-  // version of the sender's own, or one of this company's documents that
-  // the sender changed after it received it (else it is as this company
-  // sent it: FLAGTRASF 3, sent or received and not changed since).
-  static bool ChangedAtSender(const StoredMap& m, const TransferRow& row) {
-    if (m.own) return row.Value(QStringLiteral("FLAGTRASF")).toInt() != kMarkSent;
-    return m.version.vardat != row.Value(QStringLiteral("VARDAT")).toString();
-  }
-
   // A sales invoice written whose number (its protocol in the section and
   // year) the sales register already gives another document: told, in the
   // words the sales window refuses it with.
@@ -359,18 +437,6 @@ struct TransferImport::Impl {
                            .arg(find.Int(2));
     if (!find.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVIVA"), find.Error());
     return Outcome::Success();
-  }
-
-  // This company's own document the package names is not here as such
-  // (gone since it was sent, or of the other kind): the sender's document
-  // comes in as a document of its own, named; m then holds no mapping.
-  void NoOwnDocument(StoredMap* m, bool here, const QString& what) {
-    if (!m->own || here) return;
-    report->notes << what + QStringLiteral(": indicato come il documento %1 di questa sede, che non vi si trova: "
-                                           "importato come nuovo")
-                                .arg(m->dest.toLongLong());
-    *m = StoredMap{};
-    lastDocumentMap.reset();
   }
 
   // Inserts or updates a mapping; an unchanged mapping is not written.
@@ -419,6 +485,7 @@ struct TransferImport::Impl {
     *dest = NewGeneratorId(Db(), QStringLiteral("IDDOC"));
     if (*dest == 0) return Outcome::Failure(QStringLiteral("IDDOC %1: nuovo identificativo non disponibile").arg(id));
     lastDocumentMap.reset();
+    awaitedThisRun.insert(id);
     return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"),
                  QStringLiteral("IDDOC"), id, false, RowVersion{}, *dest, true);
   }
@@ -493,6 +560,10 @@ struct TransferImport::Impl {
   // the transfer has, the import stamp, the renumbered codes and ids.
   Outcome CopyImportedRow(TransferRow row, const QString& list) {
     const QString& table = row.table;
+    // A row of a document held beside the version here is kept as it would
+    // be written.
+    const qint64 theirs = row.columns.contains(QLatin1String("IDDOC")) ? row.Value(QStringLiteral("IDDOC")).toLongLong() : 0;
+    const auto holding = held.find(theirs);
     const QStringList target = CompanyColumns(table);
     const TRecParacon& par = company.Paracon();
     auto clear = [&](const QString& column) {
@@ -519,6 +590,10 @@ struct TransferImport::Impl {
     }
     SetReceiverDatedColumns(row, year);
     if (Outcome r = ApplyRemapList(row, list, true); !r) return r;
+    if (theirs != 0 && holding != held.end()) {
+      holding->rows << row;
+      return Outcome::Success();
+    }
     auto& [columns, sql] = inserts[table];
     if (sql.isEmpty() || columns != row.columns) {
       QStringList marks;
@@ -538,7 +613,7 @@ struct TransferImport::Impl {
       if (lastVatYear.isEmpty()) lastVatYear = YearStr(DateFromSql(row.Value(QStringLiteral("DATREG"))));
     }
     NoteWrittenPeriod(row);
-    if (table == QLatin1String("MOVCON")) return AddToBalances(MovconRow(row));
+    if (table == QLatin1String("MOVCON")) return AddToBalances(MovconRowOf(row));
     return Outcome::Success();
   }
 
@@ -548,25 +623,6 @@ struct TransferImport::Impl {
       if (row.columns.contains(QLatin1String(c)))
         key << QStringLiteral("%1=%2").arg(QLatin1String(c), row.Text(QLatin1String(c)));
     return key.join(QLatin1Char(' '));
-  }
-
-  static TMovconRow MovconRow(const TransferRow& row) {
-    TMovconRow m;
-    m.IDDOC = row.Value(QStringLiteral("IDDOC")).toLongLong();
-    m.IDRIG = row.Value(QStringLiteral("IDRIG")).toInt();
-    m.DATREG = DateFromSql(row.Value(QStringLiteral("DATREG")));
-    m.ANNO = row.Text(QStringLiteral("ANNO"));
-    m.MESE = row.Text(QStringLiteral("MESE"));
-    m.CODCENTRO = row.Text(QStringLiteral("CODCENTRO"));
-    m.KEYCONTO = row.Text(QStringLiteral("KEYCONTO"));
-    m.DARE = Currency::FromDouble(row.Value(QStringLiteral("DARE")).toDouble());
-    m.AVERE = Currency::FromDouble(row.Value(QStringLiteral("AVERE")).toDouble());
-    m.UNIPRO = row.Text(QStringLiteral("UNIPRO"));
-    m.NOTE = row.Text(QStringLiteral("NOTE"));
-    m.OKFISC = row.Value(QStringLiteral("OKFISC")).toInt() != 0;
-    m.OKINI = row.Value(QStringLiteral("OKINI")).toInt() != 0;
-    m.OKPROVV = row.Value(QStringLiteral("OKPROVV")).toInt();
-    return m;
   }
 
   // Runs fn on every row of a transfer table (a cursor: memory stays flat).
@@ -603,10 +659,13 @@ Outcome TransferImport::Open() {
   // content, could only lose changes.
   if (const QString fault = TransferNameFault(discName_); !fault.isEmpty())
     return Outcome::Failure(FailureKind::Refused, QStringLiteral("File specificato non valido !\n") + fault);
-  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_, &d->refused, receiverSite_); !r)
+  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_, &d->refused, receiverSite_,
+                                           &d->plan);
+      !r)
     return r;
-  if (Outcome r = ReadOwnOrigins(transfer_, receiverSite_, &d->ownDocuments); !r)
-    return FailureWithReason(QStringLiteral("File specificato non valido !"), r, QStringLiteral("\n"));
+  d->planFresh = true;
+  d->ownDocuments = d->plan.OwnDocuments();
+  d->discName = discName_;
   d->exported = TransferExportedAt(transfer_);
   if (Outcome r = CheckTransferNumberNotReused(company_.Connection(), discName_, d->exported); !r) return r;
   sender_ = Trimmed(transfer_.SelectValue(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'")));
@@ -912,6 +971,20 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   if (Outcome r = CheckTransferNumberNotReused(d->Db(), discName_, d->exported); !r) return r;
   if (Outcome r = d->versions.Read(d->Db(), discName_); !r) return failed(r);
   if (Outcome r = d->versions.OrderEarlierMappings(d->Db(), sender_); !r) return failed(r);
+  // The plan the package was checked on, unless the company changed since
+  // (another station wrote, or this import already ran): then built again
+  // and the payments judged on it again.
+  if (!d->planFresh || d->plan.Stale(d->Db())) {
+    if (Outcome r = d->plan.Build(d->Db(), transfer_, discName_, receiverSite_); !r) return failed(r);
+    d->plan.Refuse(d->refused);
+    if (const FailureText fault = CheckTransferPayments(d->Db(), transfer_, ReceiverPostingYear(d->Db()).amountDecimals, d->plan);
+        !fault.isEmpty())
+      return failed(FailureWithReason(QStringLiteral("File specificato non valido !"), fault, QStringLiteral("\n")));
+    d->ownDocuments = d->plan.OwnDocuments();
+  }
+  d->planFresh = false;
+  d->held.clear();
+  d->heldOrder.clear();
   // With the company's write lock held no commit of it is under way: what
   // a killed commit of two databases left is recognised now.
   RemoveOrphanSuperJournals(d->Db().FileName());
@@ -942,14 +1015,25 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // What the sender deleted goes first: a document it posted again under
   // the same id then arrives as new.
   if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), discName_,
-                                         &d->report->notes, &d->report->removed, progress, d->ownDocuments);
+                                         &d->report->notes, &d->report->removed, progress, d->ownDocuments,
+                                         d->plan.Bases());
       !r)
     return failed(r);
   d->lastDocumentMap.reset();
+  d->awaitedThisRun.clear();
+  {
+    QList<KeptDeletion> kept;
+    if (Outcome r = ReadKeptDeletions(d->Db(), &kept); !r) return failed(r);
+    d->anythingWaits = !kept.isEmpty() || HeldVersionsCount(d->Db()) > 0;
+  }
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   d->report->notes << d->versions.Notes(discName_);
+  if (const int waiting = HeldVersionsCount(d->Db()); waiting > 0) d->report->notes << HeldVersionsNote(waiting);
   if (const QString awaited = AwaitedDocumentsNote(d->Db()); !awaited.isEmpty()) d->report->notes << awaited;
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
+  // Which of this site's numbers the sender holds: its next export goes
+  // above them.
+  if (Outcome r = KeepNumbersReceiverHolds(company_, transfer_); !r) return failed(r);
   d->report->marks = d->written;
   if (d->lastVatId > 0)
     if (Outcome r = SetCompanyFlagValue(company_, d->lastVatYear, QStringLiteral("LAST.IDDOC.IVA.") + company_.OperatorCode(),
@@ -1006,53 +1090,79 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   // once (a year's journal outgrows the page cache, whose pages would be
   // written out and read back again for each line).
   progress.Phase(QStringLiteral("Importa movimenti iva ..."), 0);
+  // Each document as the plan says (transfer_plan.h): left out, held
+  // beside the version here, marked as here already, or written (over the
+  // version here it replaces).
+  const auto apply = [&](const PlannedDocument& p, TransferRow& row, const QString& what) -> Outcome {
+    const qint64 id = p.theirs;
+    switch (p.action) {
+      case PlannedDocument::Refused:
+        d->Refused(id, what);
+        return Outcome::Success();
+      case PlannedDocument::Deleted:
+        d->leftOut.insert(id);
+        d->report->notes << what + QStringLiteral(" non importato: cancellato dal trasmittente");
+        return Outcome::Success();
+      case PlannedDocument::Older:
+        return d->LeaveOutOlder(id, p.version, p.here, p.wasHere, what);
+      case PlannedDocument::Closed:
+        if (!p.why.isEmpty()) d->report->notes << what + QStringLiteral(" non importato: ") + p.why;
+        d->leftOut.insert(id);
+        return Outcome::Success();
+      case PlannedDocument::Conflict:
+      case PlannedDocument::Pair:
+        d->Hold(p, what);
+        return d->CopyImportedRow(row, QString::fromLatin1(p.vat ? kMovivaList : kGioconList));
+      case PlannedDocument::Same:
+        return d->StoreIdMap(QStringLiteral("IDDOC"), id, true, p.version, p.here);
+      case PlannedDocument::Replace: {
+        if (Outcome k = KeepJournalLineTicks(company_, p.here, &d->receiverTicks[p.here]); !k) return k;
+        DocumentEdit edit(company_, p.here, BookContent::Both);
+        const Outcome del = p.vat ? DeleteVatDocument(company_, edit, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+                                                      DocumentRemoval::Replaced)
+                                  : DeleteJournalEntry(company_, edit, nullptr, nullptr, DocumentRemoval::Replaced);
+        if (!del)
+          return FailureWithReason(QStringLiteral("%1 IDDOC=%2: eliminazione della versione precedente non riuscita")
+                                       .arg(p.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
+                                       .arg(p.here),
+                                   del);
+        d->report->notes << (p.vat ? QStringLiteral("Documento iva %1 variato dal trasmittente: sostituito")
+                                   : QStringLiteral("Movimento contabile %1 variato dal trasmittente: sostituito"))
+                                .arg(p.here);
+        break;
+      }
+      case PlannedDocument::New:
+        if (p.ownNotHere > 0)
+          d->report->notes << what + QStringLiteral(": indicato come il documento %1 di questa sede, che non vi si "
+                                                    "trova: importato come nuovo")
+                                         .arg(p.ownNotHere);
+        break;
+    }
+    // The sender's version stands: what an earlier package of it left
+    // waiting here is settled.
+    if (Outcome s = d->Settled(id); !s) return s;
+    qint64 dest = p.here;
+    // A link written earlier in this run may have kept it an id.
+    if (dest == 0 && d->awaitedThisRun.contains(id)) {
+      const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+      if (m.awaited) dest = m.dest.toLongLong();
+    }
+    if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
+    if (dest == 0) return Outcome::Failure(QStringLiteral("%1 %2: nuovo identificativo non disponibile").arg(p.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON")).arg(id));
+    if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, p.version, dest); !s) return s;
+    if (Outcome w = wizard(row.Value(p.vat ? QStringLiteral("IDTABPAG") : QStringLiteral("IDWIZAR")).toLongLong(), p.version);
+        !w)
+      return w;
+    if (Outcome w = d->CopyImportedRow(row, QString::fromLatin1(p.vat ? kMovivaList : kGioconList)); !w) return w;
+    return p.vat ? d->TellRepeatedSalesNumber(dest) : Outcome::Success();
+  };
   Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
-    const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
-    const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
     const QString what = QStringLiteral("Documento iva %1 del %2 (%3)")
-                             .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
+                             .arg(row.Text(QStringLiteral("NRDOC")),
+                                  DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
-    if (d->Refused(id, what)) return Outcome::Success();
-    StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
-    if (d->DeletedBySender(id, m, what)) return Outcome::Success();
-    if (m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
-    // A link received before it kept it an id.
-    const qint64 awaited = m.awaited ? m.dest.toLongLong() : 0;
-    if (m.awaited) m = StoredMap{};
-    d->NoOwnDocument(&m, m.own && exists(QStringLiteral("MOVIVA"), m.dest.toLongLong()), what);
-    qint64 dest = m.found ? m.dest.toLongLong() : awaited;
-    bool here = exists(QStringLiteral("MOVIVA"), dest);
-    const bool changed = here && Impl::ChangedAtSender(m, row);
-    if (m.found && !m.own && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
-    const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
-    bool closed = false;
-    if (Outcome c = consolidated(date, &closed); !c) return c;
-    if (closed) {
-      if (!here || changed)
-        d->report->notes << QStringLiteral("Documento iva %1 del %2 (%3) non importato: periodo iva già consolidato")
-                                .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
-                                .arg(id);
-      d->leftOut.insert(id);
-      return Outcome::Success();
-    }
-    if (changed) {
-      if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
-      if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
-                                          DocumentRemoval::Replaced);
-          !del)
-        return FailureWithReason(
-            QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
-      here = false;
-      d->report->notes << QStringLiteral("Documento iva %1 variato dal trasmittente: sostituito").arg(dest);
-    }
-    if (here) return d->StoreIdMap(QStringLiteral("IDDOC"), id, true, version, dest);
-    if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
-    if (dest == 0) return Outcome::Failure(QStringLiteral("MOVIVA %1: nuovo identificativo non disponibile").arg(id));
-    if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
-    if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), version); !w) return w;
-    if (Outcome w = d->CopyImportedRow(row, QString::fromLatin1(kMovivaList)); !w) return w;
-    return d->TellRepeatedSalesNumber(dest);
+    return apply(d->plan.Of(id, true, row.Value(QStringLiteral("VARDAT"))), row, what);
   });
   if (!r) return r;
 
@@ -1063,43 +1173,20 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   r = d->ForEachRow(QStringLiteral("GIOCON"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
     if (d->leftOut.contains(id)) return Outcome::Success();
-    const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
     const bool journalOnly = row.Value(QStringLiteral("OKIVA")).toInt() == 0;
     const QString what = QStringLiteral("Movimento contabile del %1 (%2)")
                              .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
+    if (journalOnly) return apply(d->plan.Of(id, false, row.Value(QStringLiteral("VARDAT"))), row, what);
+    // A VAT document's journal part goes as its document went (one the
+    // rule refuses alone, without its document, goes alone).
     if (d->Refused(id, what)) return Outcome::Success();
-    StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
-    if (journalOnly && d->DeletedBySender(id, m, what)) return Outcome::Success();
-    if (journalOnly && m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
-    const qint64 awaited = journalOnly && m.awaited ? m.dest.toLongLong() : 0;
-    if (journalOnly && m.awaited) m = StoredMap{};
-    if (journalOnly)
-      d->NoOwnDocument(&m,
-                       m.own && exists(QStringLiteral("GIOCON"), m.dest.toLongLong()) &&
-                           !exists(QStringLiteral("MOVIVA"), m.dest.toLongLong()),
-                       what);
-    qint64 dest = m.found ? m.dest.toLongLong() : awaited;
-    bool here = exists(QStringLiteral("GIOCON"), dest);
-    if (journalOnly && m.found && !m.own && d->versions.Older(vardat, m.version))
-      return d->LeaveOutOlder(id, m, dest, here, what);
-    const RowVersion version = d->versions.Kept(vardat, m.own ? RowVersion{} : m.version, m.found && !m.own);
-    if (here && journalOnly && Impl::ChangedAtSender(m, row)) {
-      if (Outcome k = KeepJournalLineTicks(company_, dest, &d->receiverTicks[dest]); !k) return k;
-      if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
-        return FailureWithReason(
-            QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita").arg(dest), del);
-      here = false;
-      d->report->notes << QStringLiteral("Movimento contabile %1 variato dal trasmittente: sostituito").arg(dest);
-    }
-    if (here) return journalOnly ? d->StoreIdMap(QStringLiteral("IDDOC"), id, true, version, dest) : Outcome::Success();
-    if (journalOnly) {
-      if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
-      if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: nuovo identificativo non disponibile").arg(id));
-      if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
-    }
-    if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: documento iva non importato").arg(id));
-    if (Outcome w = wizard(row.Value(QStringLiteral("IDWIZAR")).toLongLong(), version); !w) return w;
+    if (d->held.contains(id)) return d->CopyImportedRow(row, QString::fromLatin1(kGioconList));
+    const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+    const qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    if (dest <= 0) return Outcome::Failure(QStringLiteral("GIOCON %1: documento iva non importato").arg(id));
+    if (exists(QStringLiteral("GIOCON"), dest)) return Outcome::Success();
+    if (Outcome w = wizard(row.Value(QStringLiteral("IDWIZAR")).toLongLong(), m.version); !w) return w;
     return d->CopyImportedRow(row, QString::fromLatin1(kGioconList));
   });
   if (!r) return r;
@@ -1127,6 +1214,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     return d->ForEachRow(table, order, [&](TransferRow& row) -> Outcome {
       const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
       if (d->leftOut.contains(id)) return Outcome::Success();
+      if (d->held.contains(id)) return d->CopyImportedRow(row, QString::fromLatin1(spec.list));
       const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
       const qint64 dest = m.found ? m.dest.toLongLong() : 0;
       if (dest <= 0 || m.notImport) return Outcome::Success();
@@ -1141,7 +1229,8 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   for (auto it = d->receiverTicks.cbegin(); it != d->receiverTicks.cend(); ++it)
     if (Outcome w = RestoreJournalLineTicks(company_, it.key(), it.value()); !w) return w;
   if (Outcome w = d->openItems.Settle(company_); !w) return w;
-  return d->ApplyBalanceMoves();
+  if (Outcome w = d->ApplyBalanceMoves(); !w) return w;
+  return d->SettleHeld();
 }
 
 

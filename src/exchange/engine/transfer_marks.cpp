@@ -11,6 +11,7 @@
 #include "data/document_digests.h"
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/sent_versions.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
@@ -252,6 +253,9 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
   // documents it carries that are gone since (only a document found
   // changed may be), for the next one.
   if (Outcome r = MarkSentDeletions(db, mark); !r) return r;
+  // What took the mark, as it went out: what the receiver's next package
+  // says it received is measured against it.
+  if (Outcome r = RecordSentVersions(db, kind, TransferNumberOf(transfer)); !r) return r;
   if (changedDocuments > 0)
     if (Outcome r = RecordDeletionsOfSent(company); !r) return r;
   *changed = changedDocuments;

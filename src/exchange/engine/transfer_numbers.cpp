@@ -2,10 +2,16 @@
 
 #include <QRegularExpression>
 
+#include <QHash>
+
+#include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
+#include "data/prepared_statements.h"
 #include "exchange/engine/transfer_table_check.h"
+#include "exchange/engine/transfer_validation.h"
+#include "ledger/engine/company_flags.h"
 
 namespace crv {
 
@@ -126,6 +132,55 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
                               .arg(serial, Moment(reused->value(1)), reused->value(0).toString().trimmed(),
                                    Moment(reused->value(2)), Moment(exported))
                               .arg(highest, 5, 10, QLatin1Char('0')));
+}
+
+Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer) {
+  return MakeTransferTableAsCompany(transfer, QString::fromLatin1(kReceivedPackagesTable));
+}
+
+Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended) {
+  *appended = 0;
+  Prepared copy(transfer, QStringLiteral("INSERT OR IGNORE INTO main.IMP_DISCH (DISCNAME, VARDAT) SELECT DISCNAME, "
+                                         "VARDAT FROM co.IMP_DISCH ORDER BY DISCNAME"));
+  if (!copy.Execute({})) return FailureWithReason(QStringLiteral("Tabella IMP_DISCH"), copy.Error());
+  *appended = int(copy.Changes());
+  return Outcome::Success();
+}
+
+Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer) {
+  if (TableColumns(transfer, QString::fromLatin1(kReceivedPackagesTable)).isEmpty()) return Outcome::Success();
+  QList<QVariantList> rows;
+  if (!transfer.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
+    return FailureWithReason(QStringLiteral("IMP_DISCH"), transfer.LastError());
+  QHash<QString, int> highest;
+  for (const QVariantList& row : rows) {
+    QString serial;
+    int number = 0;
+    if (ParseTransferName(row.value(0).toString(), &serial, &number))
+      highest[serial.toUpper()] = qMax(highest.value(serial.toUpper()), number);
+  }
+  for (auto it = highest.cbegin(); it != highest.cend(); ++it) {
+    int held = 0;
+    if (Outcome r = ReadNumberReceiversHold(company.Connection(), it.key(), &held); !r) return r;
+    if (it.value() <= held) continue;
+    if (Outcome r = SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kHeldTransferFlag) + it.key(),
+                                        QString(), double(it.value()));
+        !r)
+      return r;
+  }
+  return Outcome::Success();
+}
+
+Outcome ReadNumberReceiversHold(TMAdoConnection& company, const QString& serial, int* held) {
+  *held = 0;
+  bool read = false;
+  const QVariant value = company.SelectValue(QStringLiteral("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '*' AND "
+                                                            "FLAGNAME = ?"),
+                                             {QString::fromLatin1(kHeldTransferFlag) + serial.trimmed().toUpper()},
+                                             &read);
+  if (!read) return FailureWithReason(QStringLiteral("FLAGVALUE"), company.LastError());
+  *held = value.toInt();
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 
 namespace crv {
 
+class CompanyContext;
 class TMAdoConnection;
 
 // A transfer is named by its sender's installation serial and its number
@@ -61,5 +62,29 @@ FailureText CheckTransferMoment(TMAdoConnection& transfer);
 // number of that sender imported here, above which the sender sends its
 // documents again.
 Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported);
+
+// Every package names the packages its sender imported (the transfer's
+// table IMP_DISCH, made from the company's, the program's own columns left
+// out): a sender restored from a backup no longer knows the numbers it
+// sent since, and learns from its receiver's next package which of them
+// the receiver holds, so that its next export takes the first number the
+// receiver can take. A receiver of an earlier release ignores the table.
+inline constexpr char kReceivedPackagesTable[] = "IMP_DISCH";
+// FLAGVALUE rows (year "*"), one per installation serial: the highest
+// number of its transfers a receiver said it imported.
+inline constexpr char kHeldTransferFlag[] = "TRASF.PRESSO.";
+
+// The sender's side: the table made (a template of an earlier release
+// lacks it), and the company's rows (attached as "co") copied; appended:
+// how many.
+Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer);
+Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended);
+
+// The receiver's side, inside the import's transaction: for each serial the
+// package's table names, the highest number kept, never lowered.
+Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer);
+// The highest number of serial's transfers a receiver said it holds (0
+// when none said it).
+Outcome ReadNumberReceiversHold(TMAdoConnection& company, const QString& serial, int* held);
 
 }  // namespace crv

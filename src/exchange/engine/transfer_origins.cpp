@@ -4,6 +4,8 @@
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "data/schema/upkeep_columns.h"
+#include "exchange/engine/sent_versions.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_validation.h"
 
@@ -22,6 +24,44 @@ QStringList Carried(TMAdoConnection& db, const QString& schema) {
   for (const QVariantList& r : rows)
     if (!own.contains(r[0].toString().toUpper())) columns << r[0].toString().toUpper();
   return columns;
+}
+
+// What a document is: "MOVIVA" with its register, "GIOCON" a journal entry
+// alone; as its header has it, else (gone) as its deletion describes it.
+// Empty when neither is found. wentOut: its header bears a transfer's mark
+// (FLAGTRASF 2 to 4), or its deletion was recorded (only one that went
+// out is).
+struct DocumentKind {
+  QString table, TIPOREG;
+  bool wentOut = false;
+  bool Found() const { return !table.isEmpty(); }
+  bool operator==(const DocumentKind& o) const { return table == o.table && TIPOREG == o.TIPOREG; }
+};
+
+bool ReadKind(TMAdoConnection& db, qint64 id, bool withDeletions, DocumentKind* out) {
+  *out = DocumentKind{};
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT TRIM(TIPOREG), COALESCE(FLAGTRASF, 0) FROM MOVIVA WHERE IDDOC = ?"), {id}, &rows))
+    return false;
+  if (!rows.isEmpty()) {
+    *out = {QStringLiteral("MOVIVA"), rows[0][0].toString(), rows[0][1].toInt() >= 2};
+    return true;
+  }
+  if (!db.Select(QStringLiteral("SELECT COALESCE(OKIVA, 0), COALESCE(FLAGTRASF, 0) FROM GIOCON WHERE IDDOC = ?"), {id},
+                 &rows))
+    return false;
+  if (!rows.isEmpty()) {
+    *out = {rows[0][0].toInt() == 0 ? QStringLiteral("GIOCON") : QStringLiteral("GIOCON IVA"), QString(),
+            rows[0][1].toInt() >= 2};
+    return true;
+  }
+  if (!withDeletions || TableColumns(db, QString::fromLatin1(kDeletionsTable)).isEmpty()) return true;
+  if (!db.Select(QStringLiteral("SELECT TRIM(TABNAME), TRIM(TIPOREG) FROM MOVCANC WHERE IDDOC = ?"), {id}, &rows))
+    return false;
+  if (!rows.isEmpty())
+    *out = {rows[0][0].toString(),
+            rows[0][0].toString() == QLatin1String("MOVIVA") ? rows[0][1].toString() : QString(), true};
+  return true;
 }
 
 }  // namespace
@@ -50,7 +90,7 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended) {
   return Outcome::Success();
 }
 
-FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer) {
+FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer, const QString& receiverSite) {
   if (TableColumns(transfer, kTable).isEmpty()) return {};
   if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
@@ -67,7 +107,60 @@ FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& tran
                         QStringLiteral("FILIALE=%1 TABNAME=%2 ORIGID=%3")
                             .arg(wrong[0][0].toString(), wrong[0][1].toString(), wrong[0][2].toString()),
                         QStringLiteral("provenienza del documento %1 non valida").arg(wrong[0][3].toString()));
+  const QString site = receiverSite.trimmed();
+  if (site.isEmpty()) return {};
+  // The rows that name this site's own documents.
+  const QString sender = transfer.SelectValue(QStringLiteral("SELECT TRIM(SEDE) FROM INFO WHERE COD = '01'")).toString();
+  QList<QVariantList> own;
+  if (!transfer.Select(QStringLiteral("SELECT FILIALE, TABNAME, ORIGID, DESTID, VARDAT, (SELECT count(*) FROM %1 AS t "
+                                      "WHERE TRIM(t.FILIALE) = TRIM(o.FILIALE) AND t.ORIGID = o.ORIGID) FROM %1 AS o "
+                                      "WHERE TRIM(o.FILIALE) = ? ORDER BY o.ORIGID")
+                           .arg(kTable),
+                       {site}, &own))
+    return ReasonWith(QStringLiteral("tabella %1 non leggibile").arg(kTable), transfer.LastError());
+  for (const QVariantList& row : own) {
+    const qint64 ours = row[2].toLongLong(), theirs = row[3].toLongLong();
+    const QString key = QStringLiteral("FILIALE=%1 TABNAME=%2 ORIGID=%3").arg(row[0].toString(), row[1].toString()).arg(ours);
+    const auto fault = [&](const QString& what) {
+      return PackageFault(kTable, QStringLiteral("ORIGID"), key,
+                          QStringLiteral("il documento %1 di questa sede ").arg(ours) + what);
+    };
+    if (row[5].toInt() > 1) return fault(QStringLiteral("è indicato da più righe"));
+    DocumentKind here, carried;
+    if (!ReadKind(company, ours, true, &here))
+      return ReasonWith(QStringLiteral("tabella %1 della ditta non leggibile").arg(kTable), company.LastError());
+    if (!ReadKind(transfer, theirs, true, &carried))
+      return ReasonWith(QStringLiteral("tabella %1 non leggibile").arg(kTable), transfer.LastError());
+    // Sent to that sender: in the version the row names, where this site
+    // recorded its sends; else (sent by an earlier release) as its marks say.
+    bool sent = false, recorded = false;
+    const QString version = row[4].toString().trimmed();
+    if (const Outcome r = WasSentWith(company, ours, sender, version, &sent, &recorded); !r)
+      return ReasonWith(QStringLiteral("tabella MOVINVII della ditta non leggibile"), r.Reason());
+    if (!recorded) sent = here.wentOut;
+    if (!sent)
+      return fault(recorded ? QStringLiteral("non è stato inviato al trasmittente nella versione %1").arg(version)
+                            : QStringLiteral("non è stato inviato al trasmittente"));
+    if (here.Found() && carried.Found() && !(here == carried))
+      return fault(here.table == carried.table ? QStringLiteral("è del registro %1, il documento %2 del registro %3")
+                                                     .arg(here.TIPOREG)
+                                                     .arg(theirs)
+                                                     .arg(carried.TIPOREG)
+                                               : QStringLiteral("è di altro tipo del documento %1").arg(theirs));
+  }
   return {};
+}
+
+Outcome ReadOriginBases(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, QString>* out) {
+  out->clear();
+  if (receiverSite.trimmed().isEmpty() || TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
+  Prepared read(
+      transfer,
+      QStringLiteral("SELECT DESTID, VARDAT FROM %1 WHERE TRIM(FILIALE) = ? AND TABNAME = 'IDDOC'").arg(kTable));
+  if (!read.Query({receiverSite.trimmed()})) return FailureWithReason(kTable, read.Error());
+  for (; read.Row(); read.Next()) out->insert(read.Int(0), read.Value(1).isNull() ? QString() : read.Text(1));
+  if (!read.Error().isEmpty()) return FailureWithReason(kTable, read.Error());
+  return Outcome::Success();
 }
 
 Outcome ReadOwnOrigins(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, qint64>* out) {

@@ -36,13 +36,26 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended);
 // The receiver's side.
 
 // The first fault of the package's table ("" when there is none, or no
-// table): its columns, key and values against the company's table, and
-// no document of the package said to come from two places.
-FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer);
+// table): its columns, key and values against the company's table, no
+// document of the package said to come from two places, and each row that
+// names one of receiverSite's own documents naming one this site sent to
+// the sender (in the version the row says the sender received, where the
+// sends are recorded: sent_versions.h), of the kind and register of the
+// package's document, named by no other row. An origin the receiver would
+// read as its own document otherwise replaces or removes a document the
+// sender has no right to name.
+FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer,
+                                 const QString& receiverSite = {});
 
 // The package's ids of receiverSite's own documents: package id ->
 // receiver's id. Empty when the package has no table or no row of that
 // site (or the site is empty).
 Outcome ReadOwnOrigins(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, qint64>* out);
+
+// The version of each of receiverSite's documents the sender had received
+// when it made the package (its VARDAT, this site's change stamp; empty
+// when the sender's map holds none): package id -> stamp, for the rows
+// ReadOwnOrigins reads.
+Outcome ReadOriginBases(TMAdoConnection& transfer, const QString& receiverSite, QHash<qint64, QString>* out);
 
 }  // namespace crv

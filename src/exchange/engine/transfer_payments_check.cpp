@@ -15,6 +15,7 @@
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_origins.h"
+#include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_validation.h"
 
@@ -28,14 +29,7 @@ Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); 
 
 QString Fault(const AgreementFault& f) { return PackageFault(f.table, f.column, f.row, f.what); }
 
-// A stored mapping of a sender's document id.
-struct Mapping {
-  bool found = false;
-  qint64 dest = 0;
-  bool awaited = false;  // an id kept for a document a received link named
-  bool own = false;      // no mapping: the package says it is this company's own
-  RowVersion version;
-};
+using Mapping = DocumentMapping;
 
 // What this company holds of the sender's documents: the id each maps to
 // (a document not received has none), and its lines and instalments.
@@ -48,21 +42,8 @@ class ReceiverSide {
     auto it = mapped_.constFind(theirs);
     if (it != mapped_.constEnd()) return *it;
     Mapping m;
-    Prepared read(db_, QStringLiteral("SELECT DESTID, NRTRASF, VARDAT FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = "
-                                      "'IDDOC' AND ORIGID = ?"));
-    if (!read.Query({sender_, theirs})) {
-      Failed(QStringLiteral("IMP_IDDOC"), read.Error());
-    } else if (read.Row()) {
-      m.found = true;
-      m.dest = read.Int(0);
-      m.awaited = !read.Value(1).isNull() && read.Int(1) == 0 && m.dest > 0;
-      m.version = {read.Value(2).toString(), read.Value(1).toLongLong()};
-    }
-    if ((!m.found || m.awaited) && own_.contains(theirs)) {
-      m = Mapping{};
-      m.found = m.own = true;
-      m.dest = own_.value(theirs);
-    }
+    if (const Outcome r = LookupDocumentMapping(db_, sender_, own_, theirs, &m); !r)
+      Failed(QStringLiteral("IMP_IDDOC"), r.Reason());
     return *mapped_.insert(theirs, m);
   }
 
@@ -193,6 +174,16 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
                                   const QString& receiverSite) {
   TRecParacon paracon;
   if (ReadParacon(company, QStringLiteral("01"), &paracon) && paracon.openItemsOff) return {};
+  TransferPlan plan;
+  if (const Outcome r = plan.Build(company, received, QFileInfo(received.FileName()).fileName(), receiverSite); !r)
+    return ReasonWith(QStringLiteral("tabelle della ditta non leggibili"), r.Reason());
+  return CheckTransferPayments(company, received, amountDecimals, plan);
+}
+
+FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals,
+                                  const TransferPlan& plan) {
+  TRecParacon paracon;
+  if (ReadParacon(company, QStringLiteral("01"), &paracon) && paracon.openItemsOff) return {};
   // The lines, by operation.
   std::map<qint64, std::vector<PaymentLinePart>> operations;
   {
@@ -206,14 +197,12 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
                                                r[4].toString(), Amount(r[5]), Amount(r[6]), Amount(r[7]),
                                                Amount(r[8])});
   }
-  // Each header with the stamp of the document it hangs on.
+  // Each header, and whether the document it hangs on is carried.
   QList<QVariantList> headers;
   if (!received.Select(
           QStringLiteral("SELECT p.IDDOC, p.TIPOOPE, p.OKMOVIVA, p.TOTDOC, p.TOTINC, p.TOTPAG, "
                          "p.TOTINSOLUTO, p.TOTSTORNI, p.ANTICIPO, EXISTS (SELECT 1 FROM MOVIVA AS m WHERE "
-                         "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC), "
-                         "CASE WHEN p.OKMOVIVA <> 0 THEN (SELECT m.VARDAT FROM MOVIVA AS m WHERE m.IDDOC = "
-                         "p.IDDOC) ELSE (SELECT g.VARDAT FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) END "
+                         "m.IDDOC = p.IDDOC), EXISTS (SELECT 1 FROM GIOCON AS g WHERE g.IDDOC = p.IDDOC) "
                          "FROM NEWPAG AS p ORDER BY p.IDDOC"),
           {}, &headers))
     return PackageUnreadable(QStringLiteral("NEWPAG"), QStringLiteral("IDDOC"), received.LastError());
@@ -252,23 +241,12 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
       return PackageUnreadable(QStringLiteral("NEWPART"), QStringLiteral("IDDOC"), received.LastError());
     for (const QVariantList& i : items) carried.insert(i[0].toLongLong());
   }
-  QList<QVariantList> deleted;
-  if (!TableColumns(received, QString::fromLatin1(kDeletionsTable)).isEmpty() &&
-      !received.Select(QStringLiteral("SELECT IDDOC FROM MOVCANC"), {}, &deleted))
-    return PackageUnreadable(QString::fromLatin1(kDeletionsTable), QStringLiteral("IDDOC"), received.LastError());
   if (operations.empty() && headers.isEmpty() && carried.isEmpty()) return {};
 
-  QList<QVariantList> site;
-  received.Select(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'"), {}, &site);
-  QHash<qint64, qint64> own;
-  if (const Outcome r = ReadOwnOrigins(received, receiverSite, &own); !r) return r.Reason();
-  ReceiverSide here(company, site.value(0).value(0).toString().trimmed(), own);
-  // The package is judged with what it carries applied in order, as the
-  // import applies it: this package's number orders its versions against
-  // those received before (transfer_import_versions.h).
-  SenderVersions versions;
-  if (const Outcome r = versions.Read(company, QFileInfo(received.FileName()).fileName()); !r)
-    return ReasonWith(QStringLiteral("tabella IMP_DISCH della ditta non leggibile"), r.Reason());
+  ReceiverSide here(company, plan.Sender(), plan.OwnDocuments());
+  // The package is judged with what it carries applied as the import
+  // applies it: the plan's (transfer_plan.h).
+  const SenderVersions& versions = plan.Versions();
   here.JudgeVersionsBy(&versions);
   // What a version that a package not imported yet may have changed or
   // deleted settles is not held against the others (the receiver holds it
@@ -276,30 +254,24 @@ FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& rec
   // package's, when one numbered after it is missing, and the company's.
   const bool packageStale = versions.Order() > 0 && versions.MayBeStale(versions.Order());
 
-  // The operations the import leaves out (deleted by the sender in a later
-  // package received before this one; older than the version here), and
-  // the company's operations it takes away: those the package brings again,
+  // The operations the import leaves out (the plan's: deleted by the
+  // sender in a later package received before this one, older than the
+  // version here, held beside a version changed here...), and the
+  // company's operations it takes away: those the package brings again,
   // those whose deletion it carries or an earlier one left listed here.
   QSet<qint64> leftOut, skipped;
   for (const QVariantList& h : headers) {
     const qint64 id = h[0].toLongLong();
-    const Mapping m = here.Map(id);
-    if (m.found && m.dest == kDeletedBySender && versions.BeforeDeletion(m.version.order)) {
+    const PlannedDocument* d = plan.Find(id);
+    if (!d) continue;
+    if (d->LeftOut()) {
       leftOut.insert(id);
       continue;
     }
-    if (m.dest <= 0 || m.awaited) continue;
-    if (!m.own && h[11].toString() != m.version.vardat && versions.Older(h[11], m.version)) {
-      leftOut.insert(id);
-      continue;
-    }
-    skipped.insert(m.dest);
+    if (d->wasHere) skipped.insert(d->here);
   }
-  for (const QVariantList& d : deleted) {
-    const Mapping m = here.Map(d[0].toLongLong());
-    const bool later = versions.Order() > 0 && !m.own && m.version.order > versions.Order();
-    if (m.dest > 0 && !m.awaited && !later) skipped.insert(m.dest);
-  }
+  for (const PlannedDeletion& d : plan.Deletions())
+    if (d.here > 0 && !d.later) skipped.insert(d.here);
   skipped.unite(here.KeptDeletions());
   if (!here.Failure().isEmpty()) return here.Failure();
 

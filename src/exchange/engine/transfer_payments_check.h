@@ -9,6 +9,7 @@
 namespace crv {
 
 class TMAdoConnection;
+class TransferPlan;
 
 // Each operation of the package against the instalments it settles: those
 // of a document the package carries as the package has them, those of a
@@ -32,5 +33,9 @@ class TMAdoConnection;
 // none (and when the company keeps no open items: it takes none of them).
 FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals,
                                   const QString& receiverSite = {});
+// The same with the package's plan (transfer_plan.h) already built: what
+// the import leaves out, replaces and removes is the plan's.
+FailureText CheckTransferPayments(TMAdoConnection& company, TMAdoConnection& received, int amountDecimals,
+                                  const TransferPlan& plan);
 
 }  // namespace crv

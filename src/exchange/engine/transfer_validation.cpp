@@ -18,6 +18,7 @@
 #include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_payments_check.h"
+#include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
 
@@ -131,7 +132,7 @@ FailureText IntegrityFault(TMAdoConnection& db) {
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
                       const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused,
-                      const QString& receiverSite);
+                      const QString& receiverSite, TransferPlan* plan);
 
 // The first fault of the rows: dated inside the period, every row with its
 // header and the codes it names.
@@ -179,6 +180,16 @@ bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table
              .toInt() > 0;
 }
 
+Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has) {
+  bool read = false;
+  *has = company
+             .SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table},
+                          &read)
+             .toInt() > 0;
+  if (!read) return FailureWithReason(table, company.LastError());
+  return Outcome::Success();
+}
+
 Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table) {
   if (HasTableIn(transfer, QStringLiteral("main"), table)) return Outcome::Success();
   const QString sql = transfer
@@ -211,7 +222,7 @@ FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfe
 }
 
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
-                                 QMap<qint64, QString>* refused, const QString& receiverSite) {
+                                 QMap<qint64, QString>* refused, const QString& receiverSite, TransferPlan* plan) {
   if (refused) refused->clear();
   const QString name = QFileInfo(path).fileName();
   // A refusal keeps the kind of a read that failed (a file another station holds is busy).
@@ -234,7 +245,7 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   // its own beside the tables' checks (the file is this run's own copy and
   // nobody writes it); its fault still comes first.
   std::future<std::optional<FailureText>> integrity = Beside(path, IntegrityFault);
-  const Outcome rest = CheckContents(company, transfer, refuseIn, refused, receiverSite);
+  const Outcome rest = CheckContents(company, transfer, refuseIn, refused, receiverSite, plan);
   if (const FailureText fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
     return refuse(ReasonWith(name + QStringLiteral(": controllo di integrità non superato"), fault));
   return rest;
@@ -244,7 +255,7 @@ namespace {
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
                       const std::function<Outcome(const FailureText&)>& refuseIn, QMap<qint64, QString>* refused,
-                      const QString& receiverSite) {
+                      const QString& receiverSite, TransferPlan* plan) {
   bool ok = false;
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
@@ -279,14 +290,23 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
     if (const FailureText v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
   if (const FailureText v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
-  if (const FailureText v = CheckReceivedOrigins(company, transfer); !v.isEmpty()) return refuseIn(v);
+  if (const FailureText v = CheckReceivedOrigins(company, transfer, receiverSite); !v.isEmpty()) return refuseIn(v);
+  if (const FailureText v = CheckCarriedTable(company, transfer, QString::fromLatin1(kReceivedPackagesTable));
+      !v.isEmpty())
+    return refuseIn(v);
   if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
-  if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals, receiverSite);
-      !fault.isEmpty())
-    return refuseIn(fault);
-  if (const FailureText fault = CheckAwaitedArrivals(company, transfer); !fault.isEmpty()) return refuseIn(fault);
   std::optional<PackageDocumentsCheck> answered = judged.get();
   if (!answered) answered = CheckTransferDocuments(transfer, year);
+  // What the package does, document by document, as the import will do
+  // it: its payments are judged on it (the import writes by it).
+  TransferPlan own;
+  TransferPlan& planned = plan ? *plan : own;
+  if (const Outcome r = planned.Build(company, transfer, QFileInfo(transfer.FileName()).fileName(), receiverSite); !r)
+    return refuseIn(ReasonWith(QStringLiteral("tabelle della ditta non leggibili"), r.Reason()));
+  if (refused) planned.Refuse(answered->refused);
+  if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals, planned); !fault.isEmpty())
+    return refuseIn(fault);
+  if (const FailureText fault = CheckAwaitedArrivals(company, transfer); !fault.isEmpty()) return refuseIn(fault);
   if (const FailureText fault = refused ? answered->packageFault : answered->First(); !fault.isEmpty())
     return refuseIn(fault);
   if (refused) *refused = answered->refused;

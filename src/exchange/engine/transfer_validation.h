@@ -7,6 +7,7 @@
 namespace crv {
 
 class TMAdoConnection;
+class TransferPlan;
 
 // A received transfer database is never trusted. Before anything is asked
 // or written it must be an SQLite file (a Jet file of an older installation
@@ -39,15 +40,21 @@ class TMAdoConnection;
 // checks on transfer (path is the run's own unpacked copy, which nobody
 // writes); the fault answered is still the first in the order above.
 // receiverSite: this installation's site, whose own documents the package
-// may name (transfer_origins.h).
+// may name (transfer_origins.h). plan, when given, gets the plan the
+// payments were judged on (transfer_plan.h), the refused documents marked.
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
-                                 QMap<qint64, QString>* refused = nullptr, const QString& receiverSite = {});
+                                 QMap<qint64, QString>* refused = nullptr, const QString& receiverSite = {},
+                                 TransferPlan* plan = nullptr);
 
 // The columns of a table, in order (empty when it is missing).
 QStringList TableColumns(TMAdoConnection& db, const QString& table);
 // Whether the database attached as schema ("main" the connection's own)
 // has the table.
 bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
+// Whether the company has a table the upkeep adds as it opens (a company
+// it has not reached yet lacks it); a read that failed is a failure (a
+// busy company is busy, not "no table").
+Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has);
 
 // A transfer database being written (the company attached as "co") whose
 // template lacks the table gets it as the company holds it, the program's

@@ -14,6 +14,7 @@
 #include "common/dates.h"
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_parameters.h"
@@ -111,6 +112,7 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
   // Not a mirror: a template of an earlier release lacks it.
   if (Outcome r = OpenDeletionsTable(db_); !r) return Fail(r.Message());
   if (Outcome r = OpenOriginsTable(db_); !r) return Fail(r.Message());
+  if (Outcome r = OpenReceivedPackagesTable(db_); !r) return Fail(r.Message());
   // A working file, checked whole once closed and thrown away on any
   // failure: its commits need not survive a power cut.
   db_.Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
@@ -544,6 +546,17 @@ Outcome TransferWriter::CopyOrigins() {
   if (Outcome r = crv::CopyOrigins(db_, &copied); !r) return Fail(r.Message());
   if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   appended_[QString::fromLatin1(kOriginsTable)] += copied;
+  return Outcome::Success();
+}
+
+Outcome TransferWriter::CopyReceivedPackages() {
+  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  NestedTransaction tx(db_, TransactionStart::Deferred);
+  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
+  int copied = 0;
+  if (Outcome r = crv::CopyReceivedPackages(db_, &copied); !r) return Fail(r.Message());
+  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
+  appended_[QString::fromLatin1(kReceivedPackagesTable)] += copied;
   return Outcome::Success();
 }
 

@@ -74,6 +74,8 @@ class TransferWriter {
   // in by an import (transfer_origins.h): their receiver that sent them
   // takes them as its own.
   Outcome CopyOrigins();
+  // The packages the company imported (transfer_numbers.h).
+  Outcome CopyReceivedPackages();
   // The rows an account key names: a customer ("C-"), a supplier ("F-")
   // or a sub-account with its account, its group and its description.
   Outcome CopyAccountChain(const QString& key);

@@ -15,6 +15,8 @@ QTableWidget* MakeListTable(QWidget* parent, const QStringList& titles) {
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->verticalHeader()->hide();
   list->horizontalHeader()->setStretchLastSection(true);
+  // Rows are chosen whole: Tab goes on to the buttons.
+  list->setTabKeyNavigation(false);
   return list;
 }
 

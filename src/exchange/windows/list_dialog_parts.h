@@ -11,7 +11,7 @@ class QWidget;
 namespace crv {
 
 // The list "Lista": one row selected at a time, not editable, its last
-// column stretched.
+// column stretched, left with Tab.
 QTableWidget* MakeListTable(QWidget* parent, const QStringList& titles);
 
 // The list shows rows, the first selected.

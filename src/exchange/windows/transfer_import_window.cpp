@@ -21,6 +21,7 @@
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/windows/awaited_payments_window.h"
+#include "exchange/windows/held_versions_window.h"
 #include "exchange/windows/transfer_dialogs.h"
 #include "exchange/windows/transfer_import_resolver.h"
 #include "exchange/windows/transfer_source_dialog.h"
@@ -114,6 +115,7 @@ TWinImpMovcon::TWinImpMovcon(QWidget* parent) : TWinNormal(parent) {
   Config->DisableConfCANCEL = true;
   SetKeyCaption(11, QStringLiteral("Importa"));
   SetKeyCaption(10, QStringLiteral("Pag. attesa"));
+  SetKeyCaption(7, QStringLiteral("Variati"));
   operatorFolder_ = CurrentSession().operatorFolder;
   Kind = SharedOpeningParameter > 0 ? SharedOpeningParameter : 1;
   SharedOpeningParameter = 0;
@@ -216,6 +218,7 @@ void TWinImpMovcon::InitDisplay() {
   TWinNormal::InitDisplay();
   setWindowTitle(QString::fromUtf8(TransferKindOf(Kind).importCaption));
   for (int key : {3, 4, 5, 6, 8}) SetKeyButton(key, false);
+  SetKeyButton(7, true);
   SetKeyButton(10, true);
   SetKeyButton(11, !FileChosen);
   SaveKeyState();
@@ -226,6 +229,12 @@ void TWinImpMovcon::PRESS_F10Click() {
   CompanyContext company = CurrentCompanyContext();
   TWinPagAttesa awaited(company, this);
   awaited.exec();
+}
+
+void TWinImpMovcon::PRESS_F7Click() {
+  CompanyContext company = CurrentCompanyContext();
+  TWinVariati held(company, this);
+  held.exec();
 }
 
 void TWinImpMovcon::PRESS_F11Click() {

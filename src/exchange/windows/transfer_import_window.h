@@ -34,6 +34,9 @@ class TWinImpMovcon : public TWinNormal {
   // "Pag. attesa": the payments received for documents that never
   // arrived, which the operator may clear (TWinPagAttesa).
   void PRESS_F10Click() override;
+  // "Variati": the documents changed here and at the sender between two
+  // packages, whose received versions wait for a choice (TWinVariati).
+  void PRESS_F7Click() override;
   bool ConfirmNew() override;
   void TabControlChange();
   // Opens the received package at path (F11 after the source dialog).

@@ -211,8 +211,12 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     // printed stays as it is: the invoice is not posted again.
     // What was recorded of its withholding's payment since stays too.
     TRecCompter recorded;
+    // Posted again as its state allows now (another operator changing it,
+    // printed on the register or the journal, in a closed period keep it).
     // A station showing the document finds it changed: its version moves
     // past the one it had.
+    DocumentEdit edit(company, given, BookContent::Both);
+    if (!edit.Opened()) return fail(edit.Refusal());
     QVariant stamp;
     if (given != 0)
       if (Outcome r = CheckSettledItemChange(company, invoice.IDDOC, false); !r) return fail(r);
@@ -221,15 +225,14 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     if (given != 0)
       if (Outcome r = LatestDocumentStamp(company, invoice.IDDOC, &stamp); !r) return fail(r);
     if (given != 0)
-      if (Outcome r = DeleteVatDocument(company, invoice.IDDOC, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+      if (Outcome r = DeleteVatDocument(company, edit, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                         DocumentRemoval::Replaced);
           !r)
         return fail(r);
     if (Outcome r = PostFeeInvoice(company, setup, invoice, messages, recorded.IDDOC == invoice.IDDOC ? &recorded : nullptr);
         !r)
       return fail(r);
-    if (given != 0)
-      if (Outcome r = StepDocumentVersion(company, invoice.IDDOC, ChangeTravels::WithTheDocument, stamp); !r) return fail(r);
+    if (Outcome r = edit.Close(ChangeTravels::WithTheDocument, stamp); !r) return fail(r);
   }
   Prepared rate(db, QStringLiteral("UPDATE PARCFAT SET PERCIVA = ? WHERE PROFORMA = ? AND IDDOC = ?"));
   if (!rate.Execute({setup.feeVatRate, invoice.ProformaCode(), invoice.IDDOC})) return fail(Outcome::Failure(rate.Error()));
@@ -241,8 +244,10 @@ Outcome DeleteFeeInvoice(CompanyContext& company, bool proForma, qint64 iddoc) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
-  if (!proForma)
-    if (Outcome r = DeleteVatDocument(company, iddoc); !r) return r;
+  if (!proForma) {
+    DocumentEdit edit(company, iddoc, BookContent::Both);
+    if (Outcome r = DeleteVatDocument(company, edit); !r) return r;
+  }
   Prepared rows(db, QStringLiteral("DELETE FROM PARCFATRIG WHERE IDDOC = ?"));
   if (!rows.Execute({iddoc})) return Outcome::Failure(rows.Error());
   Prepared head(db, QStringLiteral("DELETE FROM PARCFAT WHERE PROFORMA = ? AND IDDOC = ?"));

@@ -9,6 +9,7 @@
 #include "invoicing/engine/printed_fields.h"
 #include "invoicing/engine/widest_text.h"
 #include "printing/engine/free_room.h"
+#include "printing/engine/page_store.h"
 #include "printing/engine/rect_index.h"
 
 namespace crv {
@@ -89,6 +90,44 @@ QRectF DescriptionInk(const ModelFieldRecord& r, const QRectF& box, const QRectF
   return QRectF(room.left(), room.center().y() - m.lineHeight / 2, room.width(), m.lineHeight);
 }
 
+// Texts laid on the whole page are printed first on every page, in the
+// page header's frame: a text of a detail row (on any row of the page) or
+// of the footer that would stand over one is refused by the page printer,
+// and named here.
+void PageTextsMet(const QList<ModelFieldRecord>& records, const TModelPrintPage& page,
+                  const QList<QList<QRectF>>& inkOf, const QStringList& inkName, QStringList* problems) {
+  TRectIndex pageTexts(64);
+  bool any = false;
+  for (int i = 0; i < records.size(); ++i)
+    if (records[i].SfondoTesto)
+      for (const QRectF& ink : inkOf[i]) {
+        pageTexts.Add(ink, i);
+        any = true;
+      }
+  if (!any) return;
+  const TLaserGeometry& g = page.laser;
+  const double paperHeight = g.a4 ? UnitsFromMm(297) : UnitsFromMm(g.paperHeightMm);
+  const int rows = std::max(page.page.RIGHIDOC, 1);
+  for (int i = 0; i < records.size(); ++i) {
+    if (records[i].SfondoTesto || inkOf[i].isEmpty() || !(*problems)[i].isEmpty()) continue;
+    const QString section = records[i].Sez.trimmed();
+    QList<double> tops;  // where the field's band stands in the page header's frame
+    if (section == QLatin1String("R"))
+      for (int row = 0; row < rows; ++row) tops << g.header + double(row) * g.detail;
+    else if (section == QLatin1String("P"))
+      tops << paperHeight - g.footer - g.marginTop;
+    for (double top : tops) {
+      int over = -1;
+      for (const QRectF& ink : inkOf[i])
+        if (over < 0) over = pageTexts.FirstMeeting(ink.translated(0, top));
+      if (over < 0) continue;
+      (*problems)[i] = inkName[i] + QStringLiteral(" andrebbe sopra al campo ") + records[over].Campo.trimmed() +
+                       kMoveApart;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
@@ -103,6 +142,9 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
   // value over it: what is found of the field holds for its copies.
   const QList<int> copyOf = CopiesOf(records);
   QList<bool> inked(records.size(), false);
+  // Where each field's widest text prints, in its band, and how it is named.
+  QList<QList<QRectF>> inkOf(records.size());
+  QStringList inkName(records.size());
   for (int i = 0; i < records.size(); ++i) {
     const ModelFieldRecord& r = records[i];
     if (!places[i].whole || !FieldFitProblem(r, page).isEmpty()) continue;
@@ -150,6 +192,8 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
       }
       inks.Add(band, ink, i);
       inked[i] = true;
+      inkOf[i] = {ink};
+      inkName[i] = QStringLiteral("la descrizione");
       continue;
     }
     const TPlacedText placed = PlaceInRoom(widest.text.trimmed(), how, false,
@@ -160,9 +204,14 @@ QStringList FieldContentProblems(const QList<ModelFieldRecord>& records, const T
                                      : misfit(widest);
       continue;
     }
-    for (const TTextLine& line : placed.lines) inks.Add(band, line.rect, i);
+    for (const TTextLine& line : placed.lines) {
+      inks.Add(band, line.rect, i);
+      inkOf[i] << line.rect;
+    }
     inked[i] = !placed.lines.isEmpty();
+    inkName[i] = What(widest);
   }
+  if (!page.dotMatrix) PageTextsMet(records, page, inkOf, inkName, &problems);
   return problems;
 }
 

@@ -13,9 +13,10 @@ namespace crv {
 
 // "Errore nel campo <Campo>: <reason>" for each field whose widest value
 // does not fit its room, or whose text would print over another field's
-// (a description's anywhere in its room), in the model's order; fields its
-// printer does not print whole (or whose box already crosses an edge) are
-// not looked at.
+// (a description's anywhere in its room; a text laid on the whole page over
+// a text of any detail row or of the footer, as the page printer places it
+// first on every page), in the model's order; fields its printer does not
+// print whole (or whose box already crosses an edge) are not looked at.
 QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
 // The same, one reason a record (empty when it prints whole), in the
 // records' order.

@@ -10,6 +10,7 @@
 #include "invoicing/engine/model_parts.h"
 #include "invoicing/engine/model_pictures.h"
 #include "invoicing/engine/widest_text.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace crv {
@@ -271,7 +272,9 @@ QString NewFieldErrors(const QStringList& before, const QStringList& after) {
 
 }  // namespace
 
-QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
+QString TModelDesign::ChangeProblem(const ModelFieldRecord& changed) const {
+  // The field is judged as the printers will read it from the file.
+  const ModelFieldRecord record = ModelFieldAsRead(changed);
   // Sizes no model holds are refused before anything is measured.
   if (const QString problem = StoredFieldProblem(record); !problem.isEmpty()) return FieldError(record, problem);
   QList<ModelFieldRecord> after = Records();
@@ -310,6 +313,8 @@ QString TModelDesign::PartLimits(const TPartCounts& most) const {
 
 QString TModelDesign::PartGaps() const { return PartGapMessage(ModelPath, Records()); }
 
+QString TModelDesign::PartRepeats() const { return PartRepeatMessage(ModelPath, Records()); }
+
 QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {
   if (const QString problem = DesignedPageProblem(page, print); !problem.isEmpty()) return problem;
   const QList<ModelFieldRecord> records = Records();
@@ -325,7 +330,8 @@ TDesignField* TModelDesign::Find(int number) {
 }
 
 void TModelDesign::Store(const ModelFieldRecord& record) {
-  ModelFieldRecord r = record;
+  // Kept as the file will hold it, so that every check judges what prints.
+  ModelFieldRecord r = ModelFieldAsRead(record);
   if (ClearTextBackground) r.SfondoTesto = false;
   if (IsKind(r, "I")) ClearPictureTexts(r);
   const TDesignField row = DesignFieldOf(r);
@@ -382,10 +388,32 @@ void TModelDesign::SetPageValue(PageValue which, int value) {
   Modified = true;
 }
 
-void TModelDesign::ChangeFont(const QString& fontName) {
-  for (TDesignField& f : Fields)
-    if (!IsKind(f.record, "I")) f.record.FontTipo = fontName;
+Outcome TModelDesign::ChangeFont(const QString& fontName) {
+  if (const QString problem = ModelFontProblem(fontName); !problem.isEmpty()) return Outcome::Failure(problem);
+  QList<TDesignField> changed = Fields;
+  for (TDesignField& f : changed)
+    if (!IsKind(f.record, "I")) f.record.FontTipo = fontName.trimmed();
+  // As any change: no field that prints whole stops doing so.
+  if (DesignedPageProblem(Page, Print).isEmpty()) {
+    QList<ModelFieldRecord> after;
+    for (const TDesignField& f : changed) after.append(RecordOf(f));
+    if (const QString news = NewFieldErrors(DesignedFieldErrors(Page, Print, Records()),
+                                            DesignedFieldErrors(Page, Print, after));
+        !news.isEmpty())
+      return Outcome::Failure(news);
+  }
+  Fields = changed;
   Modified = true;
+  return Outcome::Success();
+}
+
+QString ModelFontProblem(const QString& fontName) {
+  const QString name = fontName.trimmed();
+  if (EncodeText(name).size() <= kFontTipoCapacity) return {};
+  return QStringLiteral("Il nome del carattere \"%1\" supera i %2 caratteri che il modello conserva: la stampa "
+                        "userebbe un altro carattere (sceglierne uno dal nome più corto)")
+      .arg(name)
+      .arg(kFontTipoCapacity);
 }
 
 TPropertyActivation PropertyActivation(const ModelFieldRecord& record, const QString& fieldName, int aghi) {
@@ -408,6 +436,7 @@ Outcome ApplyProperties(const TPropertyValues& v, const QString& surfaceName, Mo
   for (const auto& [name, value] : {std::pair{"Larghezza", width}, std::pair{"Altezza", height}})
     if (const QString problem = RangeProblem(QLatin1String(name), value, kFieldSize); value > 0 && !problem.isEmpty())
       return Outcome::Failure(problem);
+  if (const QString problem = ModelFontProblem(v.fontName); !problem.isEmpty()) return Outcome::Failure(problem);
   auto integer = [](const QString& text, int fallback) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);

@@ -142,6 +142,9 @@ class TModelDesign {
   // SCA2): what the model prints and the fields to add (PartGapMessage);
   // empty when none does.
   QString PartGaps() const;
+  // A line of a part the model holds twice (copied elsewhere): it prints
+  // twice (PartRepeatMessage); empty when none is.
+  QString PartRepeats() const;
   QString PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
   TDesignField* Find(int number);
@@ -164,9 +167,15 @@ class TModelDesign {
   void SetPageType(const QString& type);
   enum class PageValue { Width, Height, Header, Body, Rows, RowLines, MarginTop, MarginLeft, Cpi, Printer };
   void SetPageValue(PageValue which, int value);
-  // Every text field takes the font name (sizes unchanged).
-  void ChangeFont(const QString& fontName);
+  // Every text field takes the font name (sizes unchanged); a name the
+  // model cannot hold (ModelFontProblem) changes nothing.
+  Outcome ChangeFont(const QString& fontName);
 };
+
+// Why a font cannot be given to a model's fields: its name is longer than a
+// model file holds, and the printers would print in another font. Empty
+// when it can.
+QString ModelFontProblem(const QString& fontName);
 
 // Which controls of the field properties dialog a field enables: the
 // barcode type only on a field named BARCODE, the background picture only

@@ -19,6 +19,16 @@ Outcome WriteFailure(const QString& path) {
   return Outcome::Failure(QStringLiteral("Errore di scrittura del file ") + FileName(path));
 }
 
+// A stored record's texts as the readers take them: without blanks around.
+void TrimStoredTexts(ModelFieldRecord& record) {
+  if (!record.Stored()) return;
+  record.Tabella = record.Tabella.trimmed();
+  record.NomeCampo = record.NomeCampo.trimmed();
+  record.Contenuto = record.Contenuto.trimmed();
+  record.Campo = record.Campo.trimmed();
+  record.FontTipo = record.FontTipo.trimmed();
+}
+
 }  // namespace
 
 QString ReplaceModelExt(const QString& path, const QString& ext) {
@@ -71,6 +81,13 @@ Outcome WriteFixedRecord(const QString& path, const QByteArray& bytes, int n) {
   return Outcome::Success();
 }
 
+ModelFieldRecord ModelFieldAsRead(const ModelFieldRecord& record) {
+  ModelFieldRecord read;
+  if (!DecodeModelField(EncodeModelField(record), &read, QString())) return record;
+  TrimStoredTexts(read);
+  return read;
+}
+
 Outcome TModelSession::ReadModelField(const QString& path, int n, int* count) {
   QByteArray bytes;
   int records = 0;
@@ -79,13 +96,7 @@ Outcome TModelSession::ReadModelField(const QString& path, int n, int* count) {
   if (bytes.isEmpty()) return Outcome::Success();
   ModelFieldRecord record;
   if (Outcome decoded = DecodeModelField(bytes, &record, DamagedModelMessage(path)); !decoded) return decoded;
-  if (record.Stored()) {
-    record.Tabella = record.Tabella.trimmed();
-    record.NomeCampo = record.NomeCampo.trimmed();
-    record.Contenuto = record.Contenuto.trimmed();
-    record.Campo = record.Campo.trimmed();
-    record.FontTipo = record.FontTipo.trimmed();
-  }
+  TrimStoredTexts(record);
   CurrentModelField = record;
   return Outcome::Success();
 }

@@ -20,6 +20,12 @@ QString ReplaceModelExt(const QString& path, const QString& ext);
 // number of records, or a record whose text is longer than its capacity.
 QString DamagedModelMessage(const QString& path);
 
+// A field as the printers read it back once it is saved: its texts in the
+// file's code page and cut to what the file holds (a font name to 20
+// characters), a stored record's texts trimmed. The designer judges and
+// keeps its fields so, so that it judges what the printers will print.
+ModelFieldRecord ModelFieldAsRead(const ModelFieldRecord& record);
+
 class TModelSession {
  public:
   ModelFieldRecord CurrentModelField;

@@ -82,7 +82,7 @@ QByteArray EncodeModelField(const ModelFieldRecord& r) {
   w.Bool(202, r.LastPage);
   w.Bool(203, r.SegueFlag);
   w.Int(204, r.Reserved204);
-  w.Text(208, 20, r.FontTipo);
+  w.Text(208, kFontTipoCapacity, r.FontTipo);
   w.Int(232, r.FontColor);
   w.Int(236, r.FontSfondo);
   w.Int(240, r.FontDim);
@@ -137,7 +137,7 @@ Outcome DecodeModelField(const QByteArray& bytes, ModelFieldRecord* record, cons
   r.LastPage = rd.Bool(202);
   r.SegueFlag = rd.Bool(203);
   r.Reserved204 = rd.Int(204);
-  r.FontTipo = rd.Text(208, 20);
+  r.FontTipo = rd.Text(208, kFontTipoCapacity);
   r.FontColor = rd.Int(232);
   r.FontSfondo = rd.Int(236);
   r.FontDim = rd.Int(240);

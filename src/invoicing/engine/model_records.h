@@ -21,6 +21,8 @@ constexpr int kTabellaCapacity = 25;
 constexpr int kNomeCampoCapacity = 25;
 constexpr int kContenutoCapacity = 87;
 constexpr int kNomeImgCapacity = 127;
+// The font name's capacity (not padded).
+constexpr int kFontTipoCapacity = 20;
 
 // One field of a layout. Kinds (TipoRec): "L" data field, "C" fixed text,
 // "E" expression, "I" picture, "B" barcode. Sections (Sez): "T" header,

@@ -182,6 +182,41 @@ QString PartGapMessage(const QString& modelPath, const QList<ModelFieldRecord>& 
   return gaps.join(QLatin1Char('\n'));
 }
 
+QString PartRepeatMessage(const QString& modelPath, const QList<ModelFieldRecord>& records) {
+  QStringList repeats;
+  const QList<int> copyOf = CopiesOf(records);
+  for (TRepeatedPart part : kRepeatedParts) {
+    const TLines lines = LinesOf(records, part);
+    for (auto line = lines.rows.cbegin(); line != lines.rows.cend(); ++line) {
+      // A copy standing on its field is told as a copy (model_content.h).
+      QMap<QString, int> placed;
+      QString table;
+      for (int i : line.value())
+        if (copyOf[i] < 0) {
+          ++placed[ColumnInPart(records[i], part)];
+          table = records[i].Tabella.trimmed();
+        }
+      QStringList twice;
+      for (auto column = placed.cbegin(); column != placed.cend(); ++column)
+        if (column.value() > 1)
+          for (int i : line.value())
+            if (ColumnInPart(records[i], part) == column.key()) {
+              twice << records[i].NomeCampo.trimmed();
+              break;
+            }
+      if (twice.isEmpty()) continue;
+      const QString last = twice.takeLast();
+      const QString fields = twice.isEmpty() ? last : twice.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+      repeats << QStringLiteral("Il modello %1 ripete in un altro punto la riga %2 delle %3 (campi %4 %5): "
+                                "ogni documento la stampa due volte")
+                     .arg(QFileInfo(modelPath).fileName())
+                     .arg(line.key())
+                     .arg(PartName(part), table, fields);
+    }
+  }
+  return repeats.join(QLatin1Char('\n'));
+}
+
 TRepeatedLayout LayOutRepeated(const QList<ModelFieldRecord>& records, TRepeatedPart part, int count,
                                const TFitsOnPage& fits, int minimumPitch) {
   TRepeatedLayout out;
@@ -209,11 +244,17 @@ TRepeatedLayout LayOutRepeated(const QList<ModelFieldRecord>& records, TRepeated
   // Positions beyond what a page can hold are refused before a part is laid
   // out; the arithmetic is kept in 64 bits all the same.
   const TRowBox lastRow = BoxOf(records, model);
-  qint64 pitch = 0;
-  if (rows.contains(last - 1)) pitch = lastRow.top - BoxOf(records, rows.value(last - 1)).top;
+  // The part's lines as they stand on the page, whatever their numbers: the
+  // rows added continue below the lowest, as far apart as it is from the
+  // line above it, and a further column starts at the topmost.
+  QList<qint64> tops;
+  for (const QList<int>& line : rows) tops << BoxOf(records, line).top;
+  std::sort(tops.begin(), tops.end());
+  tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+  const qint64 lowest = tops.last(), firstTop = tops.first();
+  qint64 pitch = tops.size() > 1 ? lowest - tops.at(tops.size() - 2) : 0;
   if (pitch <= 0) pitch = std::max<qint64>(lastRow.bottom - lastRow.top, minimumPitch);
   pitch = std::max<qint64>(pitch, 1);
-  const qint64 firstTop = BoxOf(records, rows.first()).top;
   const qint64 columnShift = (lastRow.right - lastRow.left) + pitch;
 
   QList<ModelFieldRecord> extra, row;
@@ -236,7 +277,7 @@ TRepeatedLayout LayOutRepeated(const QList<ModelFieldRecord>& records, TRepeated
 
 
   int column = 0;
-  qint64 top = lastRow.top;
+  qint64 top = lowest;
   for (int n = last + 1; n <= count; ++n) {
     bool placed = rowAt(n, column, top + pitch, &row);
     if (placed) {

@@ -12,7 +12,9 @@
 // A part prints lines 1, 2, ... of the document's: a model whose lines
 // skip one (a deleted line 5 of the VAT rates, a schedule without SCA2),
 // or whose line lacks a field the part's other lines have, prints the
-// lines before it and no further; the line to mend is named.
+// lines before it and no further; the line to mend is named. A line held
+// twice (copied elsewhere) prints twice, and is named too. Rows are added
+// after the lines as they stand on the page, whatever their numbers.
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -81,6 +83,11 @@ QString MorePartHint(const QList<ModelFieldRecord>& records, TRepeatedPart part,
 // stampa solo i documenti fino a <n - 1> scadenze", one line a part whose
 // lines skip one; empty when none does.
 QString PartGapMessage(const QString& modelPath, const QList<ModelFieldRecord>& records);
+// "Il modello <file> ripete in un altro punto la riga <n> delle aliquote IVA
+// (campi TMag1 CIVA2 e TOTIMP2): ogni documento la stampa due volte", one
+// line a line of a part whose fields stand twice on the page (a line copied
+// elsewhere); empty when none does.
+QString PartRepeatMessage(const QString& modelPath, const QList<ModelFieldRecord>& records);
 // "scadenze", "aliquote IVA"; one: "scadenza", "aliquota IVA".
 QString PartName(TRepeatedPart part);
 QString OneOfPart(TRepeatedPart part);

@@ -97,6 +97,27 @@ TWidestText DueDate(const ModelFieldRecord& r, PrinterVariant variant, const TTe
             InWidestDigits(FormatNumberText(-kLargestDocumentAmount.ToDouble(), 2, grouped), width));
 }
 
+// A plain column's widest value: an amount through its mask, a date in its
+// widest digits, a code or a number as long as its column holds, or as the
+// field says when longer; a description, cut visibly where its room ends,
+// asks for the room of the field's characters.
+TWidestText PlainColumnText(const ModelFieldRecord& r, const TTextWidth& width) {
+  if (r.Valuta == QLatin1String("$") || r.Separatori || r.Euro) {
+    const TNumberMask mask = DataFieldMask(r, TCompanyMoney{});
+    return Amount(mask.mask, mask.decimals, width);
+  }
+  const TStoredColumn stored = StoredColumnOf(r);
+  if (stored.date || (!stored.known && IsDateColumn(r.NomeCampo)))
+    return Of(TWidestText::Column, InWidestDigits(QStringLiteral("99/99/9999"), width));
+  if (PrintsDescription(r)) {
+    TWidestText description = Column(r.Lunghezza, kTextCharacters, width);
+    if (description.what != TWidestText::None) description.what = TWidestText::Description;
+    return description;
+  }
+  const bool number = stored.known && !stored.text;
+  return Column(std::max(r.Lunghezza, stored.characters), number ? kNumberCharacters : kTextCharacters, width);
+}
+
 }  // namespace
 
 TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, const TTextWidth& width) {
@@ -124,27 +145,13 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
   if (const QStringList names = DecodedNames(DecodedFieldOf(r), variant); !names.isEmpty())
     return WidestName(names, width);
   if (r.Lettere) return Words(width);
-  if (r.Valuta == QLatin1String("$") || r.Separatori || r.Euro) {
-    const TNumberMask mask = DataFieldMask(r, TCompanyMoney{});
-    TWidestText amount = Amount(mask.mask, mask.decimals, width);
-    if (variant == PrinterVariant::Laser && r.FillZeroDx == QLatin1String("1"))
-      amount.text = InWidestDigits(QStringLiteral("0"), width) + amount.text;
-    return amount;
-  }
-  // A date prints whole whatever the field's characters; a code or a number
-  // as long as its column holds, or as the field says when longer. A
-  // description, cut visibly where its room ends, asks for the room of the
-  // field's characters.
-  const TStoredColumn stored = StoredColumnOf(r);
-  if (stored.date || (!stored.known && IsDateColumn(r.NomeCampo)))
-    return Of(TWidestText::Column, InWidestDigits(QStringLiteral("99/99/9999"), width));
-  if (PrintsDescription(r)) {
-    TWidestText description = Column(r.Lunghezza, kTextCharacters, width);
-    if (description.what != TWidestText::None) description.what = TWidestText::Description;
-    return description;
-  }
-  const bool number = stored.known && !stored.text;
-  return Column(std::max(r.Lunghezza, stored.characters), number ? kNumberCharacters : kTextCharacters, width);
+  TWidestText widest = PlainColumnText(r, width);
+  // The page printer writes a zero before the value of a field that fills
+  // with zeros (an amount in euro keeps its own text).
+  if (variant == PrinterVariant::Laser && r.FillZeroDx == QLatin1String("1") && !r.Euro &&
+      widest.what != TWidestText::None)
+    widest.text = InWidestDigits(QStringLiteral("0"), width) + widest.text;
+  return widest;
 }
 
 }  // namespace crv

@@ -190,8 +190,9 @@ class TDocDesign : public QDialog {
   bool SaveBeforeLeaving();
   // The documents the model will not print (TModelDesign::PartLimits), told
   // as information when it opens and again after a save that changed them;
-  // a part whose lines skip one (TModelDesign::PartGaps) is warned of when
-  // it opens and at every save.
+  // a part whose lines skip one (TModelDesign::PartGaps) or hold one twice
+  // (TModelDesign::PartRepeats) is warned of when it opens and at every
+  // save.
   void TellPartLimits(bool onlyWhenChanged);
   bool AskForModel();
   bool DefaultPreview(const QString& modelFile, qint64 document, bool orders);

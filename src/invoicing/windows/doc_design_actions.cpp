@@ -189,8 +189,10 @@ void TDocDesign::LoadModelFile(const QString& path) {
 }
 
 void TDocDesign::TellPartLimits(bool onlyWhenChanged) {
-  // A line skipped is a fault of the model, said every time.
+  // A line skipped, or one held twice, is a fault of the model, said every
+  // time.
   if (const QString gaps = Design.PartGaps(); !gaps.isEmpty()) ShowErrorBox(gaps);
+  if (const QString repeats = Design.PartRepeats(); !repeats.isEmpty()) ShowErrorBox(repeats);
   const QString limits = Design.PartLimits(MostDocumentParts ? MostDocumentParts() : TPartCounts{1, kVatRates});
   if (limits.isEmpty() || (onlyWhenChanged && limits == toldLimits_)) {
     toldLimits_ = limits;

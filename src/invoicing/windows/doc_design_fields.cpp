@@ -206,6 +206,11 @@ void TDocDesign::PlaceField(const QPoint& at) {
                                                        : Placement::AtPoint;
   TNewFieldLook look;
   look.fontName = FontDefault->currentFont().family();
+  // A name the model cannot hold would print in another font.
+  if (const QString problem = ModelFontProblem(look.fontName); !problem.isEmpty()) {
+    ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
+    return;
+  }
   look.fontSize = SizeDefault->currentText().toInt();
   look.italic = Corsivo->isChecked();
   look.bold = Grassetto->isChecked();
@@ -394,14 +399,15 @@ void TDocDesign::ShowProprieta() {
   else
     dialog.exec();
   if (!dialog.Confirmed) return;
-  const ModelFieldRecord record = dialog.Record();
-  if (RefuseChange(record)) return;
-  Redraw(control, record);
-  if (record.Nro != SelectedNumber && !Design.Find(record.Nro)) {
+  if (RefuseChange(dialog.Record())) return;
+  if (dialog.Record().Nro != SelectedNumber && !Design.Find(dialog.Record().Nro)) {
     controls_.remove(SelectedNumber);
-    controls_.insert(record.Nro, control);
+    controls_.insert(dialog.Record().Nro, control);
   }
-  Design.Store(record);
+  Design.Store(dialog.Record());
+  // Drawn as the file holds it, as it prints.
+  const ModelFieldRecord record = RecordOf(*Design.Find(dialog.Record().Nro));
+  Redraw(control, record);
   Session.CurrentModelField = record;
   SelectedKind = record.TipoRec;
   MarkModified();
@@ -478,8 +484,11 @@ void TDocDesign::EditPosition(int row) {
 void TDocDesign::ChangeDefaultFont() {
   if (SelectedNumber <= 0 || loading_) return;
   if (!AskConfirmation(QStringLiteral("Si vuole cambiare il font nel fincato?"))) return;
+  if (const Outcome changed = Design.ChangeFont(FontDefault->currentFont().family()); !changed) {
+    ShowErrorBox(QStringLiteral("Valore non valido: ") + changed.Message());
+    return;
+  }
   ProgressOpen(QStringLiteral("Cambio font in corso ..."), int(Design.Fields.size()));
-  Design.ChangeFont(FontDefault->currentFont().family());
   for (const TDesignField& field : Design.Fields) {
     ProgressStep();
     if (QWidget* control = Control(field.Number())) Redraw(control, RecordOf(field));

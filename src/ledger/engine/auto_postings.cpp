@@ -4,6 +4,7 @@
 #include "common/run_progress.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 
@@ -92,18 +93,28 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
 Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress) {
   if (idwizar <= 0) return Outcome::Failure(QStringLiteral("Operazione guidata non indicata"));
   if (progress) progress->Phase(QStringLiteral("Storno operazione precedente ..."), 14);
+  // All of the operation's entries or none.
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
   for (;;) {
     qint64 iddoc = 0;
     {
       Prepared find(company.Connection(),
                     QStringLiteral("SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ? ORDER BY IDDOC LIMIT 1"));
       if (!find.Query({idwizar})) return Outcome::Failure(find.Error());
-      if (!find.Row()) return find.Error().isEmpty() ? Outcome::Success() : Outcome::Failure(find.Error());
+      if (!find.Row()) {
+        if (!find.Error().isEmpty()) return Outcome::Failure(find.Error());
+        break;
+      }
       iddoc = find.Int(0);
     }
+    // An entry another operator is changing keeps the whole operation.
+    DocumentEdit edit(company, iddoc, BookContent::None);
+    if (!edit.Opened()) return edit.NamedRefusal();
     if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
     if (progress) progress->Step();
   }
+  return tx.Commit();
 }
 
 }  // namespace crv

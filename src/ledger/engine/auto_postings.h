@@ -45,8 +45,11 @@ QString AutoEntryRefusal(const AutoEntry& entry);
 Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* iddoc = nullptr);
 
 // Deletes every journal entry of the guided operation (with its lines and
-// their balances); a failure for an id of 0 or less or with the reason
-// met. Each entry deleted is a step of progress's one phase.
+// their balances), all or none; a failure for an id of 0 or less or with
+// the reason met. Each entry is deleted through its edit (document_edit.h):
+// one another operator is changing refuses the whole, naming the entry and
+// him (FailureKind::Held). Each entry deleted is a step of progress's one
+// phase.
 Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress = nullptr);
 
 }  // namespace crv

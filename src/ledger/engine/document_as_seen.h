@@ -4,7 +4,7 @@
 // MOVIVA and GIOCON: a save of the document steps the stamp of each header
 // it writes (NextChangeStamp, strictly later per row), and every other
 // writer of its parts steps one of them, the VAT header when there is one
-// (StepDocumentVersion, document_version.h): either moves the version.
+// (DocumentEdit, document_edit.h): either moves the version.
 // A window keeps the version it shows; the lock of its Varia and the save
 // compare it again, inside their transactions, through the one check of
 // rows as seen (row_as_seen.h), so a document changed at another station

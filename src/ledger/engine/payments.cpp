@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <memory>
+#include <vector>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/instalments.h"
@@ -9,7 +12,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/iddoc_rows.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -137,18 +140,32 @@ Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) 
   return tx.Commit();
 }
 
-// The documents whose instalments the lines settle changed with them: each
-// steps its version once. The lines travel as the paying entry: the
-// documents are not sent again for them.
-Outcome StepSettledDocuments(CompanyContext& company, const TPaymentLines& lines) {
-  QSet<qint64> stepped;
-  for (const TPaymentLine& line : lines) {
-    if (stepped.contains(line.IDDOCPART)) continue;
-    stepped.insert(line.IDDOCPART);
-    if (Outcome r = StepDocumentVersion(company, line.IDDOCPART, ChangeTravels::Apart); !r) return r;
+// The documents whose instalments the lines settle change with them: each
+// is opened before the lines move its instalments (another operator
+// holding it refuses the payment, naming it) and steps its version once
+// after. The lines travel as the paying entry: the documents are not sent
+// again for them.
+class SettledDocuments {
+ public:
+  Outcome Open(CompanyContext& company, const DocumentEdit& paying, const TPaymentLines& lines) {
+    for (const TPaymentLine& line : lines) {
+      if (line.IDDOCPART == paying.Iddoc() || opened_.contains(line.IDDOCPART)) continue;
+      opened_.insert(line.IDDOCPART);
+      edits_.push_back(std::make_unique<DocumentEdit>(company, line.IDDOCPART, BookContent::None));
+      if (!edits_.back()->Opened()) return edits_.back()->NamedRefusal();
+    }
+    return Outcome::Success();
   }
-  return Outcome::Success();
-}
+  Outcome Close() {
+    for (const auto& edit : edits_)
+      if (Outcome r = edit->Close(ChangeTravels::Apart); !r) return r;
+    return Outcome::Success();
+  }
+
+ private:
+  QSet<qint64> opened_;
+  std::vector<std::unique_ptr<DocumentEdit>> edits_;
+};
 
 // The value date of a line: the due date of a bank instalment, else the
 // payment date.
@@ -230,10 +247,12 @@ Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc) {
   return tx.Commit();
 }
 
-Outcome DeletePaymentOperationIfAny(CompanyContext& company, qint64 iddoc) {
+Outcome DeletePaymentOperationIfAny(CompanyContext& company, DocumentEdit& paying) {
+  if (!paying.Opened()) return paying.Refusal();
+  const qint64 iddoc = paying.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewpagrigRows(company, paying); !r) return r;
   Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWPAG WHERE IDDOC = ?"));
   if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
   if (find.Row())
@@ -241,10 +260,15 @@ Outcome DeletePaymentOperationIfAny(CompanyContext& company, qint64 iddoc) {
   return tx.Commit();
 }
 
-Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote) {
+Outcome WriteNewpagrigRows(CompanyContext& company, DocumentEdit& paying, const TPaymentLines& lines,
+                           bool creditNote) {
+  if (!paying.Opened()) return paying.Refusal();
+  const qint64 iddoc = paying.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  SettledDocuments settled;
+  if (Outcome r = settled.Open(company, paying, lines); !r) return r;
   for (TPaymentLine line : lines) {
     if (Outcome w = CheckTextWidth("KEYCONTO", line.KEYCONTO, 8); !w) return w;
     if (Outcome w = CheckTextWidth("NOTE", line.NOTE, 30); !w) return w;
@@ -262,11 +286,11 @@ Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPayment
     if (!insert.Run()) return Outcome::Failure(insert.Error());
     if (Outcome r = NEWPAGRIGAfterPost(company, line); !r) return r;
   }
-  if (Outcome r = StepSettledDocuments(company, lines); !r) return r;
+  if (Outcome r = settled.Close(); !r) return r;
   return tx.Commit();
 }
 
-Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, TDataSet& set, bool creditNote) {
+Outcome WriteNewpagrigRows(CompanyContext& company, DocumentEdit& paying, TDataSet& set, bool creditNote) {
   TPaymentLines lines;
   try {
     DisabledControls quiet(set);
@@ -278,7 +302,7 @@ Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, TDataSet& set,
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  return WriteNewpagrigRows(company, iddoc, lines, creditNote);
+  return WriteNewpagrigRows(company, paying, lines, creditNote);
 }
 
 Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TPaymentLines& lines) {
@@ -296,17 +320,21 @@ Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TCustomMemData
                          set);
 }
 
-Outcome DeleteNewpagrigRows(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteNewpagrigRows(CompanyContext& company, DocumentEdit& paying) {
+  if (!paying.Opened()) return paying.Refusal();
+  const qint64 iddoc = paying.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TPaymentLines lines;
   if (Outcome r = LoadNewpagrigLines(company, iddoc, lines); !r) return r;
+  SettledDocuments settled;
+  if (Outcome r = settled.Open(company, paying, lines); !r) return r;
   for (const TPaymentLine& line : lines) {
     if (Outcome r = NEWPAGRIGBeforeDelete(company, line); !r) return r;
     Prepared erase(company.Connection(), QStringLiteral("DELETE FROM NEWPAGRIG WHERE IDDOC = ? AND NRRIG = ?"));
     if (!erase.Execute({iddoc, line.NRRIG})) return Outcome::Failure(erase.Error());
   }
-  if (Outcome r = StepSettledDocuments(company, lines); !r) return r;
+  if (Outcome r = settled.Close(); !r) return r;
   return tx.Commit();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/payment_line_values.h"
 #include "ledger/engine/posting_records.h"
 
@@ -25,7 +26,11 @@ class TDataSet;
 //
 // A payment save writes its lines (WriteNewpagrigRows), then its header
 // (WriteNewPag); a rewrite or a deletion deletes the lines, then the
-// header.
+// header. The lines are parts of the paying document, written under its
+// edit (document_edit.h); each document whose instalments they settle is
+// opened as an edit of its own inside the write, refused while another
+// operator holds it (named), and steps its version once, the change
+// travelling apart (as the paying entry).
 
 // Writes the record as the NEWPAG row of iddoc (record.IDDOC := iddoc). A
 // row already there first takes its advance off its own account, then the
@@ -41,22 +46,23 @@ Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc);
 // has one: a document whose flag names an operation it never got (a
 // credit note saved with the reversal flag and no reversal) is still
 // deleted whole.
-Outcome DeletePaymentOperationIfAny(CompanyContext& company, qint64 iddoc);
+Outcome DeletePaymentOperationIfAny(CompanyContext& company, DocumentEdit& paying);
 
-// Inserts the lines of iddoc in order (OKNOTACRED the flag). DATVAL is the
+// Inserts the lines of the paying document in order (OKNOTACRED the flag). DATVAL is the
 // instalment's due date when it is a bank receipt, draft, bill, RID or MAV
 // (classes 1, 2, 4), else the payment date (also when the instalment does
 // not exist). Each line moves its instalment and item
 // (NEWPAGRIGAfterPost).
-Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote);
+Outcome WriteNewpagrigRows(CompanyContext& company, DocumentEdit& paying, const TPaymentLines& lines,
+                           bool creditNote);
 // The same from a payment-line set (NEWPAGRIG columns by name).
-Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, TDataSet& lines, bool creditNote);
+Outcome WriteNewpagrigRows(CompanyContext& company, DocumentEdit& paying, TDataSet& lines, bool creditNote);
 // The lines of iddoc in NRRIG order.
 Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TPaymentLines& lines);
 Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& lines);
-// Deletes the lines of iddoc, each taken off its instalment and item first
-// (NEWPAGRIGBeforeDelete).
-Outcome DeleteNewpagrigRows(CompanyContext& company, qint64 iddoc);
+// Deletes the lines of the paying document, each taken off its instalment
+// and item first (NEWPAGRIGBeforeDelete).
+Outcome DeleteNewpagrigRows(CompanyContext& company, DocumentEdit& paying);
 
 // The payment-line upkeep: with the instalment (IDDOCPART, NRRATA) found,
 // the line's PAGAMENTI, STORNI, ABBUONI and INSOLUTI are added to (after a

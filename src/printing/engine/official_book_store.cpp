@@ -124,9 +124,12 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   return tx.Commit();
 }
 
-Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int pages) {
+Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int pages,
+                         const std::function<Outcome()>& stillAsPrinted) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (stillAsPrinted)
+    if (Outcome same = stillAsPrinted(); !same) return same;
   TRecSezionali progressives = start.progressives;
   company.Connection().SetLastError(QString());
   if (!LoadProgsez(company, progressives))

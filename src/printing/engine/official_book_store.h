@@ -80,7 +80,10 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
 // A print that continues a book's page numbering without being the book's
 // print (the VAT summaries at the foot of the issued-invoice register): the
 // book's last page becomes start.LastPage() + pages, the rest of its
-// progressives kept, only while they are still the start's.
-Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int pages);
+// progressives kept, only while they are still the start's and, in the same
+// transaction, stillAsPrinted (when given) finds what the pages show
+// unchanged.
+Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int pages,
+                         const std::function<Outcome()>& stillAsPrinted = {});
 
 }  // namespace crv

@@ -6,6 +6,7 @@
 #include "common/template_line.h"
 #include "data/prepared_statements.h"
 #include "printing/engine/official_book_store.h"
+#include "printing/engine/printed_content.h"
 #include "printing/engine/vat_register_print.h"
 
 namespace crv {
@@ -162,7 +163,7 @@ Outcome ReadSummaryRegisterStart(CompanyContext& company, TMAdoConnection* globa
 }
 
 Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* global, const SummaryRegisterChoice& c,
-                                  int pagesPrinted) {
+                                  const QStringList& printedLines, int pagesPrinted) {
   if (c.TIPOSTAMPA < 2 || pagesPrinted <= 0) return Outcome::Success();
   TBookPrint book;
   book.progressives = SummaryRegisterBookKey(c);
@@ -171,7 +172,13 @@ Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* glob
   book.pages = pagesPrinted;
   book.multiCompany = company.Paracon().OKMULTIAZ || company.Paracon().OKMULTIAZIVA;
   book.CODREG = c.CODREG;
-  return StoreBookPrint(company, global, book, [] { return Outcome::Success(); });
+  // Under the store's write lock the period reads as the pages show it: a
+  // stamped page never carries figures the books no longer hold.
+  return StoreBookPrint(company, global, book, [&company, &c, &printedLines]() -> Outcome {
+    QStringList now;
+    if (Outcome built = BuildSummaryRegisterLines(company, c, &now); !built) return built;
+    return now == printedLines ? Outcome::Success() : PrintChangedMeanwhile();
+  });
 }
 
 }  // namespace crv

@@ -4,8 +4,8 @@
 // of VAT row and VAT code, as the 80-character lines of the printed grid.
 // A definitive print advances the register's progressives (activity "*",
 // register "R", or "7" on the single register of art. 39, section "*") and
-// the multi-company book, only once its pages went out; it marks no
-// document.
+// the multi-company book, only once its pages went out and only while the
+// period still holds what they show; it marks no document.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -48,9 +48,13 @@ Outcome ReadSummaryRegisterStart(CompanyContext& company, TMAdoConnection* globa
 // The lines of the period (none for an empty period).
 Outcome BuildSummaryRegisterLines(CompanyContext& company, const SummaryRegisterChoice& choice, QStringList* lines);
 
-// After a definitive print's pages went out; nothing when another
-// workstation printed the register since its start.
+// After a definitive print's pages went out: printedLines are the lines
+// the pages carry. In the storing transaction the period's lines are built
+// again: another workstation's posting, change or deletion in the period
+// since they were built refuses the store (PrintChangedMeanwhile), as does
+// its print of the register since the start; nothing is stored then.
 Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* global,
-                                  const SummaryRegisterChoice& choice, int pagesPrinted);
+                                  const SummaryRegisterChoice& choice, const QStringList& printedLines,
+                                  int pagesPrinted);
 
 }  // namespace crv

@@ -144,6 +144,7 @@ bool TWinSTPRIEP::BuildLines() {
     ShowErrorBox(built.Message());
     return false;
   }
+  builtLines_ = lines;
   TabRiep.DisableControls();
   TabRiep.EmptyTable();
   for (const QString& line : lines) {
@@ -215,7 +216,7 @@ bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
   if (definitive && PagesPrinted > 0) {
     CompanyContext company = CurrentCompanyContext();
     if (Outcome stored = StoreSummaryRegisterPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, choice,
-                                                   PagesPrinted);
+                                                   builtLines_, PagesPrinted);
         !stored) {
       ShowErrorBox(stored.Message());
       return false;

@@ -54,6 +54,9 @@ class TWinSTPRIEP : public TWinNormal {
 
  private:
   bool quarterly_ = false;
+  // The lines in TabRiep as the register built them: a definitive store
+  // holds the period to them.
+  QStringList builtLines_;
   // Where the print's numbering starts, read again as it begins.
   Outcome StartBook(bool definitive, SummaryRegisterChoice* choice);
   TShownBookNumbering numbering_;

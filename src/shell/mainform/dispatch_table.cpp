@@ -89,6 +89,7 @@ const std::vector<ProcedureDispatch> kTable = {
     {704, W, "TRASFCONT", 0},
     {705, W, "TRASFCONT", 0},
     {706, D, "TRASFCONT", 0},
+    {707, D, "TRASFCONT", 0},
 };
 
 }  // namespace

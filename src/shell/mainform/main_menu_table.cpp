@@ -188,6 +188,7 @@ constexpr MainMenuLine kMainMenu[] = {
     P("mnuCONSEXP", "3.  Consulta esportazioni effettuate", 704, kMenuHidden),
     P("mnuCONFEXP", "4.  Parametri configurazione esportazione", 705, kMenuHidden),
     P("mnuCANCSOSP", "5.  Cancellazioni ricevute sospese", 706),
+    P("mnuVARIATI", "6.  Documenti variati in entrambe le sedi", 707),
 
     Menu(&TMainForm::mnuManuale, "mnuManuale", "Manuale"),
     M("mnuManuale01", "01.  Installazione", "01_Installazione.pdf"),

@@ -11,6 +11,7 @@
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/external_import_window.h"
+#include "exchange/windows/held_versions_window.h"
 #include "exchange/windows/kept_deletions_window.h"
 #include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/teamsystem_import_window.h"
@@ -51,6 +52,12 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
     TWinCancSosp window(company, host.HostWidget());
     window.exec();
   });
+  // The documents changed at both ends, to choose which version stands.
+  RegisterProcedureAction(TWinVariati::kProcedure, [](ProcedureHost& host) {
+    CompanyContext company = CurrentCompanyContext();
+    TWinVariati window(company, host.HostWidget());
+    window.exec();
+  });
   // The import of another package's VAT documents.
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, [](ProcedureHost& host) {
     TWinDlgImpTeam window(host.HostWidget());
@@ -86,6 +93,7 @@ void RemoveExchangeServices() {
   RegisterProcedureWindow(TWinConsCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
   RegisterProcedureAction(TWinCancSosp::kProcedure, {});
+  RegisterProcedureAction(TWinVariati::kProcedure, {});
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();

@@ -11,11 +11,12 @@
 #include "platform/file_write_lock.h"
 #include "platform/sleeper.h"
 #include "taxforms/engine/commit_journal.h"
+#include "taxforms/engine/file_commit.h"
 
 namespace crv {
 namespace {
 
-// How long a finisher waits for another that is finishing the same commit.
+// How long a finisher waits for another that is settling the same commit.
 constexpr int kJournalWaitMs = 10'000;
 
 // The lock of that mode on the open guard, waiting at most waitMs; false
@@ -37,6 +38,67 @@ QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 QString GuardContent(const QString& dataPath) {
   QFile guard(CommitGuard::PathFor(dataPath));
   return guard.open(QIODevice::ReadOnly) ? QString::fromUtf8(guard.readAll()).trimmed() : QString();
+}
+
+QString PendingPathFor(const QString& dataPath) {
+  const QFileInfo data(dataPath);
+  return data.absolutePath() + QStringLiteral("/.") + data.fileName() + QStringLiteral(".pending");
+}
+
+// A commit's mark on a data file it waits for (the pending file locked
+// exclusive), let go (and removed) when it ends.
+class WaitingWriter {
+ public:
+  ~WaitingWriter() { Release(); }
+  // Never waits: false while another commit marks the file.
+  bool Take(const QString& dataPath) {
+    path_ = PendingPathFor(dataPath);
+    auto file = std::make_unique<QFile>(path_);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 || !IsNamedFile(file->handle(), path_)) return false;
+    file_ = std::move(file);
+    return true;
+  }
+  bool Held() const { return file_ != nullptr; }
+  void Release() {
+    if (!file_) return;
+    if (IsNamedFile(file_->handle(), path_)) QFile::remove(path_);
+    file_.reset();
+  }
+
+ private:
+  QString path_;
+  std::unique_ptr<QFile> file_;
+};
+
+// A commit waits to write the data file.
+bool WriterWaits(const QString& dataPath) {
+  QFile pending(PendingPathFor(dataPath));
+  if (!pending.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  if (::flock(pending.handle(), LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  ::flock(pending.handle(), LOCK_UN);
+  return false;
+}
+
+// The guard of the data file no longer names the journal: true when it did
+// not, or does no more; false when it still does (held by another that is
+// settling it).
+bool UnnameIfNaming(const QString& dataPath, const QString& journal) {
+  if (GuardContent(dataPath) != journal) return true;
+  const QString path = CommitGuard::PathFor(dataPath);
+  QFile guard(path);
+  if (!guard.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  if (::flock(guard.handle(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (!IsNamedFile(guard.handle(), path)) return true;
+  if (QString::fromUtf8(guard.readAll()).trimmed() != journal) return true;
+  // Nobody else holds it: it goes, as its last holder lets it go.
+  return guard.resize(0) && SyncToDisk(guard) && QFile::remove(path);
+}
+
+Outcome Unsettled(const QString& journal, const QString& why) {
+  return Outcome::Failure(FailureKind::Damaged, QStringLiteral("Il salvataggio interrotto non può essere annullato: il giornale ") +
+                                                    Native(journal) + QLatin1Char(' ') + why +
+                                                    QStringLiteral(". I file sono lasciati come sono."));
 }
 
 }  // namespace
@@ -62,9 +124,10 @@ QString CommitGuard::PathFor(const QString& dataPath) {
 
 // One try: the guard file opened and locked in that mode. again: it was
 // removed meanwhile (its holder let it go), or a shared holder met a
-// killed commit and finished it: try again.
+// killed commit and settled it: try again.
 Outcome CommitGuard::TakeOnce(int waitMs, GuardMode mode, bool* again) {
   *again = false;
+  if (mode == GuardMode::SharedBehindWriters && WriterWaits(dataPath_)) return InUseElsewhere(dataPath_);
   auto file = std::make_unique<QFile>(path_);
   if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
     if (mode == GuardMode::Exclusive)
@@ -74,7 +137,7 @@ Outcome CommitGuard::TakeOnce(int waitMs, GuardMode mode, bool* again) {
     // there either.
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return Outcome::Success();
   }
-  const int operation = mode == GuardMode::Shared ? LOCK_SH : LOCK_EX;
+  const int operation = mode == GuardMode::Exclusive ? LOCK_EX : LOCK_SH;
   if (!LockWithin(file->handle(), operation, waitMs)) return InUseElsewhere(dataPath_);
   if (!IsNamedFile(file->handle(), path_)) {
     *again = true;
@@ -84,20 +147,19 @@ Outcome CommitGuard::TakeOnce(int waitMs, GuardMode mode, bool* again) {
   mode_ = mode;
   const QString journal = Journal();
   if (journal.isEmpty()) return Outcome::Success();
-  // A commit was killed under this guard: it is finished before anything
-  // else; a reader lets go and finishes it holding the guard alone.
-  if (mode == GuardMode::Shared) {
+  // A commit was killed under this guard: it is settled before anything
+  // else; a reader lets go and settles it holding the guard alone.
+  if (mode != GuardMode::Exclusive) {
     Keep();
-    CommitGuard finisher;
-    if (Outcome finished = finisher.Take(dataPath_, waitMs, GuardMode::Exclusive); !finished) return finished;
+    CommitGuard settling;
+    if (Outcome settled = settling.Take(dataPath_, waitMs, GuardMode::Exclusive); !settled) return settled;
     *again = true;
     return Outcome::Success();
   }
-  if (Outcome finished = FinishJournal(journal); !finished) {
+  if (Outcome settled = FinishJournal(journal, *this); !settled) {
     Keep();
-    return finished;
+    return settled;
   }
-  NameJournal(QString());
   return Outcome::Success();
 }
 
@@ -167,12 +229,19 @@ Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int 
   int pause = 1;
   QString busy;
   Outcome answer = Outcome::Success();
+  // The files it writes, marked while they keep it waiting.
+  std::vector<WaitingWriter> marks(files.size());
+  const auto mark = [&] {
+    for (size_t i = 0; i < files.size(); ++i)
+      if (files[i].second == GuardMode::Exclusive && !marks[i].Held()) marks[i].Take(files[i].first);
+  };
   // Tries for up to ms; true once there is an answer: every guard held, a
   // refusal other than a busy file, or a busy file past the bound.
   const std::function<bool(int)> answered = [&](int ms) {
     for (int spent = 0;; pause = pause < 8 ? pause * 2 : pause) {
       answer = TakeAllOnce(files, guards, &busy);
       if (!answer.IsBusy() || qMax(paused, clock.elapsed()) >= waitMs) return true;
+      mark();
       if (spent >= ms) return false;
       const int now = qMin(pause, ms - spent);
       PauseMs(now);
@@ -197,42 +266,62 @@ Outcome FinishInterruptedCommit(const QString& dataPath) {
   return taken.IsBusy() ? Outcome::Success() : taken;
 }
 
-Outcome FinishJournal(const QString& journal) {
+Outcome FinishJournal(const QString& journal, CommitGuard& held) {
   QFile file(journal);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (!QFileInfo::exists(journal)) return Outcome::Success();  // finished already
+    // Nobody removes a journal a guard still names: it was taken away.
+    if (!QFileInfo::exists(journal)) return Unsettled(journal, QStringLiteral("non si trova"));
     return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il giornale ") + Native(journal) +
                                                           QStringLiteral(" di un salvataggio interrotto non è leggibile"));
   }
   const FileWriteLock lock(file.handle(), kJournalWaitMs);
   if (!lock.Held()) return InUseElsewhere(journal);
-  if (!IsNamedFile(file.handle(), journal)) return Outcome::Success();  // finished meanwhile
-  std::vector<FilePlan> plans;
-  if (!CommitJournal::Read(file, &plans))
-    return Outcome::Failure(FailureKind::Damaged,
-                            QStringLiteral("Il salvataggio interrotto non può essere completato: il giornale ") +
-                                Native(journal) + QStringLiteral(" è danneggiato. I file sono lasciati come sono."));
+  if (!IsNamedFile(file.handle(), journal)) return Unsettled(journal, QStringLiteral("non si trova"));
+  std::vector<FileBefore> befores;
+  if (!CommitJournal::Read(file, &befores)) return Unsettled(journal, QStringLiteral("è danneggiato"));
   // Its guards are named one by one once it is whole, before any file is
-  // touched: one that does not name it is a commit killed before it began,
-  // whose files are as they were. Those that name it keep everyone else
-  // off their files until it is finished.
-  for (const FilePlan& plan : plans)
-    if (GuardContent(plan.path) != journal) {
-      QFile::remove(journal);
-      return Outcome::Success();
-    }
-  for (const FilePlan& plan : plans)
-    if (!ApplyPlan(plan))
-      return Outcome::Failure(FailureKind::InputOutput,
-                              QStringLiteral("Impossibile completare il salvataggio interrotto del file ") +
-                                  Native(plan.path));
-  QFile::remove(journal);
-  // The guards its commit named it in, unless someone holds one again.
-  for (const FilePlan& plan : plans) {
-    CommitGuard other;
-    if (other.Take(plan.path, 0)) other.Release();
+  // touched, and the commit stands once one of them is no more: all of
+  // them naming it is a commit under way, whose files go back.
+  bool underWay = true;
+  for (const FileBefore& b : befores) underWay = underWay && GuardContent(b.path) == journal;
+  QString failed;
+  if (underWay && !PutBack(befores, &failed))
+    return Outcome::Failure(FailureKind::InputOutput,
+                            QStringLiteral("Impossibile annullare il salvataggio interrotto del file ") + Native(failed));
+  if (!held.NameJournal(QString())) return Outcome::Success();  // named still: whoever comes next
+  bool named = false;
+  for (const FileBefore& b : befores)
+    if (b.path != held.DataPath() && !UnnameIfNaming(b.path, journal)) named = true;
+  if (!named) {
+    RemoveKeptFiles(befores);
+    QFile::remove(journal);
+    SyncFolderOf(journal);
   }
   return Outcome::Success();
+}
+
+void SettleLeftJournals(const QString& dataPath) {
+  const QFileInfo target(dataPath);
+  const QDir folder = target.absoluteDir();
+  const QStringList left = folder.entryList({QStringLiteral(".") + target.fileName() + QStringLiteral(".*.journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  for (const QString& name : left) {
+    const QString journal = folder.filePath(name);
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const FileWriteLock lock(file.handle(), 0);
+    if (!lock.Held() || !IsNamedFile(file.handle(), journal)) continue;  // a commit under way
+    std::vector<FileBefore> befores;
+    // Guards are named only once the journal is whole: one that does not
+    // read whole that this file's guard (held, not naming it) does not
+    // name was never named.
+    bool named = false;
+    if (CommitJournal::Read(file, &befores))
+      for (const FileBefore& b : befores) named = named || GuardContent(b.path) == journal;
+    if (named) continue;
+    RemoveKeptFiles(befores);
+    QFile::remove(journal);
+  }
 }
 
 }  // namespace crv

@@ -18,8 +18,13 @@ inline constexpr int kGuardWaitMs = 10'000;
 // Who holds a data file's guard: the one commit that writes the file
 // (exclusive), or any number of readers that want it whole while they read
 // it (shared): a run holds it from its first read of the file until it lets
-// go of what it read, a commit for the files it only read.
-enum class GuardMode { Exclusive, Shared };
+// go of what it read, a commit for the files it only read. A commit that
+// waits for the readers of a file it writes marks the file meanwhile (the
+// hidden file ".<name>.pending", locked): a reader that holds no guard yet
+// (a run beginning to read, a read outside runs) takes the file only after
+// that commit (SharedBehindWriters), so that the commit waits only for the
+// readers already in, which go on reading whatever they need.
+enum class GuardMode { Exclusive, Shared, SharedBehindWriters };
 
 // The guard of a data file: the hidden file ".<name>.commit" beside it,
 // locked (flock) by its holders, in this or any other process; it exists
@@ -38,10 +43,11 @@ class CommitGuard {
 
   // Takes the guard of the data file, waiting at most waitMs for those
   // holding it against mode. Exclusive: a killed commit it names is
-  // finished first. Shared: one it names is finished (taking it exclusive
-  // for that moment) before it is held. The failure: held still (Busy,
-  // InUseElsewhere), the folder not writable, or a killed commit that
-  // cannot be finished (its journal damaged, a write failing).
+  // settled first (FinishJournal). Shared: one it names is settled (taking
+  // it exclusive for that moment) before it is held. The failure: held
+  // still, or a commit waiting for it (Busy, InUseElsewhere), the folder
+  // not writable, or a killed commit that cannot be settled (its journal
+  // damaged or missing, a file that cannot be put back).
   Outcome Take(const QString& dataPath, int waitMs, GuardMode mode = GuardMode::Exclusive);
   bool Held() const { return file_ != nullptr; }
   const QString& DataPath() const { return dataPath_; }
@@ -67,8 +73,9 @@ class CommitGuard {
 // Takes the guards of a commit's files all at once, or none: a guard held by
 // another is never waited for while this holds one, so that commits and
 // readers never wait on each other in a circle. Exclusive for the files it
-// writes, shared for those it only read; the failure of the first that
-// could not be had within waitMs (Busy: InUseElsewhere), nothing held.
+// writes (marked as waited for while they are busy: new readers wait),
+// shared for those it only read; the failure of the first that could not
+// be had within waitMs (Busy: InUseElsewhere), nothing held.
 // With a wait, one still held after kQuietWaitMs is waited for through it
 // (the window shows that another station holds the file, and answers): an
 // operator who gives up stops it (Stopped: HeldElsewhereText), nothing
@@ -81,18 +88,28 @@ Outcome InUseElsewhere(const QString& dataPath);
 // What the operator who gave up waiting for it is told.
 QString HeldElsewhereText(const QString& dataPath);
 
-// A commit killed part-way through the data file: finished (its journal
-// whole) whoever reads or writes the file next. Costs one look at the
-// guard's name when there is nothing to finish. The failure: the journal
-// cannot be finished (damaged, a write failing): the files stay as they
-// are, the journal and its guards too, and it is said which.
+// A commit killed part-way through the data file: settled (its files put
+// back) by whoever reads or writes the file next. Costs one look at the
+// guard's name when there is nothing to settle. The failure: the commit
+// cannot be settled (its journal damaged or missing, a file that cannot be
+// put back): the files stay as they are, the journal and its guards too,
+// and it is said which.
 Outcome FinishInterruptedCommit(const QString& dataPath);
 
-// Finishes the commit whose journal is at path, when no living process
-// holds it: every write made, then the journal removed (and the guards that
-// name it, unless held). A journal that does not read whole (damaged by the
-// storage: its guards name it only once it was written whole) or a write
-// that fails leaves everything as it is and says so.
-Outcome FinishJournal(const QString& journal);
+// Settles the commit whose journal the guard held names, when no living
+// process holds the journal: when every guard of its files names it, the
+// commit did not stand and every file is put back as the journal says;
+// otherwise it never began, or it stood and was letting go. The guards
+// then stop naming it (those another finisher holds are its own to let go)
+// and the journal goes once none names it. A journal that does not read
+// whole (damaged by the storage: guards name it only once it was written
+// whole), or that is not there while a guard names it, or a file that
+// cannot be put back, leaves everything as it is and says so.
+Outcome FinishJournal(const QString& journal, CommitGuard& held);
+
+// The journals killed commits left beside the data file, settled under its
+// guard: one that no guard of its files names goes (never begun, or
+// stood); one still named stays for whoever meets that guard.
+void SettleLeftJournals(const QString& dataPath);
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace crv {
@@ -30,51 +31,56 @@ struct FilePlan {
   std::vector<FileOp> ops;
 };
 
+// What a data file held before a commit wrote it, enough to put it back:
+// for a file written in place, its size and its bytes wherever the commit
+// writes; for a file made anew or removed, whether it was there, and the
+// hidden name the old file keeps while the commit is under way.
+struct FileBefore {
+  QString path;
+  bool replaced = false;
+  qint64 size = 0;
+  std::vector<std::pair<qint64, QByteArray>> bytes;
+  bool existed = false;
+  QString keptAs;
+};
+
 // Where a commit stands, told to whoever watches it (the crash tests stop a
 // process there): "guardie", "giornale", "file <k>" after the k-th file,
-// "dentro il file <k>" between two writes of the k-th file, "fine".
+// "dentro il file <k>" between two writes of the k-th file, "fine" once
+// every file is written, "fatto" once the commit stands.
 using CommitPoint = std::function<void(const QString& point)>;
 
-// Applies a plan whole. The same plan applied again (a commit finished
-// after its process was killed part-way) leaves the file as once.
-bool ApplyPlan(const FilePlan& plan);
-// The steps of a plan, for a commit that can still undo them: a file made
-// anew is first written whole beside its name (the hidden file's path,
-// empty on failure), then given the name (or, not to exist after, removed);
-// a file written into is written in place, synced to the disk with sync.
-// between is called after the first of several writes.
-QString WriteBeside(const FilePlan& plan, const std::function<void()>& between);
-bool PutInPlace(const FilePlan& plan, const QString& beside);
-bool WriteInto(const FilePlan& plan, const std::function<void()>& between, bool sync);
-
-// The journal of a commit that writes more than one place: every plan, then
-// a closing hash; written whole and synced before the first data file is
-// touched, held while the commit is under way, removed once every file is
-// written. A journal without its closing hash is a commit that never began.
+// The journal of a commit that writes more than one place: what every file
+// it writes held before (FileBefore), then a closing hash; written whole and
+// synced before the first data file is touched, named in the guards of the
+// files, held while the commit is under way, removed once the commit
+// stands. A journal without its closing hash was never named anywhere.
 class CommitJournal {
  public:
   CommitJournal();
   ~CommitJournal();
   // A new journal's name beside the first data file.
   static QString NameBeside(const QString& dataPath);
-  bool Write(const QString& path, const std::vector<FilePlan>& plans);
-  // Removes the journal file and lets it go.
+  bool Write(const QString& path, const std::vector<FileBefore>& befores);
+  const QString& Path() const { return path_; }
+  // Removes the journal file (synced with its folder) and lets it go.
   void Remove();
-  // Lets it go, leaving it to be finished by whoever meets its guards.
+  // Lets it go, leaving it to whoever meets its guards.
   void Keep();
   bool Open() const { return file_ != nullptr; }
 
-  // The plans of a whole journal; false when it never closed.
-  static bool Read(QFile& file, std::vector<FilePlan>* plans);
+  // What a whole journal holds; false when it does not read whole.
+  static bool Read(QFile& file, std::vector<FileBefore>* befores);
 
  private:
+  QString path_;
   std::unique_ptr<QFile> file_;
   std::unique_ptr<FileWriteLock> lock_;
 };
 
 // Syncs an open file to the disk.
 bool SyncToDisk(QFile& file);
-// Syncs a folder's entries (a file made or renamed in it) to the disk.
+// Syncs a folder's entries (a file made, renamed or removed in it) to the disk.
 bool SyncFolderOf(const QString& path);
 
 }  // namespace crv

@@ -22,10 +22,13 @@ qint64 RecordsPerPiece(int recordSize, bool mayWait) {
 
 // The file's guard, shared, as the reader holds it; null (and the failure
 // in refusal) when it cannot be had. A commit killed on the file is
-// finished first. wait: who waits for another station holding it.
-std::shared_ptr<CommitGuard> SharedGuard(const QString& path, Outcome* refusal, const FileWait* wait = nullptr) {
+// settled first. wait: who waits for another station holding it; in: the
+// reader's run holds other files' guards already (it is not kept behind a
+// commit waiting for this one).
+std::shared_ptr<CommitGuard> SharedGuard(const QString& path, Outcome* refusal, bool in, const FileWait* wait = nullptr) {
   std::vector<CommitGuard> taken;
-  if (Outcome got = TakeGuards({{path, GuardMode::Shared}}, kGuardWaitMs, &taken, wait); !got) {
+  const GuardMode mode = in ? GuardMode::Shared : GuardMode::SharedBehindWriters;
+  if (Outcome got = TakeGuards({{path, mode}}, kGuardWaitMs, &taken, wait); !got) {
     *refusal = got;
     return nullptr;
   }
@@ -44,9 +47,9 @@ struct GuardedPiece {
   Outcome refusal = Outcome::Success();
 };
 
-GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold hold, const FileWait* wait) {
+GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold hold, bool in, const FileWait* wait) {
   GuardedOpening g;
-  if (hold != ReadHold::None && !(g.guard = SharedGuard(path, &g.refusal, wait))) return g;
+  if (hold != ReadHold::None && !(g.guard = SharedGuard(path, &g.refusal, in, wait))) return g;
   g.opening = OpenForReading(name);
   if (hold == ReadHold::EachRead) g.guard.reset();
   return g;
@@ -55,7 +58,7 @@ GuardedOpening OpenGuarded(const QString& path, const QByteArray& name, ReadHold
 GuardedPiece ReadGuarded(const QString& path, const OpenDescriptor& file, qint64 at, qint64 size, ReadHold hold) {
   GuardedPiece g;
   std::shared_ptr<CommitGuard> guard;
-  if (hold == ReadHold::EachRead && !(guard = SharedGuard(path, &g.refusal))) return g;
+  if (hold == ReadHold::EachRead && !(guard = SharedGuard(path, &g.refusal, false))) return g;
   g.read = ReadPiece(file, at, size);
   return g;
 }
@@ -75,7 +78,7 @@ void DataFileReader::Refuse(const Outcome& why) {
   state_ = State::Refused;
 }
 
-DataFileReader::~DataFileReader() { DropPieces(); }
+DataFileReader::~DataFileReader() { Forget(); }
 
 // Whether the folder's files may keep a reader waiting, told once for the
 // readers sharing it; false when the operator gave up while it was looked at.
@@ -111,11 +114,12 @@ bool DataFileReader::Open() {
   // may keep its reader waiting.
   mayWait = wait && (mayWait || IsWaitingKindOfFile(name));
   const ReadHold hold = hold_;
+  const bool in = hold == ReadHold::Run && shared_ && shared_->guardsHeld > 0;
   GuardedOpening opened;
   if (!mayWait) {
     // Another station holding it is waited for here, through the wait.
-    opened = OpenGuarded(path, name, hold, wait.get());
-  } else if (!OffThread(path_, *wait, [path, name, hold] { return OpenGuarded(path, name, hold, nullptr); },
+    opened = OpenGuarded(path, name, hold, in, wait.get());
+  } else if (!OffThread(path_, *wait, [path, name, hold, in] { return OpenGuarded(path, name, hold, in, nullptr); },
                         &opened)) {
     state_ = State::GivenUp;
     return false;
@@ -135,6 +139,10 @@ bool DataFileReader::Open() {
       state_ = State::Open;
       file_ = std::move(opened.opening.file);
       guard_ = std::move(opened.guard);
+      if (guard_ && shared_ && guard_->Held()) {
+        ++shared_->guardsHeld;
+        guardCounted_ = true;
+      }
       size_ = opened.opening.size;
       return true;
     case Opened::Missing: state_ = State::Missing; return false;
@@ -239,6 +247,8 @@ void DataFileReader::Forget() {
   DropPieces();
   file_.reset();
   guard_.reset();
+  if (guardCounted_) --shared_->guardsHeld;
+  guardCounted_ = false;
   size_ = 0;
   if (state_ != State::GivenUp && state_ != State::Refused) state_ = State::Closed;
 }

@@ -30,6 +30,11 @@ enum class ReadHold { Run, EachRead, None };
 struct ReadersShared {
   std::map<QString, bool> folderMayWait;
   qint64 keptBytes = 0;
+  // The files' guards they hold: readers holding none yet take a file
+  // after a commit waiting for it (GuardMode::SharedBehindWriters); once
+  // in, they read on whatever they need, so that the commit waits only for
+  // them.
+  int guardsHeld = 0;
 };
 
 // A data file read record by record through one open handle: opened at the
@@ -106,6 +111,7 @@ class DataFileReader : public RecordSource {
   std::shared_ptr<ReadersShared> shared_;
   ReadHold hold_;
   std::shared_ptr<CommitGuard> guard_;  // a run's, held while the file is open
+  bool guardCounted_ = false;           // in the readers' guards held
   Outcome refusal_ = Outcome::Success();
   std::weak_ptr<const FileWait> wait_;
   State state_ = State::Closed;

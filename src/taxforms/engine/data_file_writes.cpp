@@ -20,10 +20,8 @@ void RemoveLeftoverSaves(const QString& path) {
   const QFileInfo target(path);
   const QDir folder = target.absoluteDir();
   const QString prefix = QStringLiteral(".") + target.fileName();
-  // A journal no guard of this file names (the guard is held by the commit
-  // sweeping) never began: killed before its guards were named.
-  const QStringList left = folder.entryList({prefix + QStringLiteral(".*.tmp"), prefix + QStringLiteral(".*.journal")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  const QStringList left =
+      folder.entryList({prefix + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   for (const QString& name : left) RemoveUnheldFile(folder.filePath(name));
 }
 

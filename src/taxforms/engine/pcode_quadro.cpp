@@ -1,5 +1,7 @@
 #include "taxforms/engine/pcode_quadro.h"
 
+#include <algorithm>
+
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_obj.h"
 
@@ -17,17 +19,26 @@ TPCodeQuadro::TPCodeQuadro(TaxFormEnvironment environment, bool withScreen)
     : env_(std::move(environment)), withScreen_(withScreen) {
   machine_.eventsEnabled = true;
   sections_.Clear();
+  session_->quadri.push_back(this);
 }
 
 TPCodeQuadro::~TPCodeQuadro() {
   if (open_) CloseQuadro();
   session_->readOnly.GiveBack(this);
+  LeaveSession();
   if (pcodeObj_) pcodeObj_->DestroyQuadro(*this);
+}
+
+void TPCodeQuadro::LeaveSession() {
+  auto& quadri = session_->quadri;
+  quadri.erase(std::remove(quadri.begin(), quadri.end(), this), quadri.end());
 }
 
 void TPCodeQuadro::SetSession(std::shared_ptr<QuadroSession> session) {
   session_->readOnly.GiveBack(this);
+  LeaveSession();
   session_ = session ? std::move(session) : std::make_shared<QuadroSession>();
+  session_->quadri.push_back(this);
 }
 
 QuadroHost& TPCodeQuadro::GivenHost() const { return host_ ? *host_ : absentOperator_; }

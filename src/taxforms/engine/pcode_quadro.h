@@ -180,7 +180,8 @@ class TPCodeQuadro {
   int ScreenFieldCount() const { return screenFieldCount_; }
   TDefHeader LoadDefHeader(const QString& name, const QString& model, const QString& year);
   int FindLinkedTable(const QString& name) const;
-  // The open slot of that name among the 50 (the first), 0 when none.
+  // The open slot of that name among the 50 (the first; a linked table
+  // before the quadro's own slot 1 of the same name), 0 when none.
   int TableSlotNamed(const QString& name) const;
   QString DataFileExt(int addressingCode) const;
   QString TableFolder(const QString& folderWord, const QString& model, const QString& year);
@@ -282,6 +283,9 @@ class TPCodeQuadro {
   bool PriorRecord(int slot);
   int RecordCount(int slot) const;
   int QuadroRecordCount() const { return RecordCount(1); }
+  // The run of that serial was kept: what its slots read or wrote is the
+  // files as stored (their records moved where the commit moved them).
+  void KeepWhatTheRunRead(quint64 serial, const MovedRecords& moved);
   static bool IsValidStatus(char status) { return IsPresentStatus(status); }
   // Why the last record of a data file did not read (a damaged file): empty
   // when it read or was simply missing.
@@ -551,6 +555,10 @@ class TPCodeQuadro {
   bool openingTables_ = false;  // OpenQuadroTables is reading
   const QByteArray* AsRead(const TPTable& table, int record) const;
   static void Seen(TPTable& table, int record, const QByteArray& stored);
+  void ReadInRun(TPTable& table, int record, const QByteArray& bytes);
+  void ShareWrite(const TPTable& written, int record, const QByteArray& before, const QByteArray& after,
+                  bool intoBuffers);
+  void LeaveSession();
   Outcome HoldToRead(const QString& path, std::vector<CommitGuard>* guards) const;
   bool KeepChangeNow(bool changed, MovedRecords* moved = nullptr);
   bool WithinStagedLimit(qint64 more);

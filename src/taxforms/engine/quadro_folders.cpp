@@ -158,9 +158,16 @@ TDefHeader TPCodeQuadro::LoadDefHeader(const QString& name, const QString& model
 }
 
 int TPCodeQuadro::TableSlotNamed(const QString& name) const {
-  for (int s = 1; s <= kTableSlots; ++s)
-    if (tables_[s].open && tables_[s].name == name) return s;
-  return 0;
+  int found = 0;
+  for (int s = 1; s <= kTableSlots && (found == 0 || found == 1); ++s)
+    if (tables_[s].open && tables_[s].name == name) {
+      // A quadro whose header names its own data file among its linked
+      // tables reads and writes it there, through the fields it stores in
+      // that slot: its own record (slot 1) is the operator's.
+      if (found == 1 && (s < 11 || s > 28)) continue;
+      found = s;
+    }
+  return found;
 }
 
 QString TPCodeQuadro::OwnModel() const { return conf_ ? conf_->ModName() : modName_; }

@@ -91,6 +91,7 @@ bool TPCodeQuadro::ReopenTable(int slot) {
 void TPCodeQuadro::ClearTableBuffer(int slot) {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return;
   tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+  tables_[slot].heldRecord = 0;
 }
 
 // The files as the run under way sees them, or as the operator sees them in
@@ -139,20 +140,66 @@ bool TPCodeQuadro::GaveUpOn(const StagedFile& view) const {
   return false;
 }
 
-// What a change of the record through the slot is held to: in a run, what
-// the slot read of it in that run (null when it read it in no run or
-// another); outside runs, the record as the slot last showed it (null when
-// it showed another), so that an operator's save goes only over what he
-// saw.
+// What a change of the record through the slot is held to: what its
+// buffer was taken from. In a run, what the slot read of it in that run;
+// else (and outside runs) the record as the slot last showed it stored;
+// null when the slot holds nothing of it (the record as the view holds it
+// then), so that a write goes only over what the slot saw.
 const QByteArray* TPCodeQuadro::AsRead(const TPTable& t, int record) const {
+  if (record <= 0) return nullptr;
   const RunUnderWay& run = session_->run;
-  if (run.depth == 0) return t.seenRecord == record && record > 0 ? &t.seenBytes : nullptr;
-  return t.readInRun == run.serial && t.readRecord == record ? &t.readBytes : nullptr;
+  if (run.depth > 0 && t.readInRun == run.serial && t.readRecord == record) return &t.readBytes;
+  return t.seenRecord == record ? &t.seenBytes : nullptr;
 }
 
 void TPCodeQuadro::Seen(TPTable& t, int record, const QByteArray& stored) {
   t.seenRecord = record;
   t.seenBytes = stored;
+}
+
+void TPCodeQuadro::ReadInRun(TPTable& t, int record, const QByteArray& bytes) {
+  t.readRecord = record;
+  t.readInRun = session_->run.serial;
+  t.readBytes = bytes;
+}
+
+// A record written through one slot is what every other slot of the
+// session over the same file holds of it: the bytes the write changed go
+// into what each holds it to (and, for a record written rather than
+// emptied, into the buffers holding it), so that their own writes of the
+// record, later in the run or saved after it, keep this one's.
+void TPCodeQuadro::ShareWrite(const TPTable& written, int record, const QByteArray& before, const QByteArray& after,
+                              bool intoBuffers) {
+  const RunUnderWay& run = session_->run;
+  const auto apply = [&](QByteArray& bytes) {
+    for (qsizetype i = 0; i < after.size() && i < bytes.size(); ++i)
+      if (i >= before.size() || before.at(i) != after.at(i)) bytes[i] = after.at(i);
+  };
+  for (TPCodeQuadro* q : session_->quadri)
+    for (int s = 1; s <= kTableSlots; ++s) {
+      TPTable& o = q->tables_[s];
+      if (&o == &written || !o.open || o.path != written.path) continue;
+      if (intoBuffers && o.heldRecord == record) apply(o.buffer);
+      if (run.depth == 0) {
+        if (o.seenRecord == record) apply(o.seenBytes);
+        continue;
+      }
+      if (o.readInRun != run.serial || o.readRecord != record) {
+        if (o.seenRecord != record) continue;
+        q->ReadInRun(o, record, o.seenBytes);
+      }
+      apply(o.readBytes);
+    }
+}
+
+void TPCodeQuadro::KeepWhatTheRunRead(quint64 serial, const MovedRecords& moved) {
+  for (int s = 1; s <= kTableSlots; ++s) {
+    TPTable& t = tables_[s];
+    if (!t.open || t.readInRun != serial || t.readRecord <= 0) continue;
+    const auto file = moved.find(QDir::cleanPath(t.path));
+    if (file != moved.end() && file->second.count(t.readRecord)) t.seenRecord = 0;  // kept under another number
+    else Seen(t, t.readRecord, t.readBytes);
+  }
 }
 
 // A record read into the slot's buffer: as the run under way sees it, else
@@ -174,23 +221,27 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
       return false;
     }
     lastRecordError_.clear();
+    t.heldRecord = record;
     if (session_->run.depth > 0) {
       // What the run read is what its commit holds the file to, but for a
       // record its quadro opened on and left unlooked at.
       if (t.openingRead && t.readInRun == session_->run.serial) view->DropRead(t.readRecord);
       view->NoteRead(record, bytes);
-      t.readRecord = record;
-      t.readInRun = session_->run.serial;
-      t.readBytes = bytes;
+      ReadInRun(t, record, bytes);
       t.openingRead = openingTables_;
+      // What the run has not changed is the record as stored.
+      if (!view->Staged(record)) Seen(t, record, bytes);
+    } else {
+      Seen(t, record, bytes);
     }
-    Seen(t, record, bytes);
     return TakeRecord(t, record, bytes);
   }
   if (record <= 0 || path.isEmpty()) {
     t.buffer = EmptyRecord(t.recordSize);
+    t.heldRecord = 0;
     return false;
   }
+  t.heldRecord = record;
   // Read whole: no commit writes the file meanwhile.
   std::vector<CommitGuard> guards;
   if (const Outcome taken = HoldToRead(path, &guards); !taken) {
@@ -232,7 +283,7 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
 // reader waits (the window shows it after a moment, and the operator may
 // give up).
 Outcome TPCodeQuadro::HoldToRead(const QString& path, std::vector<CommitGuard>* guards) const {
-  return TakeGuards({{path, GuardMode::Shared}}, kGuardWaitMs, guards, fileWait_.get());
+  return TakeGuards({{path, GuardMode::SharedBehindWriters}}, kGuardWaitMs, guards, fileWait_.get());
 }
 
 bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
@@ -315,8 +366,13 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   QByteArray recordBytes = t.buffer;
   recordBytes[0] = '*';
   StagedFile* view = ViewToChange(t);
-  const bool within = view && (session_->run.depth == 0 || WithinStagedLimit(view->WriteCost(record)));
-  if (within) view->Write(record, recordBytes, t.claimedFree == record, AsRead(t, record));
+  const bool inRun = session_->run.depth > 0;
+  const bool within = view && (!inRun || WithinStagedLimit(view->WriteCost(record)));
+  QByteArray before;
+  if (within) {
+    before = view->Record(record);
+    view->Write(record, recordBytes, t.claimedFree == record, AsRead(t, record));
+  }
   MovedRecords moved;
   if (!KeepChangeNow(within, &moved)) return false;
   // Added under another number: the quadro follows its record there.
@@ -324,8 +380,12 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   const int kept = inFile != moved.end() && inFile->second.count(record) ? int(inFile->second.at(record)) : record;
   t.buffer[0] = '*';
   t.currentRecord = kept;
+  t.heldRecord = kept;
   t.claimedFree = 0;
-  Seen(t, kept, recordBytes);
+  t.openingRead = false;
+  if (inRun) ReadInRun(t, kept, recordBytes);
+  else Seen(t, kept, recordBytes);
+  if (kept == record) ShareWrite(t, record, before, recordBytes, true);
   if (kept != record && &t == &tables_[1] && currentRecTable_ == record) SetCurrentRecTable(kept);
   return true;
 }
@@ -340,10 +400,20 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   TPTable& t = tables_[slot];
   if (record <= 0 || t.path.isEmpty()) return false;
   StagedFile* view = ViewToChange(t);
-  if (!KeepChangeNow(view && view->Exists() && view->Delete(record, AsRead(t, record)))) return false;
+  QByteArray before;
+  bool deleted = false;
+  if (view && view->Exists()) {
+    before = view->Record(record);
+    deleted = view->Delete(record, AsRead(t, record));
+  }
+  if (!KeepChangeNow(deleted)) return false;
   t.buffer = EmptyRecord(t.recordSize);
   t.currentRecord = record;
-  Seen(t, record, t.buffer);
+  t.heldRecord = record;
+  t.openingRead = false;
+  if (session_->run.depth > 0) ReadInRun(t, record, t.buffer);
+  else Seen(t, record, t.buffer);
+  ShareWrite(t, record, before, t.buffer, false);
   return true;
 }
 

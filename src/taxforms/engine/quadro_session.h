@@ -12,6 +12,7 @@
 
 namespace crv {
 
+class TPCodeQuadro;
 class TPCodeRun;
 
 // The machine's work one run may spend, nested runs and the field events
@@ -150,6 +151,10 @@ struct QuadroSession {
   bool progressShown = false;
   // The government links; without them their opcodes do nothing.
   std::shared_ptr<QuadroLinks> links;
+  // The quadri of the session (each registers itself while it belongs to
+  // it): a record one of them writes is what the others' slots holding it
+  // see, and what a run read is what they hold once it is kept.
+  std::vector<TPCodeQuadro*> quadri;
 };
 
 // Holds the operator's time out of the run's clock while a box, a list or

@@ -24,19 +24,24 @@ struct TPTable {
   // added record, which takes the next free number when another station
   // took that one meanwhile.
   int claimedFree = 0;
-  // The record last read into the buffer inside a run, as read, and the
-  // run (RunUnderWay::serial): a change of it by that run is held to what
-  // was read, whatever another station wrote after.
+  // The record the buffer holds, as last read or written through the slot
+  // (0: none, the buffer emptied for a record to come).
+  int heldRecord = 0;
+  // The record last read or written through the slot inside a run, as the
+  // run's view held it, and the run (RunUnderWay::serial): a change of it
+  // by that run is held to what was read, whatever another station wrote
+  // after; kept as seen (below) once the run is.
   int readRecord = 0;
   quint64 readInRun = 0;
   QByteArray readBytes;
   // That record was read as the quadro opened, and no field of it has been
   // read since: left for another, it is no part of what the run read.
   bool openingRead = false;
-  // The record the slot last showed from the file (read into the buffer,
-  // or written or emptied through it), as stored then; 0: none known. A
-  // save made outside runs is written only while the file still holds
-  // that, whatever another station saved there since.
+  // The record the slot last showed from the file as stored (read into
+  // the buffer, or written or emptied through it, by a save or by a run
+  // that was kept); 0: none known. A save made outside runs, or a run
+  // writing a record it has not read, is written only while the file still
+  // holds that, whatever another station saved there since.
   int seenRecord = 0;
   QByteArray seenBytes;
   int word164 = 0;

@@ -25,18 +25,29 @@ Outcome RunScope::Complete() {
   --run.depth;
   if (!outermost_) return Outcome::Success();
   // Either way the run's files are let go (closed) here.
-  if (!run.stopped.Ok() || run.files.Empty()) {
+  if (!run.stopped.Ok()) {
     run.files.Discard();
     return Outcome::Success();
+  }
+  MovedRecords moved;
+  // What the slots read and wrote in the run is the files as stored once
+  // the run is kept.
+  const auto keep = [&] {
+    for (TPCodeQuadro* q : session_.quadri) q->KeepWhatTheRunRead(run.serial, moved);
+    return Outcome::Success();
+  };
+  if (run.files.Empty()) {
+    run.files.Discard();
+    return keep();
   }
   // A run of a quadro being shown by another, before its operator has it:
   // what it wrote is the showing run's.
   if (run.handDown && run.files.Layered()) {
     run.files.HandDown();
-    return Outcome::Success();
+    return keep();
   }
-  const Outcome kept = run.files.Commit(session_.commitPoint, nullptr, quadro_.FileWaitThroughHost());
-  if (kept) return kept;
+  const Outcome kept = run.files.Commit(session_.commitPoint, &moved, quadro_.FileWaitThroughHost());
+  if (kept) return keep();
   return FailureWithReason(QStringLiteral("Le modifiche del programma del quadro ") + quadro_.CurrentQuadro().trimmed() +
                                QStringLiteral(" non sono state salvate"),
                            kept);

@@ -1,6 +1,9 @@
+#include "taxforms/engine/staged_commit.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -9,12 +12,6 @@
 #include "taxforms/engine/field_values.h"
 #include "taxforms/engine/file_commit.h"
 #include "taxforms/engine/slow_file_io.h"
-#include "taxforms/engine/staged_files.h"
-
-// The commit of a run's changes: under the guards of the files it writes
-// (and, shared, of those it only read) the files are held to what the run
-// read, the changes merged with what they hold then, and everything
-// written at once (CommitPlans).
 
 namespace crv {
 namespace {
@@ -75,10 +72,14 @@ Outcome HoldToReads(const StagedFile& f, DataFileReader& disk) {
   disk.Exists();
   if (Outcome unusable = Unusable(disk); !unusable) return unusable;
   const auto& changes = f.Changes();
-  for (auto it = f.Reads().cbegin(); it != f.Reads().cend(); ++it) {
-    const qint64 n = it.key();
+  // In the order of the records: the file is read a piece at a time once.
+  std::vector<std::pair<qint64, size_t>> reads;
+  reads.reserve(size_t(f.Reads().size()));
+  for (auto it = f.Reads().cbegin(); it != f.Reads().cend(); ++it) reads.emplace_back(it.key(), it->hash);
+  std::sort(reads.begin(), reads.end());
+  for (const auto& [n, hash] : reads) {
     if (changes.count(n) || f.Claimed(n)) continue;
-    if (qHash(disk.Record(n), 0) != it->hash) return ChangedElsewhere(f.Path(), n);
+    if (qHash(disk.Record(n), 0) != hash) return ChangedElsewhere(f.Path(), n);
   }
   if (Outcome unusable = Unusable(disk); !unusable) return unusable;
   if (f.Missing().empty()) return Outcome::Success();
@@ -203,19 +204,13 @@ Outcome RunCommit(CommitJob& job, const FileWait* wait) {
 
 }  // namespace
 
-Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved,
-                            const std::shared_ptr<const FileWait>& guardWait) {
+Outcome CommitStagedFiles(std::map<QString, std::unique_ptr<StagedFile>> files, const CommitPoint& point,
+                          const std::shared_ptr<const FileWait>& guardWait, MovedRecords* moved,
+                          const std::function<void(const StagedFile&)>& kept) {
   auto job = std::make_shared<CommitJob>();
   bool anyChanged = false;
-  for (const auto& [path, f] : files_) anyChanged = anyChanged || f->Changed();
-  // The run's own hold on what it read goes first (its readers with it):
-  // the commit takes the guards itself.
-  for (auto& [path, f] : files_) {
-    f->ForgetDisk();
-    f->disk_.reset();
-  }
-  job->files = std::move(files_);
-  files_.clear();
+  for (const auto& [path, f] : files) anyChanged = anyChanged || f->Changed();
+  job->files = std::move(files);
   if (!anyChanged) return Outcome::Success();
   job->point = point;
   // A file that may not answer is committed aside, the run waiting for it
@@ -243,17 +238,35 @@ Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved,
       int planning = CommitJob::Planning;
       if (job->stage.compare_exchange_strong(planning, CommitJob::Abandoned))
         return Outcome::Failure(FailureKind::Stopped, NotAnsweringText(slow));
-      // Its writes are under way: its journal sees them through, here or
-      // by whoever meets the files next.
+      // Its writes are under way: the thread sees them through (or puts
+      // them back), and whoever meets the files next if the program ends
+      // first.
       return Outcome::Failure(FailureKind::InputOutput,
                               NotAnsweringText(slow) + QStringLiteral(": le modifiche saranno scritte appena risponderà"));
     }
   }
-  if (job->result && under_)
+  if (!job->result) return job->result;
+  if (kept)
     for (const auto& [path, f] : job->files)
-      if (f->Changed()) under_->AfterCommitAbove(*f);
-  if (job->result && moved) *moved = std::move(job->moved);
+      if (f->Changed()) kept(*f);
+  if (moved) *moved = std::move(job->moved);
   return job->result;
+}
+
+Outcome StagedFiles::Commit(const CommitPoint& point, MovedRecords* moved,
+                            const std::shared_ptr<const FileWait>& guardWait) {
+  // The run's own hold on what it read goes first (its readers with it):
+  // the commit takes the guards itself.
+  for (auto& [path, f] : files_) {
+    f->ForgetDisk();
+    f->disk_.reset();
+  }
+  std::map<QString, std::unique_ptr<StagedFile>> files = std::move(files_);
+  files_.clear();
+  StagedFiles* under = under_;
+  return CommitStagedFiles(std::move(files), point, guardWait, moved, [under](const StagedFile& f) {
+    if (under) under->AfterCommitAbove(f);
+  });
 }
 
 }  // namespace crv

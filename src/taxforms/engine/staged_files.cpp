@@ -117,6 +117,15 @@ QByteArray StagedFile::Record(qint64 n) {
   return RecordUnder(n);
 }
 
+bool StagedFile::Staged(qint64 n) const {
+  if (erased_ || changes_.count(n)) return true;
+  for (const StagedFiles* layer = under_; layer; layer = layer->under_)
+    if (const StagedFile* f = layer->Peek(path_)) {
+      if (f->erased_ || f->changes_.count(n)) return true;
+    }
+  return false;
+}
+
 bool StagedFile::Exists() {
   if (erased_ || written_) return written_;
   for (const StagedFiles* layer = under_; layer; layer = layer->under_) {

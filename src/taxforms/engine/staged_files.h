@@ -70,6 +70,9 @@ class StagedFile : public RecordSource {
   bool Exists() override;
   qint64 Count() override;
   QByteArray Record(qint64 n) override;
+  // Record n as the view holds it is the run's (or a run's under it),
+  // changed or erased, rather than as stored.
+  bool Staged(qint64 n) const;
   // The file is there but could not be read.
   bool Unreadable();
   // Why nothing more is read of it (Refusal of DataFileReader); success
@@ -221,18 +224,12 @@ class StagedFiles {
   // Bytes held for the run.
   qint64 Bytes() const;
   // Writes every change, then forgets every file (the layers under keep
-  // theirs). Under the guards of the files it writes (and, shared, of those
-  // it only read) it holds them to what the run read: a record another
-  // station changed since the run read it (whether the run changed it or
-  // only read it), or a key the run looked for in vain that another station
-  // added, refuses the whole commit, with FailureKind::Changed and the
-  // record named (ChangedElsewhere): nothing is written. Files that may not
-  // answer (a share, a pipe) are committed on a thread of its own, waited
-  // for through the files' wait: an operator who gives up before the
-  // writes begin stops it, nothing written. Otherwise a guard another
+  // theirs): the commit of staged_commit.h, all of it or nothing, held to
+  // what the run read (a change made elsewhere refuses it, FailureKind::
+  // Changed, the record named by ChangedElsewhere). A guard another
   // station holds is waited for through guardWait (none: bounded alone),
-  // and an operator who gives up stops it too. point is told where the
-  // commit stands; moved gets the records added under other numbers.
+  // and an operator who gives up stops it. point is told where the commit
+  // stands; moved gets the records added under other numbers.
   Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr,
                  const std::shared_ptr<const FileWait>& guardWait = nullptr);
   // Forgets every file without writing.

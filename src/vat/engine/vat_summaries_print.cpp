@@ -5,6 +5,8 @@
 #include "books/company_context.h"
 #include "common/template_line.h"
 #include "data/ado_connection.h"
+#include "data/prepared_statements.h"
+#include "vat/engine/period_totals.h"
 #include "vat/engine/period_totals_sheet.h"
 #include "vat/engine/settlement_report.h"
 #include "vat/engine/settlement_run.h"
@@ -270,6 +272,30 @@ Outcome BuildVatSummaries(CompanyContext& company, SettlementRun& run, Settlemen
   *out = VatSummariesLines();
   SummariesBuilder builder(company, run, report, choice, *out);
   return builder.Build();
+}
+
+Outcome ReadPeriodDocuments(CompanyContext& company, const QString& year, int storedCode, QByteArray* read) {
+  read->clear();
+  // The December advance reads all of December: any change there is one.
+  const int code = storedCode == 14 ? 12 : storedCode == 26 ? 24 : storedCode;
+  PeriodMonths months;
+  if (!MonthsOfPeriod(code, &months)) return Outcome::Failure(QStringLiteral("Periodo errato"));
+  Prepared rows(company.Connection(),
+                QStringLiteral("SELECT R.*, M.* FROM RIGIVA R JOIN MOVIVA M ON R.IDDOC = M.IDDOC "
+                               "WHERE R.ANNO = ? AND R.MESE >= ? AND R.MESE <= ? ORDER BY R.IDDOC, R.IDRIG"));
+  if (!rows.Query({year.trimmed(), months.from, months.to})) return Outcome::Failure(rows.Error());
+  while (rows.Row()) {
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+      *read += rows.IsNull(c) ? QByteArray("\x1e") : QByteArray(rows.Utf8(c).data(), qsizetype(rows.Utf8(c).size()));
+      *read += '\x1f';
+    }
+    *read += '\n';
+    if (!rows.Next()) {
+      if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
+      break;
+    }
+  }
+  return Outcome::Success();
 }
 
 QString VatSummariesTitle(const QString& periodText, const QString& year, const QString& activityTitle) {

@@ -46,6 +46,12 @@ struct VatSummariesLines {
 Outcome BuildVatSummaries(CompanyContext& company, SettlementRun& run, SettlementReport& report,
                           const VatSummariesChoice& choice, VatSummariesLines* out);
 
+// The VAT documents of a settlement period (stored code, 1-14 or 21-26) as
+// they stand, row by row: what the summaries of the period are computed
+// from. Read when they are built and again where their pages are stored, a
+// difference is a posting, change or deletion made meanwhile.
+Outcome ReadPeriodDocuments(CompanyContext& company, const QString& year, int storedCode, QByteArray* read);
+
 // "P R O S P E T T I   I V A", "Periodo: <period>/<year>", the activity line.
 QString VatSummariesTitle(const QString& periodText, const QString& year, const QString& activityTitle);
 

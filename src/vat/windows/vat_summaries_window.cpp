@@ -24,10 +24,12 @@
 #include "ledger/engine/tax_payments.h"
 #include "printing/engine/band_report.h"
 #include "printing/engine/official_book_store.h"
+#include "printing/engine/printed_content.h"
 #include "printing/engine/pdf_document_info.h"
 #include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/report_form_rows.h"
 #include "vat/engine/settlement_report.h"
 #include "vat/engine/settlement_run.h"
@@ -308,6 +310,16 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
     }
   }
 
+  // The pages on the register show the period's documents as they are
+  // read now; the counter moves only while they still stand so.
+  QByteArray documents;
+  const int storedCode = Run().CodeOf(ANNOREG->Value().trimmed(), MESEREG->Value());
+  if (continueBook)
+    if (const Outcome read = ReadPeriodDocuments(*company_, ANNOREG->Value(), storedCode, &documents); !read) {
+      printFailed_ = true;
+      ShowErrorBox(read.Message());
+      return false;
+    }
   VatSummariesLines built;
   const Outcome r = BuildVatSummaries(*company_, Run(), Report(), Choice(), &built);
   ActivitiesPrinted = built.activitiesPrinted;
@@ -346,20 +358,33 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
     report.PdfFileName = pdfFile;
   }
   const QString title = VatSummariesTitle(MESEREG->currentText(), ANNOREG->Value().trimmed(), built.activityTitle);
-  if (!report.PrintGrid(*ListaStampa, title)) {
-    // A cancelled options dialog prints nothing; a failure has been shown.
+  // A cancelled options dialog prints nothing.
+  if (!ChooseBookPrintOptions(!report.PdfFileName.isEmpty(), {}, OptionsRunner)) return false;
+  bool printed = false;
+  {
+    TOptionsChosenScope chosen;
+    printed = report.PrintGrid(*ListaStampa, title);
+  }
+  if (!printed) {
+    // A failure has been shown.
     printFailed_ = toPdf;
     return false;
   }
   PagesPrinted = report.PagesPrinted;
-  if (continueBook && PagesPrinted > 0 && !AdvancePageCounter(start)) return false;
+  if (continueBook && PagesPrinted > 0 && !AdvancePageCounter(start, storedCode, documents)) return false;
   return PagesPrinted > 0;
 }
 
 // The issued-invoice register's page counter moves by the pages printed at
 // its foot.
-bool TWinSTPIVA::AdvancePageCounter(const TBookStart& start) {
-  if (Outcome stored = AdvanceBookPages(*company_, start, PagesPrinted); !stored) {
+bool TWinSTPIVA::AdvancePageCounter(const TBookStart& start, int storedCode, const QByteArray& documents) {
+  const QString year = ANNOREG->Value();
+  const auto stillAsPrinted = [this, &year, storedCode, &documents]() -> Outcome {
+    QByteArray now;
+    if (Outcome read = ReadPeriodDocuments(*company_, year, storedCode, &now); !read) return read;
+    return now == documents ? Outcome::Success() : PrintChangedMeanwhile();
+  };
+  if (Outcome stored = AdvanceBookPages(*company_, start, PagesPrinted, stillAsPrinted); !stored) {
     ShowErrorBox(stored.Message());
     return false;
   }

@@ -7,6 +7,7 @@
 // same print unattended into the year's PDF archive (AutoPrintPdf).
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "data/mem_dataset.h"
@@ -71,13 +72,18 @@ class TWinSTPIVA : public TWinNormal {
   TMemDataSet STAMPA;
   TDBGrid* ListaStampa;
 
+  // Replaceable by tests: the print options.
+  std::function<bool()> OptionsRunner;
+
  private:
   SettlementRun& Run();
   SettlementReport& Report();
   void SetPeriodList(const QStringList& items, int value);
   // The issued-invoice register whose pages the summaries continue.
   TRecSezionali SalesRegisterKey() const;
-  bool AdvancePageCounter(const TBookStart& start);
+  // The register's counter moves by the pages printed at its foot, while
+  // the period's documents read as they did when the lines were built.
+  bool AdvancePageCounter(const TBookStart& start, int storedCode, const QByteArray& documents);
   TShownBookNumbering numbering_;
   bool filling_ = false;
   bool printFailed_ = false;    // the last RunPrint failed (not: had nothing to print)

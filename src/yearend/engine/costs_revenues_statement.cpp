@@ -112,8 +112,11 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
   *entry = 0;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (previousEntry > 0)
-    if (Outcome r = DeleteJournalEntry(company, previousEntry); !r) return r;
+  if (previousEntry > 0) {
+    // Another operator changing the entry keeps it.
+    DocumentEdit edit(company, previousEntry, BookContent::None);
+    if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
+  }
   const QString y = QString::number(year), month = StatementMonth(kind);
   {
     Prepared erase(company.Connection(), QStringLiteral("DELETE FROM PROSEMRIG WHERE ANNO = ? AND MESE = ?"));
@@ -160,8 +163,10 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
 Outcome DeleteStatementParts(CompanyContext& company, int year, int kind, qint64 entry) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (entry > 0)
-    if (Outcome r = DeleteJournalEntry(company, entry); !r) return r;
+  if (entry > 0) {
+    DocumentEdit edit(company, entry, BookContent::None);
+    if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
+  }
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM PROSEMRIG WHERE ANNO = ? AND MESE = ?"));
   if (!erase.Execute({QString::number(year), StatementMonth(kind)})) return Failure(erase);
   return tx.Commit();

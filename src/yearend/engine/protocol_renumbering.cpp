@@ -9,7 +9,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -97,9 +97,12 @@ class Run {
       : company_(company), db_(company.Connection()), request_(request), changed_(changed) {}
 
   Outcome Renumber(const Document& d, qint64 number) {
+    // The run leaves out what its register printed; another operator
+    // changing the document keeps it as it is.
+    DocumentEdit edit(company_, d.IDDOC, BookContent::None);
+    if (!edit.Opened()) return edit.NamedRefusal();
     Prepared set(db_, QStringLiteral("UPDATE MOVIVA SET NRPROT = ? WHERE IDDOC = ?"));
     if (!set.Execute({number, d.IDDOC})) return Failure(set);
-    if (Outcome r = StepDocumentVersion(company_, d.IDDOC); !r) return r;
     if (!vatMarked_) {
       vatMarked_ = true;
       // The register prints go down from the document's month, even for a
@@ -126,7 +129,7 @@ class Run {
         if (!u.Execute({number, d.IDDOC})) return Failure(u);
       }
     }
-    return Outcome::Success();
+    return edit.Close();
   }
 
  private:

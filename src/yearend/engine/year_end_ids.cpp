@@ -7,8 +7,8 @@
 #include "common/dates.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/journal_writer.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/register_services.h"
 
 namespace crv {
@@ -52,8 +52,15 @@ Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind) {
     for (; find.Row(); find.Next()) entries.push_back(find.Int(0));
     if (!find.Error().isEmpty()) return Outcome::Failure(find.Error());
   }
-  for (qint64 iddoc : entries)
-    if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  // Each is removed as a document: an entry another operator is changing
+  // refuses the run, which then leaves every entry as it was. The runs
+  // replace their own entries in the year they close or reopen, saved or
+  // past: only a mark refuses them.
+  for (qint64 iddoc : entries) {
+    DocumentEdit edit(company, iddoc, BookContent::None);
+    if (!edit.Opened()) return edit.NamedRefusal();
+    if (Outcome r = DeleteJournalEntry(company, edit); !r) return r;
+  }
   return tx.Commit();
 }
 

@@ -23,7 +23,9 @@ Outcome AutoIdForRun(CompanyContext& company, int year, int kind, qint64* id);
 // Removes the entries of a kind generated for the year: those carrying the
 // stored id, then any other entry of the kind dated within the year (left
 // behind when an entry of the operation was deleted by hand and the id
-// gave way to -1). The stored value stays.
+// gave way to -1). The stored value stays. Each entry is removed through
+// its edit (ledger/engine/document_edit.h): one another operator is
+// changing refuses the removal, naming the entry and him, and none goes.
 Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind);
 
 }  // namespace crv

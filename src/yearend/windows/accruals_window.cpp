@@ -18,12 +18,11 @@
 
 namespace crv {
 
-TWinRATEI::TWinRATEI(QWidget* parent) : TWinTabelle(parent) {
+TWinRATEI::TWinRATEI(QWidget* parent) : TWinDocumentPart(QStringLiteral("RATEI"), parent) {
   setObjectName("WinRATEI");
   setWindowTitle(QStringLiteral("Gestione ratei e risconti"));
   ProcedureNo = kProcedure;
   Master->SetConnection(&CompanyDatabase());
-  Master->SetTableName(QStringLiteral("RATEI"));
   Master->SetIndexName(QStringLiteral("DES"));
   Config->ClassView = QStringLiteral("RATEI");
   Config->ClassPrint = QStringLiteral("RATEI");
@@ -79,7 +78,7 @@ TWinRATEI::TWinRATEI(QWidget* parent) : TWinTabelle(parent) {
 void TWinRATEI::FormShow() {
   // The shares are reckoned on the fiscal year of the parameters.
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
-  TWinTabelle::FormShow();
+  TWinDocumentPart::FormShow();
   Form->ComputeShares();
 }
 

@@ -189,8 +189,7 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
     // The operation's earlier entries go inside the save: a refused save
     // keeps them.
     if (Outcome r = ReverseWizardOperation(company, id); !r) {
-      ShowErrorBox(
-          FailureWithReason(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"), r).Message());
+      ShowReversalRefusal(r);
       abort = true;
     }
   };
@@ -201,8 +200,7 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
     const qint64 id = IDWIZ->Value().trimmed().toLongLong();
     if (id <= 0) return;
     if (Outcome r = ReverseWizardOperation(company, id); !r) {
-      ShowErrorBox(
-          FailureWithReason(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"), r).Message());
+      ShowReversalRefusal(r);
       abort = true;
     }
   };
@@ -295,6 +293,16 @@ void TWinWIZPAG::Recompute() {
   amounts["NETTO"]->SetValue(s.NETTO);
   amounts["ARRTOT"]->SetValue(s.ARRTOT);
   recomputing_ = false;
+}
+
+void TWinWIZPAG::ShowReversalRefusal(const Outcome& why) {
+  if (!IsRecordStateRefusal(why.kind()))
+    ShowWindowError(FailureWithReason(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"),
+                                      why));
+  else if (Config->StatusForm() == sfDEL)
+    StorageFailure = why.Reason();  // the deletion's cycle tells it
+  else
+    ShowWindowError(why);
 }
 
 bool TWinWIZPAG::AfterWrite() {

@@ -42,6 +42,10 @@ class TWinWIZPAG : public TWinTabelle {
   std::map<QString, TMEditNum*> amounts;  // by WIZPAG column
 
  private:
+  // The operation's earlier entries could not be removed: told once the
+  // transaction is over, a refusal of an entry's state (another operator
+  // changing it) as it is.
+  void ShowReversalRefusal(const Outcome& why);
   bool ReadConfiguration();
   void Recompute();
   bool AfterWrite();

@@ -127,7 +127,8 @@ bool TWinRIORDPRO::ConfirmNew() {
   }
   UnlockCompany(op, code);
   if (!r) {
-    const QString text = r.kind() == FailureKind::Refused ? r.Message()
+    const QString text = r.kind() == FailureKind::Refused || IsRecordStateRefusal(r.kind())
+                             ? r.Message()
                              : QStringLiteral("Errore durante il riordino\roperazione annullata");
     ShowErrorBox(text);
   } else if (result.cancelled) {

@@ -11,6 +11,7 @@
 #include "common/dates.h"
 #include "ledger/engine/open_items.h"
 #include "sales_fixture.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(CreditNoteReversalTest, ANoteLeftWithoutItsReversalIsDeletedWhole) {
     ASSERT_TRUE(SaveVatDocument(Company(), note));
     Exec("UPDATE MOVIVA SET OKSTORNI = -1 WHERE IDDOC = ?", {note.IDDOC});
     const Outcome deleted =
-        byWindow ? DeleteEntryDocument(Company(), "2", note.IDDOC) : DeleteVatDocument(Company(), note.IDDOC);
+        byWindow ? DeleteEntryDocument(Company(), "2", note.IDDOC) : test::RemovedVatDocument(Company(), note.IDDOC);
     ASSERT_TRUE(deleted) << deleted.Message().toStdString();
     EXPECT_EQ(Books(), before);
   }

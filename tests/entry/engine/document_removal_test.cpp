@@ -1,4 +1,5 @@
 #include "entry/engine/document_removal.h"
+#include "support/document_removals.h"
 
 #include "ledger/engine/accrual_margin_records.h"
 #include "entry/engine/auto_vat_document.h"
@@ -80,8 +81,8 @@ class DocumentDeletionTest : public VatPostingTest {
 TEST_F(DocumentDeletionTest, ZeroIddocDeletesNothing) {
   Document("FV", 1);
   const QStringList before = Books();
-  EXPECT_TRUE(DeleteVatDocument(Company(), 0));
-  EXPECT_TRUE(DeleteJournalEntry(Company(), 0));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), 0));
+  EXPECT_TRUE(test::RemovedJournalEntry(Company(), 0));
   EXPECT_EQ(Books(), before);
 }
 
@@ -111,7 +112,7 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   Exec("UPDATE MOVIVA SET IDTABPAG = 500, OKTABPAG = -1 WHERE IDDOC = ?", {sale});
   ASSERT_NE(Books(), before);
 
-  EXPECT_TRUE(DeleteVatDocument(Company(), sale));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), sale));
   EXPECT_EQ(Books(), before);
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
   EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = 'LAST.IDDOC.IVA'").toLongLong(),
@@ -133,7 +134,7 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
   Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, TOTACQ) VALUES ('0001', 'FURGONE', ?, 100)", {id});
   Exec("INSERT INTO CESPITILEASING (IDDOC, COD, TOTIMP) VALUES (?, '0002', 100)", {id});
   Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, CODFOR, TOT) VALUES (?, 1, '00001', 100)", {id});
-  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
   EXPECT_EQ(Books() << DumpTable(Db(), "AUTONUM"), before);
 }
 
@@ -168,7 +169,7 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndI
   ASSERT_TRUE(WriteMovivaMarg(Company(), id, usedGoods));
   ASSERT_EQ(Count("MOVIVAMARG", "IDDOC = ?", {id}), 1);
 
-  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
   EXPECT_EQ(Books() << DumpTable(Db(), "VERSTRIB"), before);
 }
 
@@ -183,7 +184,7 @@ TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
     const qint64 id = Document(c.causal, 7, [](AutoVatDocument& d) { d.flags.OKINTRA = true; });
     Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
     Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
-    EXPECT_TRUE(DeleteVatDocument(Company(), id));
+    EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
     EXPECT_EQ(Count(c.removed, "IDDOC = ?", {id}), 0);
     EXPECT_EQ(Count(c.kept, "IDDOC = ?", {id}), 1);
   }
@@ -193,7 +194,7 @@ TEST_F(DocumentDeletionTest, PaidAtOnceLosesItsOpenItemWithoutTheFlag) {
   const qint64 id = Document("FV", 3, [](AutoVatDocument& d) { d.PAGONLINE = 1; });
   OpenItem(id, "C-00012");
   ASSERT_EQ(Count("MOVIVA", "IDDOC = ? AND OKRATE = 0", {id}), 1);
-  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
   EXPECT_EQ(Count("NEWPART", "IDDOC = ?", {id}), 0);
   EXPECT_EQ(Count("NEWSCAD", "IDDOC = ?", {id}), 0);
 }
@@ -202,7 +203,7 @@ TEST_F(DocumentDeletionTest, MissingHeaderStillClearsTheDocumentsRows) {
   const qint64 keep = Document("FV", 1);
   const qint64 id = Document("FV", 2);
   Exec("DELETE FROM MOVIVA WHERE IDDOC = ?", {id});
-  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
   for (const char* t : {"RIGIVA", "MOVCON", "GIOCON"}) {
     EXPECT_EQ(Count(t, "IDDOC = ?", {id}), 0) << t;
     EXPECT_GT(Count(t, "IDDOC = ?", {keep}), 0) << t;
@@ -225,7 +226,7 @@ TEST_F(DocumentDeletionTest, JournalEntryTakesItsLinkedRecords) {
   OpenItem(id, "C-00012");
   QStringList told;
   const RunProgress progress{[&](const QString& text, int) { told << text; }, [&] { told << "step"; }};
-  EXPECT_TRUE(DeleteJournalEntry(Company(), id, &progress));
+  EXPECT_TRUE(test::RemovedJournalEntry(Company(), id, &progress));
   EXPECT_EQ(told, QStringList({"Storno operazione precedente ...", "step"}));
   EXPECT_EQ(Books(), before);
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {keep}), 1);
@@ -260,12 +261,12 @@ TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
     SCOPED_TRACE(std::string(c.table) + (c.journalOnly ? " journal" : " vat"));
     Exec(QString("CREATE TRIGGER fail_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(c.table));
     const QStringList before = Books() << DumpTable(Db(), "FLAGVALUE");
-    EXPECT_FALSE(c.journalOnly ? DeleteJournalEntry(Company(), entry) : DeleteVatDocument(Company(), sale));
+    EXPECT_FALSE(c.journalOnly ? test::RemovedJournalEntry(Company(), entry) : test::RemovedVatDocument(Company(), sale));
     EXPECT_EQ(Books() << DumpTable(Db(), "FLAGVALUE"), before);
     Exec("DROP TRIGGER fail_delete");
   }
-  EXPECT_TRUE(DeleteVatDocument(Company(), sale));
-  EXPECT_TRUE(DeleteJournalEntry(Company(), entry));
+  EXPECT_TRUE(test::RemovedVatDocument(Company(), sale));
+  EXPECT_TRUE(test::RemovedJournalEntry(Company(), entry));
   EXPECT_EQ(Count("GIOCON"), 0);
 }
 

@@ -14,9 +14,10 @@
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/withholding_payment_data.h"
 #include "ledger/engine/document_as_seen.h"
-#include "ledger/engine/document_version.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/withholding_records.h"
 #include "sales_fixture.h"
+#include "support/document_removals.h"
 #include "support/logged_in.h"
 
 namespace crv::test {
@@ -84,7 +85,7 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksWhatTravelsWit
       {"the paid mark of a settling document",
        [](qint64) {}, [&](qint64 iddoc) {
          Notices said;
-         return MarkInvoiceSettled(Company(), iddoc, true, QDate(2011, 5, 2), false, &said);
+         return MarkSettledInvoice(Company(), iddoc, true, QDate(2011, 5, 2), false, &said);
        }},
       {"its withholding's payment data",
        [&](qint64 iddoc) {
@@ -105,17 +106,22 @@ TEST_F(DocumentVersions, EveryWriterOfAPartMovesTheVersionAndMarksWhatTravelsWit
       // Changed twice in one second of its clock and posted anew in the
       // same second, as a fee invoice is: its new rows bear the stamp its
       // first version had.
-      {"posted again under its id", [&](qint64 iddoc) { ASSERT_TRUE(StepDocumentVersion(Company(), iddoc)); },
+      {"posted again under its id",
        [&](qint64 iddoc) {
+         DocumentEdit changed(Company(), iddoc, BookContent::None);
+         ASSERT_TRUE(changed.Close());
+       },
+       [&](qint64 iddoc) {
+         DocumentEdit edit(Company(), iddoc, BookContent::Both);
          QVariant stamp;
          if (Outcome r = LatestDocumentStamp(Company(), iddoc, &stamp); !r) return r;
          const int protocol = Value("SELECT NRPROT FROM MOVIVA WHERE IDDOC = ?", {iddoc}).toInt();
-         if (Outcome r = DeleteVatDocument(Company(), iddoc, nullptr, "LAST.IDDOC.IVA", DocumentRemoval::Replaced); !r)
+         if (Outcome r = DeleteVatDocument(Company(), edit, nullptr, "LAST.IDDOC.IVA", DocumentRemoval::Replaced); !r)
            return r;
          VatDocument again = PurchaseInInstalments(protocol, {610, 610});
          again.IDDOC = iddoc;
          if (Outcome r = SaveVatDocument(Company(), again); !r) return r;
-         return StepDocumentVersion(Company(), iddoc, ChangeTravels::WithTheDocument, stamp);
+         return edit.Close(ChangeTravels::WithTheDocument, stamp);
        },
        Case::PostedAnew},
   };
@@ -177,14 +183,17 @@ TEST_F(DocumentVersions, TheMarkOfAStationChangingADocumentIsOneAndMovesNothing)
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Change, &seen, &moved));
     EXPECT_FALSE(moved);
     EXPECT_EQ(Value(d.held, {d.iddoc}).toString(), "1 SYS");
-    EXPECT_EQ(LockDocument(other, d.iddoc, DocumentLockMode::Delete).Message(), "Record bloccato dall' operatore: SYS");
+    const Outcome held = LockDocument(other, d.iddoc, DocumentLockMode::Delete);
+    EXPECT_EQ(held.Message(), "Record bloccato dall' operatore: SYS");
+    EXPECT_EQ(held.kind(), FailureKind::Held) << "a window tells it from any other refusal";
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Delete));
     EXPECT_EQ(Value(d.held, {d.iddoc}).toString(), "2 SYS");
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Free));
     EXPECT_EQ(Value(d.held, {d.iddoc}).toString(), "0 ...");
     EXPECT_TRUE(CheckDocumentAsSeen(Db(), seen)) << "a mark is no change";
 
-    ASSERT_TRUE(StepDocumentVersion(other, d.iddoc));
+    DocumentEdit changed(other, d.iddoc, BookContent::None);
+    ASSERT_TRUE(changed.Close());
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Change, &seen, &moved));
     EXPECT_TRUE(moved);
     ASSERT_TRUE(LockDocument(Company(), d.iddoc, DocumentLockMode::Free));

@@ -337,7 +337,8 @@ TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDelete
   line.KEYCONTO = "F-00001";
   line.DATPAG = QDate(2011, 5, 31);
   line.PAGAMENTI = C(100);
-  ASSERT_TRUE(WriteNewpagrigRows(Company(), 9000, {line}, false));
+  DocumentEdit paying(Company(), 9000, BookContent::None);
+  ASSERT_TRUE(WriteNewpagrigRows(Company(), paying, {line}, false));
   EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, false).Message(),
             "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate");
   EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, true).Message(),
@@ -345,7 +346,7 @@ TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDelete
   Company().MutableParacon().openItemsOff = true;
   EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "a company without open items";
   Company().MutableParacon().openItemsOff = false;
-  ASSERT_TRUE(DeleteNewpagrigRows(Company(), 9000));
+  ASSERT_TRUE(DeleteNewpagrigRows(Company(), paying));
   EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "the payment deleted";
 }
 

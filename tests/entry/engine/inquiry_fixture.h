@@ -87,7 +87,8 @@ class InquiryTest : public ::testing::Test {
     l.PAGAMENTI = C(paid);
     l.STORNI = C(reversed);
     NestedTransaction tx(Db());
-    EXPECT_TRUE(WriteNewpagrigRows(Company(), iddoc, {l}, false));
+    DocumentEdit paying(Company(), iddoc, BookContent::None);
+    EXPECT_TRUE(WriteNewpagrigRows(Company(), paying, {l}, false));
     TRecNewPag header;
     header.TIPOOPE = kind;
     header.KEYCONTO = key;

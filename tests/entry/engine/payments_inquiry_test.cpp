@@ -43,7 +43,8 @@ class PaymentsTest : public InquiryTest {
       lines.push_back(l);
     }
     NestedTransaction tx(Db());
-    ASSERT_TRUE(WriteNewpagrigRows(Company(), iddoc, lines, false));
+    DocumentEdit paying(Company(), iddoc, BookContent::None);
+    ASSERT_TRUE(WriteNewpagrigRows(Company(), paying, lines, false));
     TRecNewPag header;
     header.TIPOOPE = tipoope;
     header.KEYCONTO = lines.front().KEYCONTO;

@@ -47,12 +47,14 @@ inline VatDocument PurchaseInvoice(int nr = 1, double taxable = 1000) {
 
 // The invoice of 1,220.00 due in instalments of the given amounts, the
 // last day of each month from April.
-inline VatDocument PurchaseInInstalments(int nr, const std::vector<double>& amounts) {
-  VatDocument d = PurchaseInvoice(nr);
+// The document's counterpart owed it (or owing it) in instalments of the
+// given amounts, the last day of each month from the next but one after
+// its registration.
+inline void DueInInstalments(VatDocument& d, const QString& account, const std::vector<double>& amounts) {
   d.flags.OKRATE = true;
   TRecNewPart item;
   item.OKMOVIVA = true;
-  item.KEYCONTO = "F-00001";
+  item.KEYCONTO = account;
   item.TIPOPART = OpenItemKind(item.KEYCONTO);
   item.NRDOC = d.NRDOC;
   item.DATDOC = d.DATDOC;
@@ -62,12 +64,29 @@ inline VatDocument PurchaseInInstalments(int nr, const std::vector<double>& amou
   for (double amount : amounts) {
     TInstalment i;
     i.NRRATA = int(instalments.size()) + 1;
-    i.DATSCAD = QDate(2011, 4 + int(instalments.size()), 1).addMonths(1).addDays(-1);
+    i.DATSCAD = QDate(d.DATREG.year(), d.DATREG.month(), 1).addMonths(2 + int(instalments.size())).addDays(-1);
     i.TOTRATA = i.SALDORATA = Currency::FromDouble(amount);
     instalments.push_back(i);
   }
   d.sides.openItem = VatDocumentSides::OpenItem{item, instalments};
+}
+
+// The invoice of 1,220.00 due in instalments of the given amounts, the
+// last day of each month from April.
+inline VatDocument PurchaseInInstalments(int nr, const std::vector<double>& amounts) {
+  VatDocument d = PurchaseInvoice(nr);
+  DueInInstalments(d, QStringLiteral("F-00001"), amounts);
   return d;
+}
+
+// 150.00 of stationery paid in cash on the day.
+inline JournalEntry StationeryEntry(const QDate& day) {
+  JournalEntry e;
+  e.DATREG = day;
+  e.DESMOV = QStringLiteral("Spese di cancelleria");
+  e.lines = {TEntryLine{"60-01-01", "", Currency::FromUnits(150), Currency(), "", "", ""},
+             TEntryLine{"01-01-01", "", Currency(), Currency::FromUnits(150), "", "", ""}};
+  return e;
 }
 
 // An issued invoice of 1,220.00 at 22 % to customer 00001, number nr of

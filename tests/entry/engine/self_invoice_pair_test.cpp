@@ -104,7 +104,7 @@ TEST_F(SelfInvoicePair, TheSelfInvoiceAndItsLinkAreWrittenTogetherOrNotAtAll) {
          ASSERT_TRUE(rossiLogIn.Open(SessionLockFile("ROSSI")));
          ASSERT_TRUE(Db().Execute("UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?", {p.IDDOC}));
        },
-       {}, FailureKind::Other, "Record bloccato dall' operatore: ROSSI"},
+       {}, FailureKind::Held, "Record bloccato dall' operatore: ROSSI"},
       {"its number taken", {}, [](VatDocument& s) {
          s.NRPROT = 1;
          s.NRDOC = "1";

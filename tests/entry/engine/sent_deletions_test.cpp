@@ -6,6 +6,7 @@
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/sent_deletions.h"
 #include "../../ledger/engine/vat_fixture.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -74,8 +75,8 @@ TEST_F(SentDeletionTest, OnlyADocumentThatWentOutLeavesItsDeletion) {
     bool told = false;
     ASSERT_TRUE(DocumentWentOut(Company(), sale, &told));
     EXPECT_EQ(told, c.recorded) << c.what;
-    ASSERT_TRUE(DeleteVatDocument(Company(), sale));
-    ASSERT_TRUE(DeleteJournalEntry(Company(), entry));
+    ASSERT_TRUE(test::RemovedVatDocument(Company(), sale));
+    ASSERT_TRUE(test::RemovedJournalEntry(Company(), entry));
     const QStringList expected =
         c.recorded ? QStringList{QString("%1 MOVIVA 2 %2 1").arg(sale).arg(100 + c.flag), QString("%1 GIOCON   1").arg(entry)}
                    : QStringList{};
@@ -104,17 +105,17 @@ TEST_F(SentDeletionTest, AnAutomaticRemovalRecordsTheEntriesItTakes) {
 TEST_F(SentDeletionTest, AReplacedDocumentLeavesNoneAndADeletionRecordedAgainIsSentAgain) {
   const qint64 sale = Sale(7);
   Mark(sale, 3);
-  ASSERT_TRUE(DeleteVatDocument(Company(), sale, nullptr, "LAST.IDDOC.IVA", DocumentRemoval::Replaced));
+  ASSERT_TRUE(test::RemovedVatDocument(Company(), sale, nullptr, "LAST.IDDOC.IVA", DocumentRemoval::Replaced));
   EXPECT_TRUE(Recorded().isEmpty());
 
   const qint64 entry = Entry();
   Mark(entry, 3);
-  ASSERT_TRUE(DeleteJournalEntry(Company(), entry));
+  ASSERT_TRUE(test::RemovedJournalEntry(Company(), entry));
   Exec(QString("UPDATE MOVCANC SET FLAGTRASF = 3 WHERE IDDOC = %1").arg(entry));
   // The same id posted again, sent, deleted again.
   Exec(QString("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, FLAGTRASF) VALUES (%1, '2011-06-01', 'DI NUOVO', 0, 3)")
            .arg(entry));
-  ASSERT_TRUE(DeleteJournalEntry(Company(), entry));
+  ASSERT_TRUE(test::RemovedJournalEntry(Company(), entry));
   EXPECT_EQ(Recorded(), QStringList{QString("%1 GIOCON   1").arg(entry)});
   EXPECT_EQ(Db().SelectValue("SELECT DES FROM MOVCANC").toString(), "DI NUOVO");
 }
@@ -124,7 +125,7 @@ TEST_F(SentDeletionTest, ADeletionThatCannotBeRecordedLeavesTheDocument) {
   const qint64 sale = Sale(9);
   Mark(sale, 3);
   Exec("DROP TABLE MOVCANC");
-  const Outcome r = DeleteVatDocument(Company(), sale);
+  const Outcome r = test::RemovedVatDocument(Company(), sale);
   EXPECT_FALSE(r);
   EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?", {sale}).toInt(), 1);
   EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM GIOCON WHERE IDDOC = ?", {sale}).toInt(), 1);

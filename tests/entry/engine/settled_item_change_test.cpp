@@ -4,6 +4,7 @@
 // that holds what it collected, and the item, its instalments and the
 // payments agree.
 #include "entry/engine/settled_item_change.h"
+#include "support/document_removals.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(SettledItemChange, TheEntryGoesOnlyOnceTheCollectionIsRemoved) {
 // the sender's deletion) is held to the same rule as the window's.
 TEST_F(SettledItemChange, AProceduresDeletionOfTheCollectedEntryIsRefusedWithNothingRemoved) {
   const QString before = Snapshot();
-  EXPECT_EQ(DeleteJournalEntry(Company(), item_).Message(),
+  EXPECT_EQ(test::RemovedJournalEntry(Company(), item_).Message(),
             "Non è possibile eliminare le scadenze del documento poiché risultano pagate o movimentate");
   EXPECT_FALSE(Db().InTransaction());
   EXPECT_EQ(Snapshot().toStdString(), before.toStdString());

@@ -12,6 +12,7 @@
 #include "ledger/engine/open_items.h"
 #include "purchase_fixture.h"
 #include "support/balanced_books.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(SettledPurchaseStations, AnInstalmentPaidMeanwhileHoldsTheSaveOrDeletion)
        "Non è possibile eliminare la rata 1 poiché risulta pagata o movimentata", ""},
       {"deleted from the window",
        [](CompanyContext& c, VatDocument& d) { return DeleteEntryDocument(c, "1", d.IDDOC); }, itemGone, ""},
-      {"deleted by a procedure", [](CompanyContext& c, VatDocument& d) { return DeleteVatDocument(c, d.IDDOC); },
+      {"deleted by a procedure", [](CompanyContext& c, VatDocument& d) { return test::RemovedVatDocument(c, d.IDDOC); },
        itemGone, ""},
       // What is still open may be rescheduled; the payment stays on the
       // first instalment.

@@ -93,7 +93,8 @@ TEST_F(SettlementTest, ACreditNoteReversesAnInstalmentAndLeavesTheRestAsAdvance)
   EXPECT_EQ(header.TIPOOPE, 8);
   EXPECT_EQ(header.ANTICIPO, C(200));
   EXPECT_EQ(header.KEYCONTO, "F-00001");
-  ASSERT_TRUE(WriteReversal(Company(), 900, note, rows, false));
+  DocumentEdit reversing(Company(), 900, BookContent::None);
+  ASSERT_TRUE(WriteReversal(Company(), reversing, note, rows, false));
   EXPECT_EQ(Value("SELECT TIPOOPE || ' ' || printf('%.2f', ANTICIPO) || ' ' || KEYCONTO FROM NEWPAG WHERE IDDOC = 900")
                 .toString(),
             "8 200.00 F-00001")
@@ -112,7 +113,7 @@ TEST_F(SettlementTest, ACreditNoteReversesAnInstalmentAndLeavesTheRestAsAdvance)
   EXPECT_EQ(loaded[0].otherSettled, Currency());
   EXPECT_EQ(read.TOTDOC, C(500));
 
-  ASSERT_TRUE(DeletePaymentOperation(Company(), 900));
+  ASSERT_TRUE(DeletePaymentOperation(Company(), reversing));
   EXPECT_EQ(Instalment(100, 1), "0.00 0.00 300.00");
   EXPECT_EQ(ItemTotals(100), "0.00 0.00 1000.00");
   EXPECT_DOUBLE_EQ(Advance("FORNITO", "00001"), 0.0);
@@ -206,7 +207,8 @@ TEST_F(SettlementTest, ACollectionSpreadsOverTwoInstalmentsAndDeletesBack) {
   TRecNewPag header;
   FillPaymentRecNewPag(header, op, totals.RESIDUO);
   EXPECT_EQ(header.TOTINC, C(1000));
-  ASSERT_TRUE(WritePaymentOperation(Company(), 901, op, rows));
+  DocumentEdit paying(Company(), 901, BookContent::None);
+  ASSERT_TRUE(WritePaymentOperation(Company(), paying, op, rows));
   EXPECT_EQ(Value("SELECT printf('%.2f', TOTINC) || ' ' || printf('%.2f', ANTICIPO) FROM NEWPAG WHERE IDDOC = 901")
                 .toString(),
             "1000.00 0.00");
@@ -226,7 +228,7 @@ TEST_F(SettlementTest, ACollectionSpreadsOverTwoInstalmentsAndDeletesBack) {
   EXPECT_EQ(readOp.TOTDOC, C(1000));
   EXPECT_EQ(readOp.CONTOPAG, "01-01-01");
 
-  ASSERT_TRUE(DeletePaymentOperation(Company(), 901));
+  ASSERT_TRUE(DeletePaymentOperation(Company(), paying));
   EXPECT_EQ(Instalment(200, 1), "0.00 0.00 600.00");
   EXPECT_EQ(Instalment(200, 2), "0.00 0.00 600.00");
   EXPECT_EQ(ItemTotals(200), "0.00 0.00 1200.00");
@@ -246,11 +248,12 @@ TEST_F(SettlementTest, WhatACollectionLeavesGoesToAdvancesUntilDeleted) {
   op.KEYCONTO = "C-00012";
   op.DATPAG = QDate(2011, 4, 10);
   op.TOTDOC = C(1000);
-  ASSERT_TRUE(WritePaymentOperation(Company(), 902, op, {picked}));
+  DocumentEdit paying(Company(), 902, BookContent::None);
+  ASSERT_TRUE(WritePaymentOperation(Company(), paying, op, {picked}));
   EXPECT_EQ(Value("SELECT printf('%.2f', ANTICIPO) FROM NEWPAG WHERE IDDOC = 902").toString(), "400.00")
       << "the residual the writer computed goes to advances";
   EXPECT_DOUBLE_EQ(Advance("CLIENTI", "00012"), 400.0);
-  ASSERT_TRUE(DeletePaymentOperation(Company(), 902));
+  ASSERT_TRUE(DeletePaymentOperation(Company(), paying));
   EXPECT_DOUBLE_EQ(Advance("CLIENTI", "00012"), 0.0);
 }
 

@@ -5,6 +5,7 @@
 // its payment record under the same code, and a removal leaves the books
 // as they were before the post.
 #include "entry/engine/side_records.h"
+#include "support/document_removals.h"
 
 #include <QStringList>
 
@@ -318,10 +319,10 @@ TEST_F(SideRecordsLife, AKeptRecordIsRewrittenAndARemovalLeavesTheBooksAsBefore)
         Notices messages;
         if (kind == Kind::Journal)
           removed = remover == Remover::Window ? RemoveJournalEntry(Company(), iddoc, &messages)
-                                               : DeleteJournalEntry(Company(), iddoc);
+                                               : test::RemovedJournalEntry(Company(), iddoc);
         else
           removed = remover == Remover::Window ? DeletePurchaseDocument(Company(), iddoc)
-                                               : DeleteVatDocument(Company(), iddoc);
+                                               : test::RemovedVatDocument(Company(), iddoc);
         ASSERT_TRUE(removed) << removed.Message().toStdString();
         EXPECT_EQ(Shown(iddoc).toStdString(), Expected(c, 0).toStdString()) << "removed";
         EXPECT_TRUE(Books() == before) << "removed\n" << Difference(Books(), before);

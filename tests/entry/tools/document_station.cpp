@@ -13,12 +13,20 @@
 //   read <IDDOC>                   what of the document this station sees:
 //                                  MOVIVA/RIGIVA/GIOCON/MOVCON rows, the
 //                                  suppliers' credit balance, last protocol
+//   print journal|purchases <from> <to> <pdf>
+//                                  a definitive print of the general journal
+//                                  or of the purchase register 00001/A of
+//                                  2011 (dates yyyy-mm-dd): "stored <pages>"
+//   consolidate <year> <period>    the VAT period closed, nothing to pay
+//   tick <IDDOC> <IDRIG>           the reconciliation tick of a journal line
+//                                  turned (the account card's F8)
 #include <QApplication>
 #include <QStringList>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/folders.h"
 #include "framework/operator_boxes.h"
@@ -33,7 +41,12 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
+#include "ledger/engine/account_card.h"
 #include "platform/station_id.h"
+#include "printing/engine/journal_print.h"
+#include "printing/engine/vat_register_print.h"
+#include "printing/tools/book_start_fields.h"
+#include "vat/engine/period_consolidation.h"
 
 using namespace crv;
 
@@ -43,6 +56,33 @@ QString Bool(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 
 void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A definitive print of the book over the dates, as its window stores it.
+QString PrintBook(const QString& book, const QDate& from, const QDate& to, const QString& pdf) {
+  CompanyContext company = CurrentCompanyContext();
+  int pages = 0;
+  Outcome printed = Outcome::Success();
+  if (book == QLatin1String("journal")) {
+    JournalChoice c = test::DefinitiveJournal(from, to);
+    if (printed = CheckJournalChoice(company, c); printed)
+      if (printed = ReadJournalStart(company, nullptr, &c); printed)
+        printed = PrintJournalPdf(company, nullptr, c, pdf, &pages);
+  } else {
+    VatRegisterChoice c = test::DefinitivePurchases(from, to);
+    if (printed = ReadVatRegisterStart(company, nullptr, &c); printed)
+      printed = PrintVatRegisterPdf(company, nullptr, c, pdf, &pages);
+  }
+  if (!printed) return QStringLiteral("refused ") + printed.Message();
+  return QStringLiteral("stored %1").arg(pages);
+}
+
+QString Consolidate(const QString& year, int period) {
+  CompanyContext company = CurrentCompanyContext();
+  VatPeriodSpan span;
+  if (!SpanOfPeriod(company, year, period, &span)) return QStringLiteral("no period");
+  const Outcome r = ConsolidateVatPeriod(company, span, {QStringLiteral("00001")}, Currency(), Currency());
+  return r ? QStringLiteral("true") : QStringLiteral("refused ") + r.Message();
 }
 
 std::unique_ptr<TWinDocument> MakeWindow(const QString& kind) {
@@ -115,6 +155,16 @@ int main(int argc, char** argv) {
       result = Bool(window && window->DoConfirm() && window->Config->StatusForm() == sfNORMAL);
     } else if (cmd == "cancel") {
       result = Bool(window && window->CancelVar());
+    } else if (cmd == "print") {
+      result = PrintBook(arg(1), QDate::fromString(arg(2), Qt::ISODate), QDate::fromString(arg(3), Qt::ISODate),
+                         arg(4));
+    } else if (cmd == "consolidate") {
+      result = Consolidate(arg(1), arg(2).toInt());
+    } else if (cmd == "tick") {
+      CompanyContext company = CurrentCompanyContext();
+      QString stored;
+      const Outcome r = ToggleLineTick(company, arg(1).toLongLong(), arg(2).toInt(), &stored);
+      result = r ? QStringLiteral("ticked ") + stored : QStringLiteral("refused ") + r.Message();
     } else if (cmd == "read") {
       // One statement, so the counts come from one state of the database.
       const QVariant seen = data.DBDitta.SelectValue(

@@ -52,11 +52,7 @@ class DocumentStations : public testing::PurchaseWindow {
   }
   qint64 SavedSale() { return SavedPurchase(test::SaleInvoice(1)); }
   qint64 SavedEntry() {
-    JournalEntry e;
-    e.DATREG = QDate(2011, 4, 12);
-    e.DESMOV = "Spese di cancelleria";
-    e.lines = {TEntryLine{"60-01-01", "", Currency::FromUnits(150), Currency(), "", "", ""},
-               TEntryLine{"01-01-01", "", Currency(), Currency::FromUnits(150), "", "", ""}};
+    JournalEntry e = test::StationeryEntry(QDate(2011, 4, 12));
     CompanyContext company = CurrentCompanyContext();
     const Outcome r = SaveJournalEntry(company, e);
     EXPECT_TRUE(r) << r.Message().toStdString();

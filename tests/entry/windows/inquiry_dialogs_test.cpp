@@ -47,7 +47,8 @@ class InquiryDialogs : public LedgerWindowTest {
     l.KEYCONTO = "C-00012";
     l.DATPAG = QDate(2011, 2, 20);
     l.PAGAMENTI = Currency::FromUnits(300);
-    ASSERT_TRUE(WriteNewpagrigRows(company, 201, {l}, false));
+    DocumentEdit paying(company, 201, BookContent::None);
+    ASSERT_TRUE(WriteNewpagrigRows(company, paying, {l}, false));
     TRecNewPag header;
     header.TIPOOPE = 1;
     header.KEYCONTO = "C-00012";

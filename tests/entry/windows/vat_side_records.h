@@ -35,7 +35,8 @@ inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const SideDia
   document.flags = flags;
   dialog.HandTo(document.sides);
   Notices messages;
-  const Outcome written = WriteVatDocumentSides(company, document, &messages);
+  DocumentEdit edit(company, iddoc, BookContent::None);
+  const Outcome written = WriteVatDocumentSides(company, edit, document, &messages);
   if (written) dialog.WrittenWith(iddoc, document.sides);
   return written;
 }
@@ -49,7 +50,8 @@ inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const QString
 inline Outcome RemoveSides(qint64 iddoc, const QString& tiporeg, const PurchaseLinkFlags& flags) {
   CompanyContext company = CurrentCompanyContext();
   Notices messages;
-  return RemoveVatDocumentSides(company, iddoc, tiporeg, flags, &messages);
+  DocumentEdit edit(company, iddoc, BookContent::None);
+  return RemoveVatDocumentSides(company, edit, tiporeg, flags, &messages);
 }
 
 // The flags of one kind of side record.
@@ -68,7 +70,8 @@ inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const Si
   VatDocumentSides handed;
   dialog.HandTo(handed);
   Notices said;
-  const Outcome written = WriteEntrySideRecords(company, iddoc, flags, handed, &said);
+  DocumentEdit edit(company, iddoc, BookContent::None);
+  const Outcome written = WriteEntrySideRecords(company, edit, flags, handed, &said);
   if (written) dialog.WrittenWith(iddoc, handed);
   if (messages) *messages = said;
   return written;
@@ -76,7 +79,8 @@ inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const Si
 inline Outcome RemoveEntrySides(qint64 iddoc, const SideRecordLinks& flags) {
   CompanyContext company = CurrentCompanyContext();
   Notices messages;
-  return RemoveEntrySideRecords(company, iddoc, flags, &messages);
+  DocumentEdit edit(company, iddoc, BookContent::None);
+  return RemoveEntrySideRecords(company, edit, flags, &messages);
 }
 
 }  // namespace crv::testing

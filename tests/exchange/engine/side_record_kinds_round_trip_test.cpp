@@ -21,6 +21,7 @@
 #include "exchange/fee_purchase_sides.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "yearend/engine/protocol_renumbering.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -243,9 +244,9 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
       Outcome removed = Outcome::Success();
       CompanyContext& company = company_.Context();
       if (c.journal)
-        removed = remover == 0 ? RemoveJournalEntry(company, iddoc, &messages) : DeleteJournalEntry(company, iddoc);
+        removed = remover == 0 ? RemoveJournalEntry(company, iddoc, &messages) : test::RemovedJournalEntry(company, iddoc);
       else
-        removed = remover == 0 ? DeletePurchaseDocument(company, iddoc) : DeleteVatDocument(company, iddoc);
+        removed = remover == 0 ? DeletePurchaseDocument(company, iddoc) : test::RemovedVatDocument(company, iddoc);
       ASSERT_TRUE(removed) << removed.Message().toStdString();
       for (const SideKindTable& t : c.tables)
         EXPECT_EQ(RowsOf(Db(), t.name, iddoc), 0)

@@ -13,6 +13,7 @@
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -62,8 +63,8 @@ TEST_F(TransferDeletionsTest, DeletedAndChangedDocumentsLeaveTheReceiverAsTheSen
   ASSERT_GT(vat, 0);
   ASSERT_GT(entry, 0);
   ASSERT_TRUE(Holds(receiver_->Db(), "COMPTER", Dest(vat)));
-  ASSERT_TRUE(DeleteVatDocument(company_.Context(), vat));
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), entry));
+  ASSERT_TRUE(test::RemovedVatDocument(company_.Context(), vat));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), entry));
   ASSERT_TRUE(SenderDb().Execute("UPDATE GIOCON SET DESMOV = 'CORRETTO', FLAGTRASF = 2, VARDAT = '2011-12-30 09:00:00' "
                                  "WHERE IDDOC = ?",
                                  {changed}));
@@ -93,8 +94,8 @@ TEST_F(TransferDeletionsTest, AnOlderPackageImportedAfterTheDeletionsDoesNotBrin
   const qint64 vat = VatWithSides(0), entry = JournalEntry(0);
   ASSERT_GT(vat, 0);
   ASSERT_GT(entry, 0);
-  ASSERT_TRUE(DeleteVatDocument(company_.Context(), vat));
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), entry));
+  ASSERT_TRUE(test::RemovedVatDocument(company_.Context(), vat));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), entry));
   const QString second = Send();
   Receiver();
   const Outcome deletions = Import(second);
@@ -134,8 +135,8 @@ TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy)
     dest.insert(c.id, Dest(c.id));
     if (*c.atReceiver) ASSERT_TRUE(receiver_->Db().Execute(c.atReceiver, {Dest(c.id)})) << c.what;
     if (*c.reason) kept << c.id;
-    const Outcome deleted = QString(c.table) == "MOVIVA" ? DeleteVatDocument(company_.Context(), c.id)
-                                                         : DeleteJournalEntry(company_.Context(), c.id);
+    const Outcome deleted = QString(c.table) == "MOVIVA" ? test::RemovedVatDocument(company_.Context(), c.id)
+                                                         : test::RemovedJournalEntry(company_.Context(), c.id);
     ASSERT_TRUE(deleted) << c.what;
   }
   TransferImportReport report;
@@ -165,7 +166,7 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
   ASSERT_TRUE(receiver_->Db().Execute("UPDATE GIOCON SET DESMOV = 'RIVISTO', FLAGTRASF = 2, VARDAT = "
                                       "'2012-01-05 10:00:00' WHERE IDDOC = ?",
                                       {Dest(changed)}));
-  for (const qint64 id : {printed, changed, dismissed}) ASSERT_TRUE(DeleteJournalEntry(company_.Context(), id));
+  for (const qint64 id : {printed, changed, dismissed}) ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), id));
   TransferImportReport report;
   const QString first = Send();
   ASSERT_TRUE(Import(first, &report));
@@ -193,7 +194,7 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
   // The print is undone here: the next import, whatever it brings,
   // removes the document and takes it off the list.
   ASSERT_TRUE(receiver_->Db().Execute("UPDATE GIOCON SET OKBOLL = 0 WHERE IDDOC = ?", {Dest(printed)}));
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), other));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), other));
   TransferImportReport next;
   ASSERT_TRUE(Import(Send(), &next));
   EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", printedHere));
@@ -221,14 +222,14 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
 TEST_F(TransferDeletionsTest, ADeletionRecordedDuringAnExportGoesInTheNextOne) {
   FirstTransfer();
   const qint64 before = JournalEntry(0), during = JournalEntry(1);
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), before));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), before));
   // Another workstation deletes a sent entry while the package is checked.
   TMAdoConnection other;
   ASSERT_TRUE(other.Open(senderPath_));
   CompanyContext station(other, "0001", company_.Context().Paracon(), CompanyDecimals(), Session{"SYS", "SYS", "", {}});
   QString package;
   const Outcome sent = TransferBooks::SendYear(SenderDb(), run_, 2011, &package, {}, {}, [&](TransferStep step) {
-    if (step == TransferStep::Check) EXPECT_TRUE(DeleteJournalEntry(station, during));
+    if (step == TransferStep::Check) EXPECT_TRUE(test::RemovedJournalEntry(station, during));
     return false;
   });
   ASSERT_TRUE(sent) << sent.Message().toStdString();

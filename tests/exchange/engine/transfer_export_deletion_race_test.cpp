@@ -11,6 +11,7 @@
 #include "data/schema/installation.h"
 #include "entry/engine/document_removal.h"
 #include "exchange/transfer_import_fixture.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -72,8 +73,8 @@ TEST_F(TransferExportDeletionRaceTest, ADocumentDeletedBetweenTheCopyAndTheMarks
   ASSERT_GT(vat, 0);
   ASSERT_GT(entry, 0);
   const QString first = SendHoldingAfterCopy([&] {
-    EXPECT_TRUE(DeleteVatDocument(company_.Context(), vat));
-    EXPECT_TRUE(DeleteJournalEntry(company_.Context(), entry));
+    EXPECT_TRUE(test::RemovedVatDocument(company_.Context(), vat));
+    EXPECT_TRUE(test::RemovedJournalEntry(company_.Context(), entry));
   });
   ASSERT_TRUE(Import(first));
   // The package held them: the receiver has them until the next one.

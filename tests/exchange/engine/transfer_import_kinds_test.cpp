@@ -48,6 +48,16 @@ TEST_F(TransferImportKinds, EachKindArrivesWholeFromTheSiteItComesFrom) {
     ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
     const QString package = Send(c.kind == 4 ? QString(c.receiverSite) : QString());
     CompanyContextFixture& receiver = Receiver();
+    // The branch sent the head office the documents it gets back (and no
+    // longer holds them): they come as new.
+    if (c.kind == 4) {
+      QList<QVariantList> sent;
+      ASSERT_TRUE(sender.Select("SELECT ORIGID FROM IMP_IDDOC WHERE FILIALE = '01'", {}, &sent));
+      for (const QVariantList& id : sent)
+        ASSERT_TRUE(receiver.Db().Execute(
+            "INSERT INTO MOVINVII (IDDOC, FILIALE, NRTRASF, TABNAME) VALUES (?, '00', 1, 'MOVIVA')", {id[0]}))
+            << receiver.Db().LastError().toStdString();
+    }
     receiverKind_ = c.kind;
     receiverSite_ = c.receiverSite;
     TransferImportReport report;

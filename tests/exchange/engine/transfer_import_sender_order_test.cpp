@@ -11,6 +11,7 @@
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
 #include "ledger/engine/ledger_balances.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(TransferSenderOrderTest, ADeletionTakesBackOnlyWhatTheSenderSent) {
   };
   held(3);  // not sent by the first package
   const QString first = Send();
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), sent));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), sent));
   ASSERT_TRUE(SenderDb().Execute("INSERT INTO MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, DES, FLAGTRASF) "
                                  "SELECT IDDOC, 'GIOCON', '', DATREG, '', DESMOV, 1 FROM GIOCON WHERE IDDOC = ?",
                                  {notSentEntry}));

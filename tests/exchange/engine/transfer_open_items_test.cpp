@@ -6,6 +6,7 @@
 #include "entry/engine/document_removal.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/transfer_import_fixture.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(TransferOpenItemsTest, ADeletedCollectionLeavesTheReceiversInstalmentAsTh
   SaveCollectedItem(company_.Context(), &item, &collection);
   if (HasFatalFailure()) return;
   SendAndImport("item and collection");
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), collection));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), collection));
   ASSERT_EQ(Paid(company_.Db(), item), 0);
   SendAndImport("the deletion");
 }
@@ -63,7 +64,7 @@ TEST_F(TransferOpenItemsTest, ACollectionSentAfterItsItemAndThenDeletedLeavesThe
   if (HasFatalFailure()) return;
   ASSERT_EQ(Paid(company_.Db(), opened.IDDOC), 300);
   SendAndImport("the collection");
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), collection));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), collection));
   SendAndImport("the deletion");
 }
 

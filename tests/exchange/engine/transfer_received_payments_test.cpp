@@ -12,6 +12,7 @@
 #include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/mirror_books.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TransferReceivedPaymentsTest, ASaleCollectedAgainGoesInWhateverTheOrderOf
   qint64 collection = SaveCollection(sale, 1, 3294, QDate(2011, 4, 20));
   QStringList packages{Send()};
   for (const QDate& day : {QDate(2011, 4, 28), QDate(2011, 5, 9)}) {
-    ASSERT_TRUE(DeleteJournalEntry(company_.Context(), collection));
+    ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), collection));
     collection = SaveCollection(sale, 1, 3294, day);
     packages << Send();
   }
@@ -72,13 +73,13 @@ TEST_F(TransferReceivedPaymentsTest, ReceivedPaymentsMoveTheAdvancesAsTheSenders
   ASSERT_TRUE(Import(Send()));
   EXPECT_EQ(Advances(receiver_->Db()), 300);
 
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), collection));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), collection));
   const qint64 again = SaveCollection(sale, 1, 1220, QDate(2011, 4, 21), 450);
   ASSERT_EQ(Advances(company_.Db()), 450);
   ASSERT_TRUE(Import(Send()));
   EXPECT_EQ(Advances(receiver_->Db()), 450);
 
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), again));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), again));
   ASSERT_TRUE(Import(Send()));
   EXPECT_EQ(Advances(receiver_->Db()), 0);
   EXPECT_EQ(OpenItemDifferences().toStdString(), "");
@@ -162,8 +163,8 @@ TEST_F(TransferReceivedPaymentsTest, AnInvoiceDeletedWithItsCollectionGoesAtOnce
   ASSERT_LT(sale, collection);
   NewReceiver();
   ASSERT_TRUE(Import(Send()));
-  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), collection));
-  ASSERT_TRUE(DeleteVatDocument(company_.Context(), sale));
+  ASSERT_TRUE(test::RemovedJournalEntry(company_.Context(), collection));
+  ASSERT_TRUE(test::RemovedVatDocument(company_.Context(), sale));
   TransferImportReport report;
   ASSERT_TRUE(Import(Send(), &report));
   EXPECT_EQ(report.removed, 2) << report.Text().toStdString();

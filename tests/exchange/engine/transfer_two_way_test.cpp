@@ -9,95 +9,13 @@
 
 #include "entry/engine/document_removal.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/mirror_books.h"
+#include "exchange/two_installations.h"
+#include "support/document_removals.h"
 
 namespace crv::test {
 namespace {
 
-class TransferTwoWayTest : public MirrorBooksTest {
- protected:
-  void SetUp() override {
-    MirrorBooksTest::SetUp();
-    if (HasFatalFailure()) return;
-    // The client (head office "00") sends its books to the office (kind 2);
-    // the office receives them (kind 1) and sends back its corrections
-    // (kind 1), which the client receives (kind 3).
-    run_.kind = 2;
-    run_.programKind = "VIVURA";
-    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
-    par.SEDE = "00";
-    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
-    receiverKind_ = 1;
-    receiverSite_ = "XX";
-    NewReceiver();
-    ASSERT_TRUE(receiver_->Db().Execute(
-        "INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
-    office_ = TransferBooks::HeadOfficeRun(receiver_->DatabasePath(), templatePath_);
-    office_.serial = "STUDIO01";
-    office_.programKind = "CRVWIN";
-    office_.kind = 1;
-    office_.now = QDateTime(QDate(2011, 12, 31), QTime(19, 0));
-  }
-
-  qint64 SaveSaleOf(CompanyContext& company, int number, double taxable, qint64 id = 0) {
-    VatDocument s = Sales("V1", number, QDate(2011, 3, 10 + number), taxable);
-    s.IDDOC = id;
-    const Outcome saved = SaveVatDocument(company, s);
-    EXPECT_TRUE(saved) << saved.Message().toStdString();
-    return s.IDDOC;
-  }
-
-  // The office's package, copied outside its installation.
-  QString SendFromTheOffice() {
-    QString package;
-    const Outcome r = TransferBooks::SendYear(receiver_->Db(), office_, 2011, &package);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    return CopiedOutside(package);
-  }
-  Outcome ImportAtTheClient(const QString& package, TransferImportReport* report) {
-    NoAnswers answers;
-    const Outcome r = ImportTransferPackage(company_.Context(), package, company_.Installation().Root() + "/config/user001",
-                                           ReceivingAt(company_, 3, "00"), answers, report);
-    EXPECT_TRUE(answers.questions.isEmpty()) << answers.questions.join(", ").toStdString();
-    return r;
-  }
-
-  // The office's document ids read as the client's: those it received from
-  // the client, and its own through the client's map of them.
-  QHash<qint64, qint64> OfficeToClient() {
-    QHash<qint64, qint64> ids;
-    QList<QVariantList> rows;
-    EXPECT_TRUE(receiver_->Db().Select(
-        "SELECT DESTID, ORIGID FROM IMP_IDDOC WHERE FILIALE = '00' AND TABNAME = 'IDDOC' AND DESTID > 0", {}, &rows));
-    for (const QVariantList& r : rows) ids.insert(r[0].toLongLong(), r[1].toLongLong());
-    rows.clear();
-    EXPECT_TRUE(company_.Db().Select(
-        "SELECT ORIGID, DESTID FROM IMP_IDDOC WHERE FILIALE = 'XX' AND TABNAME = 'IDDOC' AND DESTID > 0", {}, &rows));
-    for (const QVariantList& r : rows) ids.insert(r[0].toLongLong(), r[1].toLongLong());
-    return ids;
-  }
-  QString BookDifferences() {
-    const QHash<qint64, qint64> ids = OfficeToClient();
-    QStringList out;
-    for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI"}) {
-      const bool documents = table != QString("SALDI");
-      const QStringList d =
-          Difference(RowsThrough(receiver_->Db(), table, documents ? &ids : nullptr), RowsThrough(company_.Db(), table, nullptr));
-      if (!d.isEmpty()) out << QString(table) + ":\n" + d.join("\n");
-    }
-    return out.join("\n");
-  }
-  double Total(TMAdoConnection& db, qint64 id) {
-    return db.SelectValue("SELECT TOTFATT FROM MOVIVA WHERE IDDOC = ?", {id}).toDouble();
-  }
-  qint64 OfficeIdOf(qint64 client) {
-    return receiver_->Db()
-        .SelectValue("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = '00' AND TABNAME = 'IDDOC' AND ORIGID = ?", {client})
-        .toLongLong();
-  }
-
-  TransferRun office_;
-};
+using TransferTwoWayTest = TwoInstallationsTest;
 
 TEST_F(TransferTwoWayTest, BothEndsHoldTheSameBooksAfterTheExchangeBackAndForth) {
   // The client's three sales, sent to the office.
@@ -111,7 +29,7 @@ TEST_F(TransferTwoWayTest, BothEndsHoldTheSameBooksAfterTheExchangeBackAndForth)
   // The office corrects the third, deletes the second and issues a fourth;
   // the client meanwhile issues its own fourth.
   SaveSaleOf(receiver_->Context(), 3, 1861, officeThird);
-  ASSERT_TRUE(DeleteVatDocument(receiver_->Context(), officeSecond));
+  ASSERT_TRUE(test::RemovedVatDocument(receiver_->Context(), officeSecond));
   const qint64 officeFourth = SaveSaleOf(receiver_->Context(), 4, 700);
   const qint64 clientFourth = SaveSaleOf(company_.Context(), 4, 400);
   if (HasFailure()) return;

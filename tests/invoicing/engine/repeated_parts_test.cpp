@@ -147,3 +147,54 @@ TEST(RepeatedParts, TheVatRatesRepeatTheirLastLineAndNameWhatToAdd) {
             "modello le righe delle aliquote seguenti (campi TMag1 CIVA5, DIVA5 e TOTIMP5 ...) o lasciare libero lo "
             "spazio sotto e accanto all'ultima riga");
 }
+
+// A schedule whose lines stand out of their order (lines 1 and 3 swapped):
+// the rows added continue below the lowest line, one pitch apart, and a
+// further column starts at the topmost line, as in a schedule in order.
+TEST(InstalmentSchedule, LinesOutOfOrderContinueBelowTheLowestAndStartAColumnAtTheTop) {
+  QList<ModelFieldRecord> swapped = Schedule(3);
+  for (ModelFieldRecord& r : swapped) {
+    if (r.Tabella == "SCA1") r.Tabella = "SCAX";
+    if (r.Tabella == "SCA3") r.Tabella = "SCA1";
+    if (r.Tabella == "SCAX") r.Tabella = "SCA3";
+  }
+  const TRepeatedLayout layout = LayOutSchedule(swapped, 8, OnA4);
+  ASSERT_FALSE(layout.Short(8));
+  const QMap<int, Placed> dates = DatesOf(layout);
+  const int lefts[] = {40, 40, 40, 40, 40, 268, 268, 268}, tops[] = {1054, 1036, 1018, 1072, 1090, 1018, 1036, 1054};
+  for (int n = 1; n <= 8; ++n) {
+    ASSERT_TRUE(dates.contains(n)) << n;
+    EXPECT_EQ(dates[n].left, lefts[n - 1]) << n;
+    EXPECT_EQ(dates[n].top, tops[n - 1]) << n;
+  }
+}
+
+// A line of a part an office copies to another place prints twice: the
+// model is told, naming the line and its fields; a model in order, or a
+// copy standing on its own field (told as a copy), is not.
+TEST(RepeatedParts, ALineCopiedElsewhereIsNamed) {
+  auto vatLine = [](int n, int top) {
+    return QList<ModelFieldRecord>{Field("TMag1", qPrintable(QStringLiteral("CIVA%1").arg(n)), 20, top, 30),
+                                   Field("TMag1", qPrintable(QStringLiteral("TOTIMP%1").arg(n)), 210, top, 130)};
+  };
+  QList<ModelFieldRecord> rates = vatLine(1, 808) + vatLine(2, 826);
+  const QList<ModelFieldRecord> schedule = Schedule(3);
+  struct Case {
+    const char* what;
+    QList<ModelFieldRecord> records;
+    QString said;
+  } cases[] = {
+      {"in order", rates + schedule, ""},
+      {"the second VAT line copied beside the totals", rates + vatLine(2, 900) + schedule,
+       "Il modello M.SDF ripete in un altro punto la riga 2 delle aliquote IVA (campi TMag1 CIVA2 e TOTIMP2): "
+       "ogni documento la stampa due volte"},
+      {"the first instalment's date copied", rates + schedule + QList{Field("SCA1", "DATASC", 400, 1018)},
+       "Il modello M.SDF ripete in un altro punto la riga 1 delle scadenze (campi SCA1 DATASC): "
+       "ogni documento la stampa due volte"},
+      {"a copy on its own field", rates + schedule + QList{schedule[1]}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PartRepeatMessage("C:/modelli/M.SDF", c.records), c.said);
+  }
+}

@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "installer/sample_models.h"
+#include "invoicing/engine/field_room.h"
 #include "invoicing/engine/model_design.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/engine/model_store.h"
+#include "invoicing/engine/print_geometry.h"
+#include "invoicing/engine/widest_text.h"
 
 using namespace crv;
 
@@ -386,4 +391,60 @@ TEST(ModelDesign, PropertiesActivation) {
   EXPECT_TRUE(a.money);
   EXPECT_TRUE(a.noAutoSize);
   EXPECT_FALSE(PropertyActivation(r, "TOTFATT", 1).noAutoSize);
+}
+
+// The designer judges a field as the printers will read it from the model
+// file: a font whose name the file cannot hold is refused wherever it is
+// chosen, a field kept with one is kept (and judged) as the file cuts it,
+// and a code that fills with zeros needs the room of the zero the page
+// printer writes before it.
+TEST(ModelDesign, AFieldIsJudgedAsTheModelFileHoldsIt) {
+  const QString narrow = QStringLiteral("Liberation Sans Narrow");  // 22 characters
+  TModelDesign design;
+  const TModelContent sample = SampleInvoiceModel();
+  design.Page = sample.page;
+  for (const ModelFieldRecord& r : NumberedForSaving(sample.fields)) design.Store(r);
+  int code = -1;
+  for (const ModelFieldRecord& r : design.Records())
+    if (r.Tabella == "T2" && r.NomeCampo == "CODART") code = r.Nro;
+  ASSERT_GT(code, 0);
+  ASSERT_EQ(design.PrintProblem(), "");
+
+  TPropertyValues v;
+  v.tipo = "L";
+  v.sez = "R";
+  v.nro = QString::number(code);
+  v.largh = "175";
+  v.altez = "17";
+  v.fontName = narrow;
+  v.fontSize = 7;
+  ModelFieldRecord changed = RecordOf(*design.Find(code));
+  const ModelFieldRecord before = changed;
+  const Outcome refused = ApplyProperties(v, "Campo" + QString::number(code), &changed);
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_TRUE(refused.Message().contains(narrow)) << refused.Message().toStdString();
+  EXPECT_EQ(changed, before);
+  EXPECT_FALSE(design.ChangeFont(narrow).Ok());
+  EXPECT_EQ(RecordOf(*design.Find(code)).FontTipo, "Arial");
+  EXPECT_NE(ModelFontProblem(narrow), "");
+  EXPECT_EQ(ModelFontProblem("Liberation Sans"), "");
+
+  // Kept with such a name (an earlier release's file, a scratch record):
+  // the name the file holds, which no installed font answers to.
+  changed.FontTipo = narrow;
+  design.Store(changed);
+  EXPECT_EQ(RecordOf(*design.Find(code)).FontTipo, narrow.left(20));
+  EXPECT_EQ(RecordOf(*design.Find(code)), ModelFieldAsRead(RecordOf(*design.Find(code))));
+
+  // Zeros before a code: the room holds the widest code and its zero.
+  ModelFieldRecord filled = before;
+  filled.FillZeroDx = "1";
+  const TLaserGeometry geometry = LaserGeometry(design.Page);
+  const TFieldMeasure measure = LaserFieldMeasure(filled, geometry);
+  const TWidestText widest = WidestFieldText(filled, PrinterVariant::Laser, measure.width);
+  EXPECT_EQ(widest.text.size(), 21);
+  EXPECT_TRUE(widest.text.at(0).isDigit());
+  EXPECT_EQ(WidestFieldText(before, PrinterVariant::Laser, measure.width).text.size(), 20);
+  EXPECT_EQ(WidestFieldText(filled, PrinterVariant::DotMatrix, measure.width).text.size(), 20)
+      << "the dot-matrix printer writes no zero";
 }

@@ -434,6 +434,35 @@ TEST_F(DocDesignTest, ARepeatedPartSkippingALineIsWarnedOfOnOpeningAndSaving) {
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
 }
 
+// A line of the schedule the office copied beside the totals prints that
+// instalment twice: the designer says so when the model opens and at every
+// save, until the copy is deleted.
+TEST_F(DocDesignTest, ARepeatedPartsLineCopiedElsewhereIsWarnedOfOnOpeningAndSaving) {
+  TModelContent sample = SampleLaserModel();
+  for (const ModelFieldRecord& f : SampleLaserModel().fields)
+    if (f.Tabella == "SCA2") {
+      ModelFieldRecord copy = f;
+      copy.Left += 440;
+      sample.fields << copy;
+    }
+  sample.fields = NumberedForSaving(sample.fields);
+  ASSERT_TRUE(SaveModel(path_, sample));
+  const QString warning = "Il modello PROVA.SDF ripete in un altro punto la riga 2 delle scadenze (campi SCA2 DATASC "
+                          "e TOTSC): ogni documento la stampa due volte";
+  auto d = Designer(path_);
+  EXPECT_EQ(boxes_.errors.value(0), warning);  // besides the schedule's limit the copy brings
+  boxes_.errors.clear();
+  d->SaveClick();
+  EXPECT_EQ(boxes_.errors, QStringList{warning});
+  for (int number = d->Design.LastNumber; number > d->Design.LastNumber - 2; --number) {
+    d->SelectControl(d->Control(number));
+    d->DeleteField();
+  }
+  boxes_.errors.clear();
+  d->SaveClick();
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+}
+
 // A model saved earlier with a field that cannot hold its widest value (an
 // amount in a box too narrow for the largest): a click on it changes
 // nothing, and no move leaves it unable to print whole, past the page's

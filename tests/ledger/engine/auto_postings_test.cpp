@@ -1,6 +1,7 @@
 #include "ledger/engine/auto_postings.h"
 #include "entry/engine/auto_vat_document.h"
 #include "entry/engine/document_removal.h"
+#include "support/document_removals.h"
 
 #include <algorithm>
 #include <random>
@@ -418,7 +419,7 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
   std::shuffle(documents.begin(), documents.end(), random);
   for (const QVariantList& d : documents) {
     const qint64 id = d[0].toLongLong();
-    EXPECT_TRUE(d[1].toBool() ? crv::DeleteVatDocument(Company(), id) : crv::DeleteJournalEntry(Company(), id)) << id;
+    EXPECT_TRUE(d[1].toBool() ? test::RemovedVatDocument(Company(), id) : test::RemovedJournalEntry(Company(), id)) << id;
   }
   for (const char* t : {"GIOCON", "MOVCON", "MOVIVA", "RIGIVA"}) EXPECT_EQ(Count(t), 0) << t;
   EXPECT_EQ(Count("SALDI", "round(DAREFISC, 4) <> 0 OR round(AVEREFISC, 4) <> 0 OR round(DAREPROG, 4) <> 0 OR "

@@ -55,7 +55,8 @@ class OpenItemsTest : public VatPostingTest {
   Outcome SavePayment(qint64 iddoc, const TPaymentLines& lines, Currency advance = Currency(),
                       const QString& key = "C-00012") {
     NestedTransaction tx(Db());
-    if (Outcome r = WriteNewpagrigRows(Company(), iddoc, lines, false); !r) return r;
+    DocumentEdit paying(Company(), iddoc, BookContent::None);
+    if (Outcome r = WriteNewpagrigRows(Company(), paying, lines, false); !r) return r;
     TRecNewPag header;
     header.TIPOOPE = 1;
     header.KEYCONTO = key;
@@ -66,7 +67,8 @@ class OpenItemsTest : public VatPostingTest {
   }
   Outcome DeletePayment(qint64 iddoc) {
     NestedTransaction tx(Db());
-    if (Outcome r = DeleteNewpagrigRows(Company(), iddoc); !r) return r;
+    DocumentEdit paying(Company(), iddoc, BookContent::None);
+    if (Outcome r = DeleteNewpagrigRows(Company(), paying); !r) return r;
     if (Outcome r = DeleteNewPag(Company(), iddoc); !r) return r;
     return tx.Commit();
   }
@@ -453,7 +455,8 @@ TEST_F(OpenItemsTest, InstalmentAndPaymentLineSetsRoundTrip) {
   lines.FieldByName("DATPAG")->SetAsDateTime(QDateTime(QDate(2011, 5, 2), QTime()));
   lines.FieldByName("PAGAMENTI")->SetAsCurrency(C(100));
   lines.Post();
-  ASSERT_TRUE(WriteNewpagrigRows(Company(), 2001, lines, false));
+  DocumentEdit paying(Company(), 2001, BookContent::None);
+  ASSERT_TRUE(WriteNewpagrigRows(Company(), paying, lines, false));
   EXPECT_EQ(InstalmentTotals(1001, 1), "100.00 0.00 0.00 150.00");
   TPaymentLines typed;
   ASSERT_TRUE(LoadNewpagrigLines(Company(), 2001, typed));

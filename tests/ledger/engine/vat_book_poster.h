@@ -128,7 +128,8 @@ inline Outcome PostPayment(CompanyContext& company, const GeneratedPayment& p, q
   if (!tx.Began()) return tx.BeginFailure();
   const qint64 iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
-  if (Outcome r = WriteNewpagrigRows(company, iddoc, p.lines, false); !r) return r;
+  DocumentEdit paying(company, iddoc, BookContent::None);
+  if (Outcome r = WriteNewpagrigRows(company, paying, p.lines, false); !r) return r;
   TRecNewPag header;
   const bool customer = p.accountKey.startsWith("C-");
   header.TIPOOPE = p.lines.empty() ? (customer ? 5 : 6) : (customer ? 1 : 2);
@@ -148,7 +149,8 @@ inline Outcome PostPayment(CompanyContext& company, const GeneratedPayment& p, q
 inline Outcome DeletePayment(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
+  DocumentEdit paying(company, iddoc, BookContent::None);
+  if (Outcome r = DeleteNewpagrigRows(company, paying); !r) return r;
   if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
   return tx.Commit();
 }

@@ -7,11 +7,11 @@
 // book holds every document in date order.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
+#include "other_station.h"
 #include "pdf_text.h"
 #include "purchase_year.h"
 #include "printing/engine/journal_print.h"
@@ -25,45 +25,6 @@ namespace crv {
 namespace {
 
 const QDate kYearStart(2011, 1, 1), kYearEnd(2011, 12, 31), kJune15(2011, 6, 15);
-
-// The other workstation, open and waiting for the go file; it makes its
-// change once the print it stands beside has painted its first page.
-class OtherStation {
- public:
-  OtherStation(const QString& database, const QString& mode, const QDate& date, const QTemporaryDir& folder)
-      : go_(folder.filePath("via")), done_(folder.filePath("fatto")) {
-    QFile::remove(go_);
-    QFile::remove(done_);
-    process_.start(CRV_ENTRY_STATION_PATH, {database, mode, date.toString(Qt::ISODate), go_, done_});
-    ready_ = process_.waitForReadyRead(60000) && process_.readLine().trimmed() == "ready";
-    InstallPageStreamObserver([this](int) {
-      if (told_) return;
-      told_ = true;
-      QFile go(go_);
-      go.open(QIODevice::WriteOnly);
-      go.close();
-      process_.waitForFinished(60000);
-    });
-  }
-  ~OtherStation() {
-    InstallPageStreamObserver({});
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(10000);
-    }
-  }
-  bool Ready() const { return ready_; }
-  // Told, done and gone.
-  bool Done() {
-    return told_ && process_.state() == QProcess::NotRunning && process_.exitCode() == 0 && QFile::exists(done_);
-  }
-  QString Errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-
- private:
-  QString go_, done_;
-  QProcess process_;
-  bool ready_ = false, told_ = false;
-};
 
 // A definitive print of the year of a book: its rows' table and register.
 struct PrintedBook {
@@ -119,7 +80,7 @@ TEST(BookOrderStations, ADocumentOfTheRangeTouchedBetweenLayoutAndStoreRefusesTh
     int pages = 0;
     Outcome refused = Outcome::Success();
     {
-      OtherStation other(company.DatabasePath(), c.mode, date, folder);
+      test::OtherStation other(CRV_ENTRY_STATION_PATH, company.DatabasePath(), c.mode, date, folder);
       ASSERT_TRUE(other.Ready()) << other.Errors().toStdString();
       refused = c.book.print(company.Context(), folder.filePath("prima.pdf"), &pages);
       ASSERT_TRUE(other.Done()) << other.Errors().toStdString();

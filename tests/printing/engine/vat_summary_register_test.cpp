@@ -38,6 +38,12 @@ class SummaryRegisterTest : public ::testing::Test {
            {r.iddoc, r.kind, r.month, r.code, r.imp, r.iva, r.det, r.sign});
     }
   }
+  // The lines a print of the choice puts on its pages.
+  QStringList Lines(const SummaryRegisterChoice& c) {
+    QStringList lines;
+    EXPECT_TRUE(BuildSummaryRegisterLines(company.Context(), c, &lines));
+    return lines;
+  }
   void Exec(const QString& sql, const QVariantList& params = {}) {
     ASSERT_TRUE(company.Db().Execute(sql, params)) << company.Db().LastError().toStdString();
   }
@@ -99,23 +105,23 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   c.period = 3;
   c.TIPOSTAMPA = 1;  // a trial stores nothing
   c.start.typed.lastPage = 12;
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, Lines(c), 2));
   TRecSezionali p{"*", "R", "*", "2011"};
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 0);
   c.TIPOSTAMPA = 2;
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 0));  // nothing went out
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, Lines(c), 0));  // nothing went out
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 0);
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, Lines(c), 2));
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 14);
   EXPECT_EQ(p.STPDATREG, QDate(2011, 3, 31));
   c.TIPOSTAMPA = 3;
   c.start.typed.lastPage = 0;
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 1));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, Lines(c), 1));
   TRecSezionali art39{"*", "7", "*", "2011"};
   ASSERT_TRUE(LoadProgsez(company.Context(), art39));
   EXPECT_EQ(art39.STPNRPAG, 1);
@@ -129,14 +135,14 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   SummaryRegisterChoice other = c;
   other.period = 5;
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &other));
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, other, 1));
-  EXPECT_EQ(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2).Message(),
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, other, Lines(other), 1));
+  EXPECT_EQ(StoreSummaryRegisterPrint(company.Context(), nullptr, c, Lines(c), 2).Message(),
             BookPrintedMeanwhile().Message());
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 15);
   EXPECT_EQ(p.STPDATREG, QDate(2011, 5, 31));
   // Without a start read the store does not guess one.
-  EXPECT_FALSE(StoreSummaryRegisterPrint(company.Context(), nullptr, SummaryRegisterChoice{"2011", 6, false, 2}, 1));
+  EXPECT_FALSE(StoreSummaryRegisterPrint(company.Context(), nullptr, SummaryRegisterChoice{"2011", 6, false, 2}, {}, 1));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // tells it to: the book-order tests hold their definitive print between its
 // layout and its store, tell this station to go and wait until it is done.
 //
-//   crv_entry_station <company database> post|change|delete <yyyy-mm-dd> <go file> <done file>
-//     post    a new document of that date, protocol 9999, described
-//             "POSTATA DA UN'ALTRA POSTAZIONE";
-//     change  the description of the first document of that date;
-//     delete  the first document of that date.
+//   crv_entry_station <company database> post|post-sale|change|delete <yyyy-mm-dd> <go file> <done file>
+//     post       a new purchase of that date, protocol 9999, described
+//                "POSTATA DA UN'ALTRA POSTAZIONE", with one VAT row of
+//                1.000,00 at 20% (200,00) in the date's VAT month;
+//     post-sale  the same as an issued invoice;
+//     change     the description of the first document of that date;
+//     delete     the first document of that date, its VAT rows with it.
 //   Prints "ready" once the company is open, then waits for the go file;
 //   writes the done file once its change is committed.
 #include <QCoreApplication>
@@ -34,7 +36,8 @@ int Fail(const QString& what) {
   return 2;
 }
 
-Outcome Post(CompanyContext& company, const QDate& date) {
+// registerCode: "1" purchases, "2" issued invoices.
+Outcome Post(CompanyContext& company, const QDate& date, const QString& registerCode) {
   test::BookAccounts accounts;
   if (!test::LoadBookAccounts(company.Connection(), &accounts)) return Outcome::Failure("piano dei conti non leggibile");
   test::BalancedBookGenerator generator(accounts, date, date, 7);
@@ -44,9 +47,13 @@ Outcome Post(CompanyContext& company, const QDate& date) {
   if (!tx.Began()) return tx.BeginFailure();
   qint64 iddoc = 0;
   if (Outcome r = WriteGiocon(company, iddoc, "POSTATA DA UN'ALTRA POSTAZIONE", e.centre, "", date); !r) return r;
+  const QString year = date.toString("yyyy"), month = date.toString("MM");
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
-                  "VALUES (?, '1', '00001', 'A', '2011', ?, ?, 9999, '3')",
-                  {iddoc, date.toString("MM"), date}))
+                  "VALUES (?, ?, '00001', 'A', ?, ?, ?, 9999, '3')",
+                  {iddoc, registerCode, year, month, date}) ||
+      !db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMP, IVA, DET, SEGNOOPE) "
+                  "VALUES (?, 1, '00001', ?, ?, ?, '20', 1000, 200, 100, 1)",
+                  {iddoc, registerCode, year, month}))
     return Outcome::Failure(db.LastError());
   if (Outcome r = WriteMovconRows(company, iddoc, e.lines, e.centre, 0, date); !r) return r;
   return tx.Commit();
@@ -65,7 +72,9 @@ Outcome ChangeOrDelete(CompanyContext& company, const QString& mode, const QDate
       return Outcome::Failure(db.LastError());
   } else {
     if (Outcome r = DeleteGiocon(company, iddoc.toLongLong()); !r) return r;
-    if (!db.Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc})) return Outcome::Failure(db.LastError());
+    if (!db.Execute("DELETE FROM RIGIVA WHERE IDDOC = ?", {iddoc}) ||
+        !db.Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc}))
+      return Outcome::Failure(db.LastError());
   }
   return tx.Commit();
 }
@@ -75,7 +84,7 @@ Outcome ChangeOrDelete(CompanyContext& company, const QString& mode, const QDate
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 6) return Fail("uso: crv_entry_station <ditta> post|change|delete <data> <via> <fatto>");
+  if (args.size() < 6) return Fail("uso: crv_entry_station <ditta> post|post-sale|change|delete <data> <via> <fatto>");
   const QString mode = args[2];
   const QDate date = QDate::fromString(args[3], Qt::ISODate);
   TMAdoConnection db;
@@ -88,7 +97,9 @@ int main(int argc, char** argv) {
   std::cout << "ready" << std::endl;
   // The other workstation says when: its print is laid out and not stored.
   while (!QFile::exists(args[4])) QThread::msleep(5);
-  const Outcome done = mode == "post" ? Post(company, date) : ChangeOrDelete(company, mode, date);
+  const Outcome done = mode == "post"        ? Post(company, date, "1")
+                       : mode == "post-sale" ? Post(company, date, "2")
+                                             : ChangeOrDelete(company, mode, date);
   if (!done) return Fail(mode + ": " + done.Message());
   QFile written(args[5]);
   if (!written.open(QIODevice::WriteOnly)) return Fail("file non scritto: " + args[5]);

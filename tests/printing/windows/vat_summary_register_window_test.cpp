@@ -17,9 +17,12 @@
 #include "printing/engine/print_archive.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/print_options.h"
+#include "printing/engine/printed_content.h"
 #include "printing/windows/book_print_fields.h"
 #include "printing/windows/vat_summary_register_window.h"
 #include "report_window_fixture.h"
+#include "support/balanced_books.h"
+#include "printing/engine/other_station.h"
 
 namespace crv {
 namespace {
@@ -145,7 +148,9 @@ TEST_F(SummaryRegisterWindowTest, AfterAnotherWorkstationsPrintTheChosenPeriodIs
   november.period = 11;
   november.TIPOSTAMPA = 2;
   ASSERT_TRUE(ReadSummaryRegisterStart(company, nullptr, &november));
-  ASSERT_TRUE(StoreSummaryRegisterPrint(company, nullptr, november, 5));
+  QStringList printed;
+  ASSERT_TRUE(BuildSummaryRegisterLines(company, november, &printed));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company, nullptr, november, printed, 5));
 
   PrintOptions().Pdf = true;
   PrintOptions().Preview = PrintOptions().DotMatrix = false;
@@ -171,6 +176,53 @@ TEST_F(SummaryRegisterWindowTest, AfterAnotherWorkstationsPrintTheChosenPeriodIs
   EXPECT_TRUE(test::PdfHas(pages[0], "Periodo: Gennaio 2011")) << pages[0].toStdString();
   EXPECT_TRUE(test::PdfHas(pages[0], "Pagina: 6")) << pages[0].toStdString();
   EXPECT_EQ(data->DBDitta.SelectValue("SELECT STPNRPAG FROM PROGSEZ WHERE TIPOREG = 'R'").toInt(), 6);
+}
+
+// The operator prints March on the stamped book; while the print options
+// wait for him, another workstation posts a purchase of 15 March. The pages
+// go out with the lines built before it, so the store refuses: the operator
+// is told to print again and March is not marked printed. Printed again, the
+// purchase is on the page and March is stored.
+TEST_F(SummaryRegisterWindowTest, APurchasePostedWhileThePrintOptionsWaitRefusesTheStore) {
+  test::BookAccounts accounts;
+  ASSERT_TRUE(test::SeedBookAccounts(data->DBDitta, 10, 10, &accounts));
+  TWinSTPRIEP window;
+  Open(window);
+  window.TIPOSTAMPA->SetValue(2);
+  window.MESEREG->SetValue(3);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  test::OtherStation other(CRV_ENTRY_STATION_PATH, data->DBDitta.FileName(), "post", QDate(2011, 3, 15),
+                           folder, test::OtherStation::WhenTold);
+  ASSERT_TRUE(other.Ready()) << other.Errors().toStdString();
+  window.OptionsRunner = [&other] {
+    other.Go();
+    return true;
+  };
+  PrintOptions().Pdf = true;
+  PrintOptions().Preview = PrintOptions().DotMatrix = false;
+  const QString keptFolder = OperatorConfigFolder;
+  OperatorConfigFolder = dir.path();
+  RecordingLauncher launcher;
+  QTest::keyClick(&window, Qt::Key_F2);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(other.Done()) << other.Errors().toStdString();
+  EXPECT_TRUE(boxes.errors.contains(PrintChangedMeanwhile().Message())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = 'R' AND STPNRPAG > 0").toInt(), 0);
+  EXPECT_FALSE(window.DATULTSTP->Date().isValid()) << "March is not marked printed";
+
+  boxes.errors.clear();
+  boxes.informations.clear();
+  window.OptionsRunner = [] { return true; };
+  QTest::keyClick(&window, Qt::Key_F2);
+  QCoreApplication::processEvents();
+  OperatorConfigFolder = keptFolder;
+  EXPECT_EQ(boxes.errors, boxes.informations) << "no refusal: " << boxes.errors.join(" | ").toStdString();
+  ASSERT_FALSE(launcher.opened.isEmpty());
+  const QStringList pages = test::PdfPageTexts(launcher.opened.last().toLocalFile());
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "1.100,00")) << "the purchase on the page: " << pages[0].toStdString();
+  EXPECT_EQ(window.DATULTSTP->Date(), QDate(2011, 3, 31));
 }
 
 class SummaryRegisterArchiveTest : public SummaryRegisterWindowTest {

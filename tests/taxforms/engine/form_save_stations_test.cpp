@@ -97,6 +97,31 @@ TEST_F(FormSaveStations, ASaveOverARecordAnotherStationSavedSinceItWasShownIsRef
   EXPECT_EQ(CommitsLeft(), QStringList());
 }
 
+// A's form shows a record; B's comes to it after and saves it; then a
+// routine of A's form writes A's record (its SAVEQUADRO) in a run: the run
+// is held to the record as A's form showed it, so it is refused with the
+// one sentence, naming the record, and B's values stay.
+TEST_F(FormSaveStations, ARunWritingTheRecordItsFormShowedIsHeldToWhatTheFormShowed) {
+  QuadroSource qs = test::ParsedSource(test::SecondQuadroText("QS") + test::SecondQuadroRecords());
+  ASSERT_TRUE(test::AssembleInto(qs, "ENDPROGRAM / IMPORTO: EXECCMD \"SAVEQUADRO\" / RETURN").Ok());
+  ASSERT_TRUE(WriteQuadroFiles(qs, Bin(), Dati()).Ok());
+  quadro_.CloseQuadro();
+  Open("QS");
+  Show(2);
+  QProcess b;
+  ASSERT_TRUE(StartForm(b, 2));
+  ASSERT_EQ(SaveAtB(b), "salvato 1");
+  ASSERT_EQ(Stored(2), "B1 20");
+  quadro_.PutFieldValue(quadro_.FindField("NOME"), "A1", 0);
+  operator_.errors.clear();
+  quadro_.QueueEvent({quadro_.FindField("IMPORTO"), 13, 20, 20});
+  EXPECT_TRUE(quadro_.DispatchFieldEvents());
+  EXPECT_EQ(operator_.errors, QStringList{"Le modifiche del programma del quadro QS non sono state salvate: " +
+                                          ChangedElsewhere(DataFile(), 2).Message()});
+  EXPECT_EQ(Stored(2), "B1 20");
+  EXPECT_TRUE(test::EndStation(b)) << b.readAllStandardError().toStdString();
+}
+
 // Saves over records nobody else changed since they were shown are written
 // whole, one after another from the same showing: B saves another record
 // of the file between A's showing and A's saves.
@@ -119,7 +144,8 @@ TEST_F(FormSaveStations, SavesOverRecordsNobodyElseChangedAreWrittenWhole) {
 
 // B's save of the record across a page goes through the journal: killed at
 // each point of its commit, the record is, once read again here, all as
-// before or all as B saved it, and nothing of the commit is left.
+// before (killed before the save stood) or all as B saved it (after), and
+// nothing of the commit is left.
 TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
   const QByteArray before = test::FileBytes(DataFile());
   QByteArray after;
@@ -131,7 +157,7 @@ TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
     after = test::FileBytes(DataFile());
   }
   ASSERT_NE(after, before);
-  for (const QString point : {"guardie", "giornale", "file 1", "fine"}) {
+  for (const QString point : {"guardie", "giornale", "file 1", "fine", "fatto"}) {
     SCOPED_TRACE(point.toStdString());
     test::PutFileBytes(DataFile(), before);
     QProcess b;
@@ -142,7 +168,7 @@ TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
     const QString read = Stored(69);
     const QByteArray now = test::FileBytes(DataFile());
     EXPECT_TRUE(now == before || now == after) << read.toStdString();
-    EXPECT_EQ(read, point == "guardie" ? "PAGINA 69" : "B1 69");
+    EXPECT_EQ(read, point == "fatto" ? "B1 69" : "PAGINA 69");
     EXPECT_EQ(CommitsLeft(), QStringList());
   }
 }

@@ -129,5 +129,43 @@ TEST_F(RunnerReach, AQuadroThatAskedForReadOnlyIsNotSaved) {
   EXPECT_EQ(test::FileBytes(data), before);
 }
 
+// A quadro naming its own data file as its linked table 1, whose LOAD adds
+// 1 to AB of the record it is on through that slot: the runner's run, with
+// and without the save after it, on record 1 and 2, keeps the addition in
+// the file once, and the save is written over it.
+TEST_F(RunnerReach, ALoadWritingItsOwnFileThroughItsSlotIsKept) {
+  QString text = test::SecondQuadroText("QO");
+  text.replace("record_mode=1\n", "record_mode=1\ntable1=QO\n");
+  text += "8 C type=# col=1 row=7 width=8 dec=2 pos=19 store=11\n";
+  QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+  ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM / @LOAD: TABLEGET \"QO\", SYS(20,0) / CALC C, N(C + 1) / "
+                                         "TABLEPUT \"QO\", SYS(20,0) / RETURN")
+                  .Ok());
+  for (const bool save : {false, true})
+    for (const int record : {1, 2}) {
+      SCOPED_TRACE((save ? "saved, record " : "record ") + std::to_string(record));
+      ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+      double before = -1;
+      {
+        auto table = TableOf("QO");
+        ASSERT_TRUE(table->ReadRecord(record));
+        before = table->GetNum("AB");
+      }
+      QStringList arguments{"run",   "--root", DataRoot, "--year",   "2011", "--model", "F24", "--quadro", "QO",
+                            "--company", "0001", "--record", QString::number(record), "--event", "LOAD"};
+      if (save) arguments << "--save";
+      QProcess run;
+      run.start(QStringLiteral(CRV_PCODE_RUN), arguments);
+      ASSERT_TRUE(run.waitForFinished(60000));
+      const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
+      EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
+      EXPECT_EQ(lines.count("esito: terminato"), 1) << lines.join('\n').toStdString();
+      if (save) EXPECT_EQ(lines.count("salvato"), 1) << lines.join('\n').toStdString();
+      auto table = TableOf("QO");
+      ASSERT_TRUE(table->ReadRecord(record));
+      EXPECT_EQ(table->GetNum("AB"), before + 1);
+    }
+}
+
 }  // namespace
 }  // namespace crv

@@ -40,6 +40,10 @@ class RunCommitRaces : public test::StationsFixture {
     auto table = TableOf("QS");
     return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
   }
+  double AmountOfQD(int record) {
+    auto table = TableOf("QD");
+    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
+  }
   QString NameOfQS(int record) {
     auto table = TableOf("QS");
     return table->ReadRecord(record) ? table->GetText("NOME") : QString();
@@ -321,6 +325,99 @@ TEST_F(RunCommitRaces, AReaderTotallingDuringAnotherCommitIsRightOrRefused) {
   ASSERT_TRUE(first->ReadRecord(kRecords) && third->ReadRecord(kRecords));
   EXPECT_EQ(first->GetNum("IMPORTO"), 10 - kRounds);
   EXPECT_EQ(third->GetNum("IMPORTO"), 10 + kRounds);
+}
+
+// Four stations total QD (80,000 records) over and over, each run holding
+// QD's guard while it reads, their runs overlapping so that QD is never
+// free of them; meanwhile this station saves a record of QD. The save
+// waits for the runs already reading, new runs wait behind it, and it is
+// written well inside its bound; the readers' runs go on and end.
+TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
+  constexpr int kRecords = 80000, kReaders = 4, kRuns = 400;
+  ASSERT_TRUE(WriteQuadroFiles(test::ParsedSource(test::SecondQuadroText("QD")), Bin(), Dati()).Ok());
+  {
+    auto table = TableOf("QD");
+    table->Quadro().ClearTableBuffer(1);
+    table->PutText("NOME", "UNO");
+    table->Quadro().SetNumByName("IMPORTO", 1);
+    ASSERT_TRUE(table->WriteRecord(1));
+  }
+  const QByteArray one = RecordOf("QD", 1);
+  test::PutFileBytes(Dati() + "/QD.DAT", one.repeated(kRecords));
+  std::vector<std::unique_ptr<QProcess>> readers;
+  QByteArray lines;
+  for (int r = 0; r < kRuns; ++r) lines += "via\n";
+  for (int k = 0; k < kReaders; ++k) {
+    readers.push_back(std::make_unique<QProcess>());
+    ASSERT_TRUE(StartRunning(*readers.back(), "TABLECSUM R, \"QD\", SB", QStringLiteral("L%1").arg(k), kRuns, 0,
+                             test::RunnerText(QStringLiteral("QL%1").arg(k), "table1=QD\n")));
+    readers.back()->write(lines);
+    readers.back()->waitForBytesWritten(60000);
+    ASSERT_TRUE(readers.back()->waitForReadyRead(60000));  // its first run is under way
+  }
+  auto table = TableOf("QD");
+  ASSERT_TRUE(table->ReadRecord(kRecords / 2));
+  table->Quadro().SetNumByName("IMPORTO", 2);
+  EXPECT_TRUE(table->WriteRecord(kRecords / 2)) << recording_.errors.join('|').toStdString();
+  EXPECT_EQ(AmountOfQD(kRecords / 2), 2);
+  // Each reader's runs after the save are let run a few more.
+  for (auto& reader : readers) {
+    for (int answers = 0; answers < 3; ++answers) {
+      const QByteArray answer = test::StationAnswer(*reader);
+      EXPECT_TRUE(answer.startsWith("terminato ")) << answer.toStdString();
+    }
+    reader->kill();
+    reader->waitForFinished(60000);
+  }
+}
+
+// Another station's run holds QD shared (it read QD and writes QC, stopped
+// at its guards) when this station saves a record of QD: the save waits,
+// shown after a moment; meanwhile a third station's run starts totalling
+// QD into QB. Once the first lets go, the save is written before the new
+// run reads QD: its total is of QD as saved.
+TEST_F(RunCommitRaces, ANewReaderWaitsBehindAWriterWaitingForTheReadersIn) {
+  constexpr int kRecords = 2000;
+  ASSERT_TRUE(WriteQuadroFiles(test::ParsedSource(test::SecondQuadroText("QD")), Bin(), Dati()).Ok());
+  {
+    auto table = TableOf("QD");
+    table->Quadro().ClearTableBuffer(1);
+    table->Quadro().SetNumByName("IMPORTO", 1);
+    ASSERT_TRUE(table->WriteRecord(1));
+  }
+  test::PutFileBytes(Dati() + "/QD.DAT", RecordOf("QD", 1).repeated(kRecords));
+  QProcess holding, totalling;
+  ASSERT_TRUE(StartRunning(holding,
+                           "CHAINDISABLEDEFAULT / CHAINOPEN \"QD\" / CHAINGET 1 / CHAINGETFIELD I, \"IMPORTO\" / "
+                           "CHAINOPEN \"QC\" / CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", I / CHAINSAVE / CHAINCLOSE",
+                           "H", 1, 0, test::RunnerText(), "guardie"));
+  test::GoStation(holding);
+  ASSERT_EQ(test::StationAnswer(holding), "fermo guardie");
+  ASSERT_TRUE(StartRunning(totalling,
+                           "TABLECSUM R, \"QD\", SB / CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGET 1 / "
+                           "CHAINPUTFIELD \"IMPORTO\", R / CHAINSAVE / CHAINCLOSE",
+                           "T", 1, 0, test::RunnerText("QT", "table1=QD\n")));
+  WaitingOnAStation waiting;
+  waiting.givesUp = false;
+  waiting.whileShown = [&] {
+    test::GoStation(totalling);
+    // Time for the new run to reach QD, where nothing but the save keeps
+    // it: had it not to wait behind the save, it would read QD now.
+    QThread::msleep(300);
+    holding.kill();
+    holding.waitForFinished(60000);
+  };
+  auto table = TableOf("QD");
+  table->Quadro().SetHost(&waiting);
+  ASSERT_TRUE(table->ReadRecord(kRecords));
+  table->Quadro().SetNumByName("IMPORTO", 5);
+  EXPECT_TRUE(table->WriteRecord(kRecords)) << waiting.errors.join('|').toStdString();
+  EXPECT_EQ(waiting.shown, QStringList{"altrove QD.DAT"});
+  EXPECT_EQ(test::StationAnswer(totalling), "terminato 1");
+  EXPECT_TRUE(test::EndStation(totalling));
+  auto qb = TableOf("QB");
+  ASSERT_TRUE(qb->ReadRecord(1));
+  EXPECT_EQ(qb->GetNum("IMPORTO"), kRecords + 4);
 }
 
 // The operator gives up waiting for a file.

@@ -22,7 +22,10 @@
 //       <what the operator was told>" when the run told the operator
 //       anything. The environment variable CRV_COMMIT_PAUSE names a point
 //       of a commit ("giornale", "file 2", ...): reaching it, the station
-//       prints "fermo <point>" and waits there to be killed.
+//       prints "fermo <point>" and waits there to be killed; at the point
+//       CRV_COMMIT_HOLD names it prints the same and goes on at the next
+//       line read. With CRV_STATION_ASKS set, a question of the program
+//       prints "domanda <question>" and is answered yes by a line "si".
 //
 //   crv_quadro_station form <data root> <year> <model> <company> <quadro> <record> <tag> <count>
 //       shows record <record> of the quadro as its form comes to it (an
@@ -50,7 +53,15 @@ namespace {
 class TellingHost : public QuadroHost {
  public:
   QStringList told;
+  // The station waits on each question for a line of the test ("si": yes).
+  bool asks = false;
   void ShowError(const QString& message) override { told << message; }
+  bool Ask(const QString& question, bool) override {
+    if (!asks) return false;
+    std::cout << "domanda " << question.toStdString() << std::endl;
+    std::string answer;
+    return std::getline(std::cin, answer) && answer == "si";
+  }
 };
 
 struct Station {
@@ -75,15 +86,22 @@ struct Station {
   }
 };
 
-// With CRV_COMMIT_PAUSE, the station stops at that point of its commits.
+// With CRV_COMMIT_PAUSE, the station stops at that point of its commits,
+// to be killed; with CRV_COMMIT_HOLD, it waits there for a line.
 void PauseAtTheNamedPoint(TPCodeQuadro& quadro) {
   const QString pause = qEnvironmentVariable("CRV_COMMIT_PAUSE");
-  if (!pause.isEmpty())
-    quadro.Session().commitPoint = [pause](const QString& point) {
-      if (point != pause) return;
-      std::cout << "fermo " << point.toStdString() << std::endl;
-      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    };
+  const QString hold = qEnvironmentVariable("CRV_COMMIT_HOLD");
+  if (pause.isEmpty() && hold.isEmpty()) return;
+  quadro.Session().commitPoint = [pause, hold](const QString& point) {
+    if (point != pause && point != hold) return;
+    std::cout << "fermo " << point.toStdString() << std::endl;
+    if (point == hold) {
+      std::string go;
+      std::getline(std::cin, go);
+      return;
+    }
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  };
 }
 
 void Lag(int round, int lag) { std::this_thread::sleep_for(std::chrono::microseconds((round % 20) * lag)); }
@@ -121,6 +139,7 @@ struct TellingStation : Station {
   TellingHost host;
   explicit TellingStation(const QStringList& keys) : Station(keys) {
     quadro.SetHost(&host);
+    host.asks = qEnvironmentVariableIsSet("CRV_STATION_ASKS");
     PauseAtTheNamedPoint(quadro);
   }
   // Prints "<done> <round>", or "rifiutato <round>: <what the operator was

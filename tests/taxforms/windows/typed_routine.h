@@ -18,24 +18,35 @@ namespace crv::test {
 // inside the keys). Each tick first offers the screen to `meanwhile` (a box
 // the routine put up, its progress window), which answers true when it
 // acted there; once the keys (and the routine) are over, `after` looks at
-// the quadro and the quadro is left. Past 30 s he gives up ("fermo" in
-// seen) rather than hang the suite.
+// the quadro and the quadro is left: without saving, or with the key
+// leaveWith (F2: saved), "rimasto aperto" in seen when it stays open a
+// while after that key. Past 30 s he gives up ("fermo" in seen) rather
+// than hang the suite.
 class TypedRoutine {
  public:
   std::function<bool()> meanwhile;
   std::function<void()> after;
+  Qt::Key leaveWith = Qt::Key_unknown;
   QStringList seen;
 
   void Run(TWinDlgFormFiscali& dialog, const QString& quadro, const QString& name) {
     TPCodeQuadro& q = dialog.Quadro();
     bool typed = false, typedAll = false, left = false;
-    int ticks = 0;
+    int ticks = 0, leftAt = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
+      ++ticks;
       // Leaving may take more than a tick on a busy machine: once asked,
-      // the quadro is only waited for.
-      if (left) return;
-      if (++ticks > 1500) {
+      // the quadro is only waited for, a while after a key.
+      if (left) {
+        if (leftAt > 0 && q.IsOpen() && ticks - leftAt > 250) {
+          seen << "rimasto aperto";
+          leftAt = 0;
+          q.RequestClose(2);
+        }
+        return;
+      }
+      if (ticks > 1500) {
         seen << "fermo";
         left = true;
         q.RequestClose(2);
@@ -61,7 +72,12 @@ class TypedRoutine {
       }
       if (after) after();
       left = true;
-      q.RequestClose(2);
+      if (leaveWith == Qt::Key_unknown) {
+        q.RequestClose(2);
+        return;
+      }
+      leftAt = ticks;
+      QTimer::singleShot(0, &driver, [editor, this] { QTest::keyClick(editor, leaveWith); });
     });
     driver.start(20);
     dialog.Execute("000001", "2011", "F24", quadro, 1);

@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include "books/company_values.h"
+#include "common/appexec_launcher.h"
+#include "common/run_values.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcheck_box.h"
@@ -25,6 +27,9 @@
 #include "vat/engine/settlement_report.h"
 #include "vat/windows/settlement_window.h"
 #include "vat/windows/vat_summaries_window.h"
+#include "printing/engine/other_station.h"
+#include "printing/engine/printed_content.h"
+#include "support/balanced_books.h"
 #include "../../printing/engine/pdf_text.h"
 
 // QString values read in test failures.
@@ -213,6 +218,51 @@ TEST_F(VatSummariesPrint, AtTheFootOfARegisterPrintedMeanwhileElsewhereThePagesR
   EXPECT_TRUE(test::PdfHas(pages[0], "Pagina: 124"));
   EXPECT_EQ(Value("SELECT STPNRPAG FROM PROGSEZ WHERE CODATT='00001' AND TIPOREG='2' AND SEZ='A'").toInt(),
             123 + pages.size());
+}
+
+// The summaries printed at the foot of the register while the print
+// options wait for the operator and another workstation posts a purchase of
+// March: the pages show March without it, so the register's counter stays
+// and the operator is told to print again; printed again, the counter
+// moves.
+TEST_F(VatSummariesPrint, AtTheFootOfTheRegisterAPurchasePostedMeanwhileLeavesTheCounter) {
+  test::BookAccounts accounts;
+  ASSERT_TRUE(test::SeedBookAccounts(Db(), 10, 10, &accounts));
+  // March's documents stand under ids the generator the station draws from
+  // has not given yet.
+  Exec("UPDATE MOVIVA SET IDDOC = IDDOC + 1000");
+  Exec("UPDATE RIGIVA SET IDDOC = IDDOC + 1000");
+  TWinSTPIVA w;
+  Open(w, "2011", 3);
+  w.CODATT->SetValue("00001");
+  w.CODATTChangeValue();
+  w.OKBOLL->SetValue(-1);
+  QTemporaryDir stationFolder;
+  ASSERT_TRUE(stationFolder.isValid());
+  test::OtherStation other(CRV_ENTRY_STATION_PATH, Db().FileName(), "post", QDate(2011, 3, 15), stationFolder,
+                           test::OtherStation::WhenTold);
+  ASSERT_TRUE(other.Ready()) << other.Errors().toStdString();
+  w.OptionsRunner = [&other] {
+    other.Go();
+    return true;
+  };
+  PrintOptions().Pdf = true;
+  PrintOptions().Preview = PrintOptions().DotMatrix = false;
+  const QString keptFolder = OperatorConfigFolder;
+  OperatorConfigFolder = folder.path();
+  RecordingLauncher launcher;
+  EXPECT_FALSE(w.RunPrint(false, QString()));
+  ASSERT_TRUE(other.Done()) << other.Errors().toStdString();
+  EXPECT_TRUE(boxes.errors.contains(PrintChangedMeanwhile().Message())) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT STPNRPAG FROM PROGSEZ WHERE CODATT='00001' AND TIPOREG='2' AND SEZ='A'").toInt(), 120);
+
+  boxes.errors.clear();
+  w.OptionsRunner = [] { return true; };
+  EXPECT_TRUE(w.RunPrint(false, QString())) << Errors().toStdString();
+  OperatorConfigFolder = keptFolder;
+  EXPECT_FALSE(boxes.errors.contains(PrintChangedMeanwhile().Message()));
+  EXPECT_EQ(Value("SELECT STPNRPAG FROM PROGSEZ WHERE CODATT='00001' AND TIPOREG='2' AND SEZ='A'").toInt(),
+            120 + w.PagesPrinted);
 }
 
 TEST_F(VatSummariesPrint, NothingChosenIsToldAndNothingPrints) {

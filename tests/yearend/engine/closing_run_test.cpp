@@ -20,12 +20,6 @@ class ClosingRunTest : public YearEndTest {
     YearEndTest::SetUp();
     PostBook(80);
   }
-  static ClosingChoice Closing() {
-    ClosingChoice c;
-    c.epilogue = c.customers = c.suppliers = c.assets = c.liabilities = true;
-    c.date = QDate(2011, 12, 31);
-    return c;
-  }
   Outcome Close(const ClosingChoice& choice, YearEndReport* report = nullptr) {
     YearEndReport own;
     return RunClosing(Company(), choice, {}, {}, report ? report : &own);

@@ -29,11 +29,8 @@ class OpeningRunTest : public YearEndTest {
   }
   void SaveCloseAndChangeYear() {
     ASSERT_TRUE(SaveFiscalBalances(Company(), {}));
-    ClosingChoice c;
-    c.epilogue = c.customers = c.suppliers = c.assets = c.liabilities = true;
-    c.date = QDate(2011, 12, 31);
     YearEndReport report;
-    ASSERT_TRUE(RunClosing(Company(), c, {}, {}, &report));
+    ASSERT_TRUE(RunClosing(Company(), Closing(), {}, {}, &report));
     ASSERT_TRUE(MoveToFiscalYear(Company(), 2012));
     ASSERT_EQ(Company().FiscalYear(), 2012);
   }

@@ -11,6 +11,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
+#include "yearend/engine/closing_run.h"
 
 namespace crv::test {
 
@@ -38,6 +39,15 @@ class YearEndTest : public AssetTest {
     // Two centres and the lines without one.
     Exec("DELETE FROM CENTRI WHERE COD = 'C3'");
     accounts_.centres.removeAll("C3");
+  }
+
+  // The closing of every account at the end of 2011 (neither accruals nor
+  // depreciation).
+  static ClosingChoice Closing() {
+    ClosingChoice c;
+    c.epilogue = c.customers = c.suppliers = c.assets = c.liabilities = true;
+    c.date = QDate(2011, 12, 31);
+    return c;
   }
 
   // count random balanced entries of the year.

@@ -9,6 +9,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
+#include "journal_station.h"
 #include "ledger/engine/section_progressives.h"
 #include "yearend/windows/payroll_window.h"
 
@@ -47,6 +48,23 @@ class PayrollWindow : public testing::AssetWindowTest {
     card.amounts.at("RIT1001VER")->DoChangeValue();
     card.amounts.at("NETTODAPAGARE")->SetValue(Currency::FromDouble(envelopes));
     card.amounts.at("NETTODAPAGARE")->DoChangeValue();
+  }
+  // The configuration and a card of April saved on the window opened; the
+  // card's operation id.
+  qint64 SavedCard(TWinWIZPAG& w) {
+    Configure();
+    EXPECT_TRUE(testing::OpenWindow(w));
+    EXPECT_TRUE(w.DoNew());
+    Fill(w, 1000, 200, 800);
+    EXPECT_TRUE(w.DoConfirm()) << Errors().toStdString();
+    return Value("SELECT IDWIZ FROM WIZPAG").toLongLong();
+  }
+  // The saved card changed to a gross pay of 1,200.00: whether it saved.
+  static bool RaisedCard(TWinWIZPAG& w) {
+    if (!w.DoVar()) return false;
+    Fill(w, 1200, 200, 1000);
+    w.ForceSave = true;
+    return w.DoConfirm();
   }
   // The operation's lines as "ACCOUNT debit credit", in order.
   QString Lines(qint64 id) {
@@ -100,13 +118,9 @@ TEST_F(PayrollWindow, ACardIsPostedRewrittenWhenChangedAndRemovedWithItsEntries)
 }
 
 TEST_F(PayrollWindow, ADeletionThatCannotRemoveEveryEntryKeepsTheCardAndAllItsEntries) {
-  Configure();
   TWinWIZPAG w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  ASSERT_TRUE(w.DoNew());
-  Fill(w, 1000, 200, 800);
-  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
-  const qint64 id = Value("SELECT IDWIZ FROM WIZPAG").toLongLong();
+  const qint64 id = SavedCard(w);
+  ASSERT_GT(id, 0);
   const QString before = Lines(id);
   // The second entry of the operation cannot be deleted.
   Exec("CREATE TEMP TRIGGER keep_second BEFORE DELETE ON GIOCON WHEN (SELECT count(*) FROM GIOCON) < 2 "
@@ -115,6 +129,40 @@ TEST_F(PayrollWindow, ADeletionThatCannotRemoveEveryEntryKeepsTheCardAndAllItsEn
   Exec("DROP TRIGGER keep_second");
   EXPECT_EQ(Count("WIZPAG"), 1);
   EXPECT_EQ(Lines(id), before);
+}
+
+// Another operator changing one of the card's entries at his station (a
+// separate process, tests/entry/tools/document_station.cpp): the card's
+// change and its deletion are refused naming the entry and him, and the
+// card keeps all its entries; free again, the card is changed.
+TEST_F(PayrollWindow, AnEntryAnotherOperatorIsChangingKeepsTheCardAndAllItsEntries) {
+  TWinWIZPAG w;
+  const qint64 id = SavedCard(w);
+  ASSERT_GT(id, 0);
+  const QString before = Lines(id);
+  const qint64 held = Value("SELECT max(IDDOC) FROM GIOCON WHERE IDWIZAR = ?", {id}).toLongLong();
+  auto other = testing::JournalStation(Db(), "ROSSI");
+  ASSERT_EQ(other->Send("edit " + QString::number(held)), "true") << other->errors().toStdString();
+
+  const QString refusal = QString("La registrazione del 30/04/2011 (rif. %1)\rRecord bloccato dall' operatore: ROSSI")
+                              .arg(held);
+  boxes.errors.clear();
+  EXPECT_FALSE(RaisedCard(w));
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Lines(id), before);
+  EXPECT_EQ(Value("SELECT LORDO FROM WIZPAG").toDouble(), 1000);
+  ASSERT_TRUE(w.CancelVar());
+
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoDel());
+  EXPECT_EQ(Errors(), refusal);
+  EXPECT_EQ(Count("WIZPAG"), 1);
+  EXPECT_EQ(Lines(id), before);
+
+  ASSERT_EQ(other->Send("cancel"), "true");
+  boxes.errors.clear();
+  ASSERT_TRUE(RaisedCard(w)) << Errors().toStdString();
+  EXPECT_EQ(Lines(id), "60-10-01 1200.00 0.00 | 25-10-01 0.00 1200.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00");
 }
 
 TEST_F(PayrollWindow, TheJournalsPayrollCommandOpensANewCardAndPositionsOnItsEntry) {

@@ -1,0 +1,173 @@
+// A year of an office's work on one company, month by month: purchases
+// due in instalments, issued invoices, journal entries; documents of the
+// month changed as their window changes them (the door first, then the
+// save over the version read); instalments of the month before paid,
+// issued invoices of the month before reversed by a credit note; then the
+// journal and both VAT registers printed definitively up to the month's
+// end. Every save over a document's edit is read again against what the
+// books printed, and none of this work is refused: a payment or a reversal
+// of a printed invoice changes nothing its books show. The doors of the
+// printed documents refuse a change, as the books hold them.
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "../../entry/engine/sales_fixture.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/purchase_save.h"
+#include "entry/engine/save_vat_document.h"
+#include "ledger/engine/document_as_seen.h"
+#include "printing/engine/journal_print.h"
+#include "printing/engine/vat_register_print.h"
+#include "printing/tools/book_start_fields.h"
+#include "support/balanced_books.h"
+
+namespace crv::test {
+namespace {
+
+class PrintedYearWork : public SalesTest {
+ protected:
+  void SetUp() override {
+    SalesTest::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+    Exec("UPDATE PARACON SET OKPARTITE = -1");
+    Company().MutableParacon().openItemsOff = false;
+    Company().MutableParacon().NRDECBASE = 2;
+    // Credit notes of the sales register that reverse open items.
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, SOLOALL, MODAGGPART, KEYCONTO1) VALUES "
+         "('NV', 'NOTA CREDITO', 'Nota credito', '2', 2, 1, 0, 100, 100, 1, 0, 0, 2, '70-01-01')");
+  }
+
+  // Saved, or the failure told: a refusal here is a false one.
+  qint64 Save(VatDocument d) {
+    const Outcome r = SaveVatDocument(Company(), d);
+    EXPECT_TRUE(r) << d.DATREG.toString(Qt::ISODate).toStdString() << ": " << r.Message().toStdString();
+    return d.IDDOC;
+  }
+  qint64 Save(JournalEntry e) {
+    const Outcome r = SaveJournalEntry(Company(), e);
+    EXPECT_TRUE(r) << e.DATREG.toString(Qt::ISODate).toStdString() << ": " << r.Message().toStdString();
+    return e.IDDOC;
+  }
+
+  VatDocument Purchase(const QDate& day) {
+    VatDocument d = Invoice(++protocol_);
+    d.DATREG = day;
+    d.DATDOC = day.addDays(-1);
+    DueInInstalments(d, "F-00001", {610, 610});
+    return d;
+  }
+  VatDocument Sale(const QDate& day) {
+    VatDocument d = SalesTest::Sale(++number_);
+    d.DATREG = d.DATDOC = day;
+    DueInInstalments(d, "C-00001", {1220});
+    return d;
+  }
+  // A credit note of 244.00 reversing that much of the invoice's first
+  // instalment.
+  VatDocument CreditNote(const QDate& day, qint64 invoice) {
+    VatDocument d = SalesTest::Sale(++number_, 200);
+    d.CODCAU = "NV";
+    d.DESIVA = "Nota credito";
+    d.DATREG = d.DATDOC = day;
+    for (TEntryLine& l : d.entryLines) std::swap(l.DARE, l.AVERE);
+    d.flags.OKSTORNI = true;
+    VatDocumentSides::Reversal reversal;
+    reversal.document =
+        ReversalDocument{"C-00001", day, d.NRDOC, d.NRDOC, "", "", "00001", "A", day, Currency::FromUnits(244)};
+    SettledInstalment row;
+    row.IDDOC = invoice;
+    row.NRRATA = 1;
+    EXPECT_TRUE(ReadSettledInstalment(Company(), row));
+    row.amount = Currency::FromUnits(244);
+    reversal.rows = {row};
+    d.sides.reversal = reversal;
+    return d;
+  }
+  // The first instalment of the purchase paid in cash on the day.
+  JournalEntry Payment(const QDate& day, qint64 purchase) {
+    SettledInstalment first;
+    first.IDDOC = purchase;
+    first.NRRATA = 1;
+    EXPECT_TRUE(ReadSettledInstalment(Company(), first));
+    first.amount = Currency::FromUnits(610);
+    JournalEntry e = InstalmentSettledInCash(first);
+    e.DATREG = day;
+    e.sides.payments->operation.DATPAG = day;
+    return e;
+  }
+  // Changed as its window changes it: Varia's door, the version read, the
+  // save over it.
+  void Change(qint64 iddoc, VatDocument d, const QString& note) {
+    const Outcome door = CheckEntryDocumentGuards(Company(), d.TIPOREG, iddoc, false);
+    ASSERT_TRUE(door) << door.Message().toStdString();
+    d.IDDOC = iddoc;
+    ASSERT_TRUE(ReadDocumentAsSeen(Db(), iddoc, &d.seen));
+    d.NOTE = note;
+    const Outcome r = SaveVatDocument(Company(), d);
+    EXPECT_TRUE(r) << note.toStdString() << ": " << r.Message().toStdString();
+  }
+  // The definitive prints of the month: the journal and both registers.
+  void PrintMonth(const QDate& from, const QDate& to) {
+    JournalChoice journal = DefinitiveJournal(from, to);
+    ASSERT_TRUE(CheckJournalChoice(Company(), journal));
+    ASSERT_TRUE(ReadJournalStart(Company(), nullptr, &journal));
+    int pages = 0;
+    const Outcome printed = PrintJournalPdf(Company(), nullptr, journal, Pdf(), &pages);
+    ASSERT_TRUE(printed) << from.toString(Qt::ISODate).toStdString() << ": " << printed.Message().toStdString();
+    for (const int kind : {1, 2}) {
+      VatRegisterChoice book = DefinitivePurchases(from, to);
+      book.kind = kind;
+      ASSERT_TRUE(ReadVatRegisterStart(Company(), nullptr, &book));
+      const Outcome r = PrintVatRegisterPdf(Company(), nullptr, book, Pdf(), &pages);
+      ASSERT_TRUE(r) << kind << " " << from.toString(Qt::ISODate).toStdString() << ": " << r.Message().toStdString();
+    }
+  }
+  QString Pdf() { return folder_.filePath(QStringLiteral("libro%1.pdf").arg(++prints_)); }
+
+  QTemporaryDir folder_;
+  int protocol_ = 0, number_ = 0, prints_ = 0;
+};
+
+TEST_F(PrintedYearWork, AYearSavedChangedPaidReversedAndPrintedMonthByMonthIsNeverRefused) {
+  std::vector<qint64> purchasesBefore, salesBefore;
+  for (int month = 1; month <= 12; ++month) {
+    SCOPED_TRACE(month);
+    const QDate first(2011, month, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    std::vector<qint64> purchases, sales;
+    std::vector<VatDocument> typed;
+    for (const int day : {3, 10, 17}) {
+      typed.push_back(Purchase(QDate(2011, month, day)));
+      purchases.push_back(Save(typed.back()));
+    }
+    for (const int day : {4, 18}) {
+      VatDocument d = Sale(QDate(2011, month, day));
+      sales.push_back(Save(d));
+      if (day == 4) typed.push_back(d);
+    }
+    Save(StationeryEntry(QDate(2011, month, 12)));
+    // Instalments of last month's purchases, printed, paid; an invoice of
+    // last month, printed, partly reversed.
+    for (const qint64 purchase : purchasesBefore) Save(Payment(QDate(2011, month, 20), purchase));
+    if (!salesBefore.empty()) Save(CreditNote(QDate(2011, month, 21), salesBefore.front()));
+    // This month's documents changed, as often as the office does.
+    ASSERT_NO_FATAL_FAILURE(Change(purchases[1], typed[1], "Merce resa in parte"));
+    ASSERT_NO_FATAL_FAILURE(Change(purchases[1], typed[1], "Merce resa"));
+    ASSERT_NO_FATAL_FAILURE(Change(sales[0], typed[3], "Consegna a Milano"));
+    ASSERT_NO_FATAL_FAILURE(PrintMonth(first, last));
+    // Printed, they are held as the books show them.
+    EXPECT_EQ(CheckPurchaseGuards(Company(), purchases[0], false).kind(), FailureKind::Printed);
+    EXPECT_EQ(CheckEntryDocumentGuards(Company(), "2", sales[1], true).kind(), FailureKind::Printed);
+    purchasesBefore = purchases;
+    salesBefore = sales;
+  }
+  EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE OKBOLL <> -1").toInt(), 0) << "every document printed";
+  EXPECT_EQ(Value("SELECT count(*) FROM GIOCON WHERE OKBOLL <> -1").toInt(), 0);
+  EXPECT_EQ(Value("SELECT count(*) FROM NEWPAGRIG").toInt(), 33 + 11);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+}  // namespace
+}  // namespace crv::test
