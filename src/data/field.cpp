@@ -317,7 +317,8 @@ QVariant TField::Value() const {
 }
 
 void TField::SetValue(const QVariant& v) {
-  dataSet_->WriteField(*this, ConvertFieldValue(type_, size_, name_, v));
+  // A refused value names the field as the screen shows it, where it does.
+  dataSet_->WriteField(*this, ConvertFieldValue(type_, size_, DisplayName(), v));
 }
 
 QVariant TField::OldValue() const { return dataSet_->GetOldValue(*this); }

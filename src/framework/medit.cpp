@@ -18,12 +18,15 @@ constexpr int kFocusFrame = 0xD77800;  // blue
 
 }  // namespace
 
-QString RequiredFieldName(const TMEdit& edit) {
-  if (!edit.HelpOnLine.isEmpty()) return edit.HelpOnLine;
-  if (const QWidget* window = edit.window())
+QString FieldLabel(const QWidget& field) {
+  if (const QWidget* window = field.window())
     for (const QLabel* label : window->findChildren<QLabel*>())
-      if (label->buddy() == &edit) return label->text().remove(QLatin1Char('&')).trimmed();
+      if (label->buddy() == &field) return label->text().remove(QLatin1Char('&')).trimmed();
   return QString();
+}
+
+QString RequiredFieldName(const TMEdit& edit) {
+  return edit.HelpOnLine.isEmpty() ? FieldLabel(edit) : edit.HelpOnLine;
 }
 
 TMEdit::TMEdit(QWidget* parent, TRuzevConf* conf) : QLineEdit(parent), RuzevControl(this) {

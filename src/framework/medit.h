@@ -149,6 +149,9 @@ class TMEdit : public QLineEdit, public RuzevControl {
   bool mouseOver_ = false;
 };
 
+// The caption of the label that names the field on the screen (empty when
+// none does).
+QString FieldLabel(const QWidget& field);
 // The name a required-field message gives: the field's help line, else
 // the caption of its label.
 QString RequiredFieldName(const TMEdit& edit);

@@ -121,7 +121,9 @@ void TMEditStr::BeginEdit() {
 void TMEditStr::EndEdit() {
   if (!Allowed()) return;
   if (MaxChars > 0 && text().size() > MaxChars && EditMode() && !isReadOnly()) {
-    ShowErrorBox(TextTooLongMessage(objectName(), MaxChars));
+    // Named as the screen names it; by its column where no label does.
+    const QString label = FieldLabel(*this);
+    ShowErrorBox(TextTooLongMessage(label.isEmpty() ? objectName() : label, MaxChars));
     MarkRefused();
     return;
   }

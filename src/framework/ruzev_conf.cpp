@@ -125,6 +125,7 @@ void TRuzevConf::SetStatusForm(TStatusForm status) {
   if (status == status_) return;
   const TStatusForm old = status_;
   status_ = status;
+  ++statusMoves_;
   editMode_ = status == sfNEW || status == sfVAR;
   RuzevControl::ModeChanged(this);
   if (OnChangeStatus) OnChangeStatus(this, old, status);

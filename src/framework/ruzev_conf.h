@@ -111,6 +111,9 @@ class TRuzevConf : public QObject {
   // Status and help.
   TStatusForm StatusForm() const { return status_; }
   void SetStatusForm(TStatusForm status);
+  // Counts the moves from one status to another: a control tells by it
+  // whether the window moved on to another record while it waited.
+  int StatusMoves() const { return statusMoves_; }
   bool EditMode() const { return editMode_; }
   void DoHelpOnLine(const QString& text);
 
@@ -144,6 +147,7 @@ class TRuzevConf : public QObject {
   int nrChangeWeb_ = 0;
   bool isChangeData_ = false;
   TStatusForm status_ = sfNORMAL;
+  int statusMoves_ = 0;
   bool editMode_ = false;
   TMColorField colorField_;
   bool defaultColor_ = true;

@@ -196,6 +196,8 @@ bool RuzevControl::CommitExit() {
   return true;
 }
 
+bool RuzevControl::WaitsForEntry() const { return waitingEntry == this; }
+
 void RuzevControl::FocusGained(Qt::FocusReason reason) {
   RuzevControl* previous = leftForAnotherWindow;
   leftForAnotherWindow = nullptr;

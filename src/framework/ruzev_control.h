@@ -97,6 +97,10 @@ class RuzevControl {
   void MarkExitedInPlace() { exitedInPlace_ = true; }
   void ClearExitedInPlace() { exitedInPlace_ = false; }
 
+  // The control was given the focus while the exit of the field left for
+  // it ran, and waits for that exit to end before it runs its entry.
+  bool WaitsForEntry() const;
+
   // The focus left the field backwards (Shift+Tab, Shift+Enter): the
   // operator goes back to mend an earlier field, so a required field may be
   // left empty (the save checks it).

@@ -22,8 +22,12 @@ namespace typeahead {
 constexpr int kRestingMs = 400;
 // A key held down keeps repeating: the box opens all the same.
 constexpr int kLongestGatherMs = 30000;
-// The replay waits this long for a window to take the keyboard back.
+// The replay waits this long for a window to take the keyboard back; and
+// longer while a window of the program stands on the screen for the window
+// manager to give it the keyboard (a box just gone, a dialog just shown),
+// which a busy machine makes slow.
 constexpr int kLongestTargetWaitMs = 3000;
+constexpr int kLongestActivationWaitMs = 30000;
 
 // A click held with the keys: a press, release or double click of the
 // mouse, where its window had it.
@@ -185,11 +189,21 @@ void Deliver(QWidget* target, QEvent::Type type, const HeldKey& k) {
   replayedKeyOnItsWay = false;
 }
 
+// No window of the program has the keyboard, and one is on the screen to
+// take it.
+bool WindowAwaitsKeyboard() {
+  if (QApplication::activeWindow()) return false;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+    return w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+  });
+}
+
 // The window the keyboard should be in has not taken it yet: the replay
 // waits, but not for ever.
 void WaitForTarget() {
   targetWaitMs += 20;
-  if (targetWaitMs > kLongestTargetWaitMs) {
+  if (targetWaitMs > (WindowAwaitsKeyboard() ? kLongestActivationWaitMs : kLongestTargetWaitMs)) {
     held.clear();  // nothing takes the keyboard back: the keys have nowhere to land
     targetWaitMs = 0;
     return;

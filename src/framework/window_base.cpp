@@ -587,6 +587,10 @@ bool TBaseform::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       close();
       return true;
     }
+    if (key == Qt::Key_Delete && status == sfLINK && !ctrl && !alt) {
+      ShowErrorBox(NotDeletedWhileConsulted());
+      return true;
+    }
     if ((key == Qt::Key_F2 || key == Qt::Key_F12) && confirmAllowed) {
       confirmKey();
       return true;
@@ -681,6 +685,10 @@ bool TBaseform::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 // ---------------------------------------------------------------- commands
+
+QString TBaseform::NotDeletedWhileConsulted() {
+  return QStringLiteral("Scheda aperta in consultazione: non si elimina da questa finestra");
+}
 
 bool TBaseform::DoNew(bool keepValues) {
   if (ReadOnlyWindow) return false;

@@ -300,6 +300,9 @@ class TBaseform : public QWidget {
   virtual bool CanNew() { return true; }
   virtual bool CanModify() { return true; }
   virtual bool CanDelete() { return true; }
+  // Why Del deletes nothing in a window another window opened to show one
+  // of its records: the record is deleted where it lives.
+  virtual QString NotDeletedWhileConsulted();
   virtual void ArrangeLayout() {}
   virtual void KeyPanelChanged() {}
   virtual int GotoSelectedKey() { return 0; }

@@ -54,7 +54,7 @@ class BoxOnScreen : public ScreenSession {
 TEST_F(BoxOnScreen, ABoxOverTheLogInShowsItsFace) {
   ASSERT_FALSE(xwd_.isEmpty()) << "xwd non installato (scripts/test lo installa)";
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  const QString login = WaitForActiveOtherThan({});
+  const QString login = WaitForLogIn();
   ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
   ASSERT_TRUE(Type("'SYS' Tab 'XXX' Tab Tab Return", 20));
   const QString box = WaitForActiveOtherThan({login});

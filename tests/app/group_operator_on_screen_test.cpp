@@ -73,7 +73,7 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
 TEST_F(GroupOperatorOnScreen, ALastCompanyOutsideTheGroupKeepsThePasswordTypedAhead) {
   ASSERT_NO_FATAL_FAILURE(OperatorOfTheGroup("0001"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  const QString login = WaitForActiveOtherThan({});
+  const QString login = WaitForLogIn();
   ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
   ASSERT_TRUE(Type("'001' Tab 'MARIO' Tab", 20));
   const QString refusal = WaitForActiveOtherThan({login});

@@ -1,74 +1,49 @@
 // Journal entries typed one after the other in the same "Prima nota"
 // window, on a real X server, as a fast typist types them: each entry in
 // one go from Ins to F12, the lines' cells left with Enter, and Enter
-// after the last amount (the grid opens an empty line below it, which the
-// save leaves out). Between two entries the typist leaves the entry the
-// window begins after a save with Esc and starts the next one with Ins:
-// each is reached by the same keys and stored exactly as typed.
-#include "app/purchase_screen.h"
+// after the last amount through its note (the grid opens an empty line
+// below it, which the save leaves out). Between two entries the typist
+// leaves the entry the window begins after a save with Esc and starts the
+// next one with Ins: each is reached by the same keys and stored exactly
+// as typed.
+#include "app/journal_screen.h"
 #include "app/screen_session.h"
 
 namespace crv::testing {
 namespace {
 
-class JournalOnScreen : public PurchaseScreen {
+class JournalTypedOnScreen : public JournalOnScreen {
  protected:
-  struct Line {
-    const char* account;
-    const char* debit;
-    const char* credit;
-  };
-  // The keys of the lines from the first account, and what MOVCON keeps of
-  // them in order.
+  // The keys of the lines from the first account, ending in the last
+  // amount, and what MOVCON keeps of them in order.
   static QString Lines(const std::vector<Line>& lines, QString* expected) {
     QString keys;
     for (const Line& l : lines) {
-      if (!keys.isEmpty()) keys += QStringLiteral(" Return Return Return ");
+      if (!keys.isEmpty()) keys += QStringLiteral(" Return Return ");
       keys += l.debit ? QStringLiteral("'%1' Return '%2' Return").arg(QLatin1String(l.account), QLatin1String(l.debit))
                       : QStringLiteral("'%1' Return Return '%2'").arg(QLatin1String(l.account), QLatin1String(l.credit));
-      const QString account = QLatin1String(l.account);
-      *expected += QStringLiteral("%1-%2-%3:%4.0:%5.0 ")
-                       .arg(account.left(2), account.mid(2, 2), account.mid(4, 2),
-                            QLatin1String(l.debit ? l.debit : "0"), QLatin1String(l.credit ? l.credit : "0"));
+      *expected += StoredLine(l) + QLatin1Char(' ');
     }
     return keys;
   }
-  QString CompanyValue(const QString& sql) const { return Value(sql).toString(); }
-
-  // Waits for the entry of that description and compares it with what was
-  // typed.
   void ExpectStored(const QString& description, const QDate& date, const QString& expectedLines) {
-    const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
-    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }))
-        << description.toStdString()
-        << " non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
-    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
-              QStringLiteral("1|%1|01").arg(date.toString(Qt::ISODate)).toStdString());
-    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(KEYCONTO || ':' || DARE || ':' || AVERE || ' ', '') "
-                                          "FROM (SELECT * FROM MOVCON WHERE IDDOC = (SELECT IDDOC %1) ORDER BY IDRIG)")
-                               .arg(where))
-                  .toStdString(),
-              expectedLines.toStdString());
+    JournalOnScreen::ExpectStored(description, date, QStringLiteral("01"), expectedLines);
   }
 };
 
-TEST_F(JournalOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10),
-                                       Qt::ISODate);
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+TEST_F(JournalTypedOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   QString expected;
   const QString lines =
       Lines({{"060101", "100", nullptr}, {"060201", "200", nullptr}, {"200102", nullptr, "300"}}, &expected);
   for (int entry = 1; entry <= 3; ++entry) {
     SCOPED_TRACE(entry);
     const QString description = QStringLiteral("DISEGUITO%1").arg(entry);
-    const QDate date = last.addDays(-entry);
+    const QDate date = last_.addDays(-entry);
     // The first entry of the window starts with Ins; each next one begins
     // after the save, and the typist leaves it to start his own.
     const QString start = entry == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
-    ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab Tab %4 Return Return Return F12")
+    ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab %4 Return Return F12")
                          .arg(start, date.toString(QStringLiteral("ddMMyyyy")), description, lines),
                      0));
     // The next entry is typed as soon as the books hold this one: the
@@ -84,15 +59,11 @@ TEST_F(JournalOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
 // cells after the refused one land nowhere (neither in the box nor in the
 // cell). The typist answers, types the right account and the rest: the
 // entry is stored as typed.
-TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowhere) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10),
-                                       Qt::ISODate);
-  ASSERT_TRUE(last.isValid());
+TEST_F(JournalTypedOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowhere) {
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
   const QString summary =
       CompanyValue(QStringLiteral("SELECT KEYCONTO FROM DESCONTI WHERE TIPOCONTO IN (1, 2) ORDER BY KEYCONTO"));
   ASSERT_EQ(summary.size(), 8);
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
   struct Leave {
     const char* name;
     const char* keys;  // empty: a click on the line's debit
@@ -105,11 +76,11 @@ TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowh
     SCOPED_TRACE(leave.name);
     ++entry;
     const QString description = QStringLiteral("RIFIUTO%1").arg(entry);
-    const QDate date = last.addDays(-entry);
+    const QDate date = last_.addDays(-entry);
     const QString start = entry == 1 ? QStringLiteral("Insert") : QStringLiteral("Escape Insert");
     // The first line, then the summary account on the second.
-    ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab Tab '060101' Return '100' Return Return "
-                                    "Return Return '%4'")
+    ASSERT_TRUE(Type(QStringLiteral("%1 '%2' Tab '01' Tab '%3' Tab Tab Tab Tab '060101' Return '100' Return Return "
+                                    "Return '%4'")
                          .arg(start, date.toString(QStringLiteral("ddMMyyyy")), description, summary),
                      0));
     if (*leave.keys) {
@@ -129,14 +100,10 @@ TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowh
 // A letter typed in a line's account opens the search of the accounts on
 // leaving the cell; Esc there gives the cell back with no box over it, and
 // the typist types the account: the entry is stored as typed.
-TEST_F(JournalOnScreen, EscInTheAccountSearchGivesTheCellBack) {
-  ASSERT_NO_FATAL_FAILURE(LogIn());
-  const QDate last = QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10),
-                                       Qt::ISODate);
-  ASSERT_TRUE(last.isValid());
-  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
-  const QDate date = last.addDays(-1);
-  ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab 'RICERCA' Tab Tab Tab Tab Tab 'x' Return")
+TEST_F(JournalTypedOnScreen, EscInTheAccountSearchGivesTheCellBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenJournal());
+  const QDate date = last_.addDays(-1);
+  ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab 'RICERCA' Tab Tab Tab Tab 'x' Return")
                        .arg(date.toString(QStringLiteral("ddMMyyyy"))),
                    0));
   const QString search = WaitForActiveOtherThan({main_});
@@ -145,7 +112,7 @@ TEST_F(JournalOnScreen, EscInTheAccountSearchGivesTheCellBack) {
   // The search closes, and no box comes over the line for a while.
   ASSERT_TRUE(WaitForActive(main_)) << WindowName(ActiveWindow()).toStdString();
   ASSERT_FALSE(OtherActiveWithin({main_}, 1500)) << "sopra la riga: " << WindowName(ActiveWindow()).toStdString();
-  ASSERT_TRUE(Type("'060101' Return '100' Return Return Return Return '200102' Return Return '100' F12", 0));
+  ASSERT_TRUE(Type("'060101' Return '100' Return Return Return '200102' Return Return '100' F12", 0));
   ASSERT_NO_FATAL_FAILURE(ExpectStored(QStringLiteral("RICERCA"), date, "06-01-01:100.0:0.0 20-01-02:0.0:100.0 "));
 }
 

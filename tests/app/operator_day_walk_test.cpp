@@ -141,9 +141,9 @@ TEST_F(KeyboardWalk, MemoCardRowsAreTypedWithTabAlone) {
                                  auto* w = dynamic_cast<TWinPARCMOV*>(Main()->CurrentWindow());
                                  after = w ? w->PARCSCHEDEMOV_MEM.RecordCount() : -1;
                                }));
-  // Two characters in the one of the X cell: refused whole, with the
-  // column's help.
-  EXPECT_TRUE(boxes_.errors.contains(QStringLiteral("Il valore del campo OKMEM supera la lunghezza massima di 1 "
+  // Two characters in the one of the X cell: refused whole, named by the
+  // column's title, with its help; the cell keeps them for mending.
+  EXPECT_TRUE(boxes_.errors.contains(QStringLiteral("Il valore del campo X supera la lunghezza massima di 1 "
                                                     "caratteri\rBarrare con [X] in caso di operazione periodica")))
       << Joined(boxes_.errors).toStdString();
   boxes_.errors.clear();

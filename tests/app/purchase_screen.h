@@ -54,7 +54,7 @@ class PurchaseScreen : public ScreenSession {
   // the main window fills the screen.
   void LogIn(const QString& keys = QStringLiteral("'SYS' Tab 'TULPE' Tab Tab Return")) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const QString login = WaitForActiveOtherThan({});
+    const QString login = WaitForLogIn();
     ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
     ASSERT_TRUE(Type(keys, 20));
     // The main window fills the screen (the log-in box and the start-up

@@ -101,6 +101,7 @@ class ScreenSession : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (HasFailure()) KeepTheScreen();
     for (QProcess* p : {&program_, &manager_, &server_}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->terminate();
@@ -109,6 +110,32 @@ class ScreenSession : public ::testing::Test {
         p->waitForFinished(5000);
       }
     }
+  }
+
+  // A failed test tells what the screen showed as it failed: the program's
+  // windows on it, and, where CRV_SCREEN_SHOTS names a folder, the screen
+  // itself as xwd wrote it (<test>.xwd).
+  void KeepTheScreen() {
+    if (server_.state() == QProcess::NotRunning) return;
+    QStringList shown;
+    for (const QString& id : ShownWindows()) {
+      const QString geometry = Xdo({"getwindowgeometry", id}).out.section(QLatin1Char('\n'), 1, -1).simplified();
+      shown << QStringLiteral("%1 (%2)").arg(WindowName(id), geometry);
+    }
+    std::cerr << "sullo schermo: " << shown.join(QStringLiteral(", ")).toStdString()
+              << "; attiva: " << WindowName(ActiveWindow()).toStdString() << std::endl;
+    const QString folder = qEnvironmentVariable("CRV_SCREEN_SHOTS");
+    const QString xwd = QStandardPaths::findExecutable(QStringLiteral("xwd"));
+    if (folder.isEmpty() || xwd.isEmpty() || !QDir().mkpath(folder)) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QStringLiteral("%1.%2.xwd")
+                             .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))
+                             .replace(QLatin1Char('/'), QLatin1Char('_'));
+    QProcess shot;
+    shot.setProcessEnvironment(Environment());
+    shot.setStandardOutputFile(QDir(folder).filePath(name));
+    shot.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent")});
+    shot.waitForFinished(60000);
   }
 
   QProcessEnvironment Environment() const {
@@ -245,6 +272,18 @@ class ScreenSession : public ::testing::Test {
       return !found.isEmpty() && !ids.contains(found);
     });
     return ids.contains(found) ? QString() : found;
+  }
+  // Waits for the program's log-in to take the keyboard: the first window
+  // of the program's own to be active, as the screen shows it; not one the
+  // window manager activates while it starts, nor a window of the program
+  // still on its way to the screen.
+  QString WaitForLogIn() const {
+    QString found;
+    WaitFor([&] {
+      found = ActiveWindow();
+      return !found.isEmpty() && ShownWindows().contains(found) && !WindowName(found).isEmpty();
+    });
+    return ShownWindows().contains(found) ? found : QString();
   }
   bool WaitForActive(const QString& id) const {
     return WaitFor([&] { return ActiveWindow() == id; });

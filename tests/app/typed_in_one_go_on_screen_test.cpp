@@ -274,9 +274,9 @@ TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsSto
 }
 
 // A journal entry of six lines, three debits and three credits, the cells
-// left with Enter (a debit's from its amount through the row's last cell
-// to the next row, a credit's past the debit cell), typed in one go and
-// saved with F12 from the last amount.
+// left with Enter (a debit's from its amount through the note to the next
+// row, the unit passed over where the company keeps none; a credit's past
+// the debit cell), typed in one go and saved with F12 from the last amount.
 TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   const QDate date = QDate::fromString(
@@ -291,7 +291,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
                         {"060101", nullptr, "150"}, {"060201", nullptr, "250"}, {"200102", nullptr, "200"}};
   QString rows, expected;
   for (const Line& l : lines) {
-    if (!rows.isEmpty()) rows += QStringLiteral(" Return Return Return ");
+    if (!rows.isEmpty()) rows += QStringLiteral(" Return Return ");
     rows += l.debit ? QStringLiteral("'%1' Return '%2' Return").arg(QLatin1String(l.account), QLatin1String(l.debit))
                     : QStringLiteral("'%1' Return Return '%2'").arg(QLatin1String(l.account), QLatin1String(l.credit));
     const QString account = QLatin1String(l.account);
@@ -306,7 +306,7 @@ TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
     ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
     const QString description = QStringLiteral("SEIRIGHE%1").arg(burst.delayMs);
     const QDate registration = date.addDays(-(++day));
-    ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab '%2' Tab Tab Tab Tab Tab %3 F12")
+    ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab '%2' Tab Tab Tab Tab %3 F12")
                          .arg(registration.toString(QStringLiteral("ddMMyyyy")), description, rows),
                      burst.delayMs));
     const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);

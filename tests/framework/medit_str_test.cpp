@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMap>
+
+#include <memory>
 
 #include "form_fixture.h"
 #include "framework/medit_str.h"
@@ -208,22 +211,34 @@ TEST_F(LookupFormTest, ChangeCountingAndRestore) {
 }
 
 // A text longer than its column is neither cut nor taken: leaving the
-// field says so and keeps the operator in it with all he typed; one that
-// fits is taken.
+// field says so, naming it as its label on the screen does (by its column
+// where no label names it), and keeps the operator in it with all he
+// typed; one that fits is taken.
 TEST_F(LookupFormTest, ATextLongerThanItsColumnIsRefusedWhole) {
   des->MaxChars = 10;
-  FocusOn(des);
-  Type(des, "ARMADIO IN ROVERE");
-  EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
-  Press(des, Qt::Key_Tab);
-  EXPECT_EQ(boxes.errors, QStringList{"Il valore del campo DES_CLI supera la lunghezza massima di 10 caratteri"});
-  EXPECT_TRUE(des->hasFocus());
-  EXPECT_EQ(des->Value(), "");
-  EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
-  Type(des, "ARMADIO 10");
-  Press(des, Qt::Key_Tab);
-  EXPECT_EQ(des->Value(), "ARMADIO 10");
-  EXPECT_TRUE(next->hasFocus());
+  for (const char* label : {"", "Descrizione"}) {
+    SCOPED_TRACE(label);
+    boxes.errors.clear();
+    std::unique_ptr<QLabel> caption;
+    if (*label) {
+      caption = std::make_unique<QLabel>(QString::fromLatin1(label), &form);
+      caption->setBuddy(des);
+    }
+    FocusOn(des);
+    des->selectAll();
+    Type(des, "ARMADIO IN ROVERE");
+    EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
+    Press(des, Qt::Key_Tab);
+    EXPECT_EQ(boxes.errors, QStringList{QStringLiteral("Il valore del campo %1 supera la lunghezza massima di 10 "
+                                                       "caratteri")
+                                            .arg(*label ? QString::fromLatin1(label) : QStringLiteral("DES_CLI"))});
+    EXPECT_TRUE(des->hasFocus());
+    EXPECT_EQ(des->text(), "ARMADIO IN ROVERE");
+    Type(des, "ARMADIO 10");
+    Press(des, Qt::Key_Tab);
+    EXPECT_EQ(des->Value(), "ARMADIO 10");
+    EXPECT_TRUE(next->hasFocus());
+  }
 }
 
 TEST_F(LookupFormTest, ChangeValueEventNotFiredWhileSilent) {

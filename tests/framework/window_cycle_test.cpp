@@ -145,6 +145,21 @@ TEST(WindowCycle, DeleteAnsweredNoReleasesTheLockAndKeepsTheRecord) {
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
 }
 
+// A window another window opened to show one of its records deletes
+// nothing on Del, and says so.
+TEST(WindowCycle, DelInARecordShownForAnotherWindowSaysItIsNotDeletedThere) {
+  ScriptedBoxes boxes;
+  CountingWindow w;
+  ASSERT_TRUE(w.Open());
+  w.KeyState[keDel] = false;
+  w.Config->SetStatusForm(sfLINK);
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(boxes.errors, QStringList{"Scheda aperta in consultazione: non si elimina da questa finestra"});
+  EXPECT_TRUE(boxes.questions.isEmpty());
+  EXPECT_TRUE(w.locks.isEmpty());
+  EXPECT_EQ(w.Config->StatusForm(), sfLINK);
+}
+
 struct HistoryCase {
   const char* procedure;  // code name of the window's procedure; "" none
   bool modifyAllowed;

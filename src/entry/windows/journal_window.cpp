@@ -849,11 +849,7 @@ void TWinDocGio::EndFilter() {
 void TWinDocGio::FormShow() {
   TWinTabelle::FormShow();
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
-  const TRecParacon p = CurrentCompanyContext().Paracon();
-  if (!Config->EditMode()) {
-    CODCENTRO->setEnabled(p.OKANA);
-    UNIPRO->setEnabled(p.OKUNIPRO);
-  }
+  if (!Config->EditMode()) ApplyKeptParameters();
   BPAGHE->setEnabled(!Config->EditMode() && JournalPayrollWizard() != nullptr);
   for (QPushButton* b : {BF24, BINSF24}) b->setEnabled(!Config->EditMode() && JournalF24().OpenPackage != nullptr);
   SetKeyCaption(11, QStringLiteral("Mastrini"));
@@ -905,9 +901,24 @@ void TWinDocGio::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, T
   if (payrollAction_) payrollAction_->setEnabled(!editing && JournalPayrollWizard() != nullptr);
   if (editing) return;
   SetHeaderEditable(true);
+  ApplyKeptParameters();
+}
+
+void TWinDocGio::ApplyKeptParameters() {
+  // A cost centre or a production unit is typed only in a company that
+  // keeps them; elsewhere its field and the lines' unit are read-only,
+  // passed over by Tab and Enter.
   const TRecParacon p = CurrentCompanyContext().Paracon();
-  CODCENTRO->setEnabled(p.OKANA);
-  UNIPRO->setEnabled(p.OKUNIPRO);
+  for (auto [edit, kept] : {std::pair{CODCENTRO, p.OKANA}, std::pair{UNIPRO, p.OKUNIPRO}}) {
+    if (kept) edit->SetEditableStyle();
+    else edit->SetReadOnlyStyle();
+  }
+  const int unit = ListaMovcon->ColumnOfField(F("UNIPRO"));
+  if (unit < 0) return;
+  TGridColumn& column = ListaMovcon->Model()->Columns()[unit];
+  column.ReadOnly = !p.OKUNIPRO;
+  column.Color = p.OKUNIPRO ? kGridNormalColumn : kGridReadOnlyColumn;
+  ListaMovcon->viewport()->update();
 }
 
 void TWinDocGio::NewPayroll() {

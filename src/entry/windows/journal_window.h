@@ -175,6 +175,7 @@ class TWinDocGio : public TWinDocument {
   void WritePendingF24Marks();
   void AfterCommit();
   void SetHeaderEditable(bool editable);
+  void ApplyKeptParameters();
   int OKWIZAR_ = 0, CODWIZAR_ = 0;
   qint64 IDWIZAR_ = 0;
   // A window of its own while it shows: made on first use, no parent.

@@ -15,6 +15,7 @@
 #include "entry/engine/purchase_entry_lines.h"
 #include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/self_invoice_link.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -264,6 +265,13 @@ bool TWinDOCVEN::CancelNew() {
     SelfInvoice = nullptr;
   }
   return true;
+}
+
+QString TWinDOCVEN::NotDeletedWhileConsulted() {
+  CompanyContext company = CurrentCompanyContext();
+  qint64 none = 0;
+  const Outcome pair = CheckSelfInvoicePairDeletion(company, QStringLiteral("2"), IDDOC->Value().toLongLong(), &none);
+  return pair ? TWinVatDocument::NotDeletedWhileConsulted() : pair.Message();
 }
 
 bool TWinDOCVEN::HeaderValid() {

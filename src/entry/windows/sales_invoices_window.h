@@ -32,6 +32,8 @@ class TWinDOCVEN : public TWinVatDocument {
 
   VatDocument CurrentDocument() override;
   bool CancelNew() override;
+  // A self-invoice shown from its purchase goes only with the purchase.
+  QString NotDeletedWhileConsulted() override;
   // The disposal lines of the assets the invoice sells, in place of its
   // taxable-amount lines (editing, with the assets flag on); a missing
   // gain or loss account is reported.

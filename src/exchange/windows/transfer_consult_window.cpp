@@ -220,7 +220,10 @@ void TWinConsCont::PRESS_F7Click() {
 }
 
 void TWinConsCont::PRESS_F10Click() {
-  if (Shown.isEmpty()) return;
+  if (Shown.isEmpty()) {
+    ShowErrorBox(QStringLiteral("Nessun trasferimento scelto: scegliere prima il trasferimento da ritrasferire"));
+    return;
+  }
   const QString name = QFileInfo(Shown).fileName();
   if (!AskConfirmation(QStringLiteral("I movimenti del trasferimento ") + name +
                        QStringLiteral(" saranno trasferiti di nuovo con la prossima esportazione, con un nuovo "

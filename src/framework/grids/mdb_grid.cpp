@@ -37,6 +37,13 @@ TMDBGrid::TMDBGrid(QWidget* parent, TRuzevConf* conf)
   setMouseTracking(true);
   TDBGrid::SetReadOnly(false);
   SetRuzevConf(conf);
+  // The grid learns that the keyboard left it for another window (a box),
+  // not where it lands when it comes back: a refused exit of the field
+  // before it takes the focus back there, and the window system then
+  // gives it to that field, the grid never told.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (focusInside_ && now && !Inside(now) && now->window() == window()) LeftWhileAway();
+  });
 }
 
 TMDBGrid::~TMDBGrid() {
@@ -300,9 +307,21 @@ bool TMDBGrid::Inside(QWidget* w) const {
   return false;
 }
 
+namespace {
+bool WindowSwitch(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+}  // namespace
+
 void TMDBGrid::focusInEvent(QFocusEvent* e) {
   TDBGrid::focusInEvent(e);
-  if (focusInside_) return;  // back from the cell editor
+  if (focusInside_) {
+    // Back from the cell editor; or back from another window, which may
+    // have opened while the grid waited for the exit of the field before
+    // it to end: the grid enters now, as a field does.
+    if (WindowSwitch(e->reason())) FocusGained(e->reason());
+    return;
+  }
   focusInside_ = true;
   FocusGained(e->reason());
   update();  // the frame too
@@ -319,10 +338,25 @@ void TMDBGrid::focusOutEvent(QFocusEvent* e) {
 void TMDBGrid::InsideFocusLost(Qt::FocusReason reason) {
   if (!focusInside_) return;
   // A box or another window takes the focus for a while: still inside.
-  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+  if (WindowSwitch(reason)) {
+    awayAt_ = RuzevConf() ? RuzevConf()->StatusMoves() : 0;
+    return;
+  }
   focusInside_ = false;
   update();
   FocusLost(reason);
+}
+
+void TMDBGrid::LeftWhileAway() {
+  focusInside_ = false;
+  update();
+  // Entered, it is left as if directly; never entered, it owes nothing;
+  // and nothing either to a record the window has left meanwhile.
+  const bool sameRecord = !RuzevConf() || RuzevConf()->StatusMoves() == awayAt_;
+  if (WaitsForEntry() || (focused_ && sameRecord))
+    FocusLost(Qt::OtherFocusReason);
+  else
+    focused_ = false;
 }
 
 void TMDBGrid::RunEntry() {
@@ -401,7 +435,11 @@ void TMDBGrid::TakeFocusBackToGrid() {
     RunQuietly([&] { SetSelectedIndex(LastColumn); });
   } else if (!conf->AbortSetFocus) {
     conf->InvalidateField = true;
-    if (focused_ && !Inside(QApplication::focusWidget())) {
+    // Right after a box the window may not have the keyboard back yet: its
+    // own focus field is where the keyboard returns (the cell kept open).
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus && window()) focus = window()->focusWidget();
+    if (focused_ && !Inside(focus)) {
       returning_ = true;
       setFocus(Qt::OtherFocusReason);
       RunQuietly([&] { SetSelectedIndex(LastColumn); });

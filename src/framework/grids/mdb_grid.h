@@ -150,6 +150,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // The text the cell editor holds is written to the field through the
   // grid's cell write (tests and the delegate). False when refused.
   bool WriteCell(int column, const QString& text);
+  // Whether a text fits the column's width; one longer is refused with a
+  // box that names the column.
+  bool TextFits(int column, const QString& text);
 
   // Runs the work of a key that leaves a cell or a row (Enter, Tab, the
   // arrows): a box that their checks open holds the keys typed ahead of it,
@@ -208,12 +211,16 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // The focus is inside the grid (the grid or its cell editor).
   bool Inside(QWidget* w) const;
   void InsideFocusLost(Qt::FocusReason reason);
+  // The keyboard came back from another window to a control outside the
+  // grid.
+  void LeftWhileAway();
 
   TMDBGridDelegate* delegate_;
   TDataSet* hooked_ = nullptr;
   SavedHandlers saved_;
   bool designReadOnly_ = false;
   bool focusInside_ = false;
+  int awayAt_ = 0;  // the controller's status moves when the keyboard left for another window
   bool mouseOver_ = false;
   bool skipColumnExit_ = false;  // the column moves by program, unchecked
   bool typing_ = false;          // a cell typed by the operator is being written

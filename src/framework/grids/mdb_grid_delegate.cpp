@@ -77,6 +77,17 @@ bool TMDBGridDelegate::CommitAndClose() {
   const QString text = edit->text();
   const bool changed = text != initialText_;
   const int column = editorColumn_;
+  // A text longer than its column is refused with the cell still open on
+  // it, all of it selected, for the operator to shorten, as a form field
+  // keeps it.
+  if (changed && !grid_->TextFits(column, text)) {
+    grid_->cellRefused_ = true;
+    if (editor_ == edit) {
+      edit->setFocus(Qt::OtherFocusReason);
+      edit->selectAll();
+    }
+    return false;
+  }
   // The focus goes back to the grid before the editor closes, so that
   // hiding it never moves the focus out of the grid.
   closing_ = edit;
@@ -120,7 +131,10 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
     // A box or another window takes the keyboard for a while: the cell stays
     // open as typed, neither written nor checked, until the keyboard is back
     // (a cancel's yes drops it, a command's exit writes it first).
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+      grid_->InsideFocusLost(reason);
+      return false;
+    }
     // A click on another cell: the value is taken as a key leaving the cell
     // takes it, its box holding the keys typed ahead; a refused value keeps
     // the cell.

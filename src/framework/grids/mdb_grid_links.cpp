@@ -221,6 +221,18 @@ QString TMDBGrid::CellText(int row, int column) const {
 
 // ---------------------------------------------------------------- cell writes
 
+bool TMDBGrid::TextFits(int column, const QString& text) {
+  TField* f = Model()->ColumnField(column);
+  if (!f || !IsTextType(f->DataType()) || f->Size() <= 0 || text.size() <= f->Size()) return true;
+  // Refused whole (never cut to fit), named by the column's title as the
+  // screen shows it, saying what the column takes when its help says more.
+  const QString title = ColumnName(column);
+  const QString name = title.isEmpty() ? f->FieldName() : title;
+  const QString help = HelpOnLine.value(column);
+  ShowErrorBox(TextTooLongMessage(name, f->Size()) + (help.isEmpty() || help == name ? QString() : "\r" + help));
+  return false;
+}
+
 bool TMDBGrid::WriteCell(int column, const QString& text) {
   const bool written = WriteCellValue(column, text);
   if (!written) cellRefused_ = true;
@@ -240,13 +252,7 @@ bool TMDBGrid::WriteCellValue(int column, const QString& text) {
     }
     value = QString::number(*item);
   }
-  // A text longer than its column is refused whole (never cut to fit),
-  // saying what the column takes when it has a help line.
-  if (IsTextType(f->DataType()) && f->Size() > 0 && value.size() > f->Size()) {
-    const QString help = HelpOnLine.value(column);
-    ShowErrorBox(TextTooLongMessage(f->FieldName(), f->Size()) + (help.isEmpty() ? QString() : "\r" + help));
-    return false;
-  }
+  if (!TextFits(column, value)) return false;
   QVariant before;
   RunQuietly([&] { before = f->Value(); });
   int row = Model()->CurrentRow();

@@ -134,6 +134,9 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void SetListsNeedRefresh() { listsNeedRefresh_ = true; }
   void ShowCompanyMenus(bool on);
   void ApplyCompanyMenus();
+  // The books' menus and buttons hidden or off, as for a company that
+  // cannot keep books.
+  void HideBooks();
   bool CheckCompanyReady();
   // Enables each menu item by its rules and by whether its work exists.
   void RefreshMenuAvailability();
@@ -186,6 +189,9 @@ class TMainForm : public QMainWindow, public ProcedureHost {
 
   // The first show: schema update hooks, global updates, the company.
   void FirstShow();
+  // What the window shows until the first show has opened the company: the
+  // operator's, none of a company's menus, and the company being opened.
+  void ShowOpeningCompany();
   bool Shown() const { return shown_; }
   // The main window's key preview; true when the key was consumed.
   bool MainKeyDown(int key, Qt::KeyboardModifiers mods);

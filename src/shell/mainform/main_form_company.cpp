@@ -37,7 +37,10 @@ void TMainForm::showEvent(QShowEvent* e) {
   if (shown_ || firstShowQueued_) return;
   // The first showing's work (updates, the company's opening and its
   // questions) starts once the window stands on the screen, so that its
-  // boxes appear over it rather than over an empty desktop.
+  // boxes appear over it rather than over an empty desktop. Meanwhile the
+  // window says what it is doing, rather than showing the menus it was
+  // built with under no company.
+  ShowOpeningCompany();
   firstShowQueued_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -48,10 +51,21 @@ void TMainForm::showEvent(QShowEvent* e) {
       Qt::QueuedConnection);
 }
 
+void TMainForm::ShowOpeningCompany() {
+  ListaUltimeDitte->headerItem()->setText(0, SessionOperatorName() + QStringLiteral(": ultime ditte selezionate"));
+  ShowCompanyMenus(false);
+  HideBooks();
+  RefreshMenuAvailability();
+  const QString code = SessionCompanyCode();
+  if (code.isEmpty()) return;
+  const QString opening = QStringLiteral("apertura della ditta %1 in corso ...").arg(code);
+  AdvToolBarMenu->setTabText(0, QStringLiteral("Ditta corrente: ") + opening);
+  PANEL_DITTA->setText(QStringLiteral(" ") + opening);
+}
+
 void TMainForm::FirstShow() {
   const QDate today = Today();
   CalendarioAppuntamenti->setCurrentPage(today.year(), today.month());
-  ListaUltimeDitte->headerItem()->setText(0, SessionOperatorName() + QStringLiteral(": ultime ditte selezionate"));
   SetItemRule("mnuCONVANAGRA", !DataRoot.isEmpty() && PathExistsNoCase(QDir(DataRoot).filePath("OKCONVANA.TXT")));
   const bool teamSystem = !SiblingFolder.isEmpty() && PathExistsNoCase(QDir(SiblingFolder).filePath("CONTA.MDB"));
   SetItemVisible("mnuIMPANATEAM", teamSystem);

@@ -147,6 +147,14 @@ void TMainForm::ShowCompanyMenus(bool on) {
   for (QPushButton* b : CompanyButtons()) SetButtonRule(b, on);
 }
 
+void TMainForm::HideBooks() {
+  for (const MainMenuLine& line : MainMenuTable()) {
+    if (line.IsMenu() && (line.rules & kBooksMenu)) (this->*line.menu)->menuAction()->setVisible(false);
+    if (!line.IsMenu() && (line.rules & kReadyCompanyEntry)) MenuItem(line.name)->setProperty(kRuleProperty, false);
+  }
+  for (QPushButton* b : CompanyButtons()) SetButtonRule(b, false);
+}
+
 QList<QPushButton*> TMainForm::CompanyButtons() const {
   return {PRESS_F[1], PRESS_F[2], PRESS_F[3], PRESS_F[4], PRESS_F[5],  PRESS_F[6],
           PRESS_F[7], PRESS_F[8], PRESS_F[9], PRESS_F[10], PRESS_F[12], BPIANOCONTI};
@@ -231,11 +239,7 @@ void TMainForm::ApplyCompanyMenus() {
     if (read)
       for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
   } else {
-    for (const MainMenuLine& line : MainMenuTable()) {
-      if (line.IsMenu() && (line.rules & kBooksMenu)) (this->*line.menu)->menuAction()->setVisible(false);
-      if (!line.IsMenu() && (line.rules & kReadyCompanyEntry)) MenuItem(line.name)->setProperty(kRuleProperty, false);
-    }
-    for (QPushButton* b : CompanyButtons()) SetButtonRule(b, false);
+    HideBooks();
     if (type == 1 || type == 3) SetItemRule("mnuCAUCON", false);
     if (type == 0 || type == 2) SetItemRule("mnuCAUCON", true);
   }

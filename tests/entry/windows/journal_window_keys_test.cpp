@@ -124,5 +124,57 @@ TEST_F(JournalWindowKeys, AnAccountRefusedByUpKeepsItsCell) {
   Press(&w, Qt::Key_Escape);
 }
 
+// Tab from the date walks the header in its order to the lines' first
+// account; a cost centre and a production unit are stops only in a
+// company that keeps them, and an operation type passes the causal over.
+// What is typed on arrival in the lines is the first line's account; Enter
+// from its note goes to its unit only where the company keeps units.
+TEST_F(JournalWindowKeys, TabWalksTheHeaderToTheFirstAccountAsTheCompanyKeepsItsFields) {
+  struct Case {
+    const char* name;
+    int centres, units;  // PARACON's OKANA, OKUNIPRO
+    const char* type;
+    const char* route;
+    const char* afterNote;  // the column Enter leaves the note for
+  };
+  const Case cases[] = {
+      {"neither kept", 0, 0, "", "DATREG TIPOOPE DESMOV OKINI OKPROVV CODCAU ListaMovcon", "KEYCONTO"},
+      {"both kept", -1, -1, "", "DATREG TIPOOPE DESMOV CODCENTRO UNIPRO OKINI OKPROVV CODCAU ListaMovcon", "UNIPRO"},
+      {"centres, a type", -1, 0, "01", "DATREG TIPOOPE DESMOV CODCENTRO OKINI OKPROVV ListaMovcon", "KEYCONTO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QStringLiteral("UPDATE PARACON SET OKANA = %1, OKUNIPRO = %2").arg(c.centres).arg(c.units));
+    TWinDocGio w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Insert);
+    QStringList route;
+    for (int n = 0; n < 15 && !InLines(w); ++n) {
+      route << Focused()->objectName();
+      if (Focused() == w.DESMOV) Keys("Spese");
+      if (Focused() == w.TIPOOPE) Keys(QString::fromLatin1(c.type));
+      Key(Qt::Key_Tab);
+    }
+    if (InLines(w)) route << w.ListaMovcon->objectName();
+    EXPECT_EQ(route.join(' ').toStdString(), c.route);
+    Keys("60-01-02");
+    Key(Qt::Key_Return);
+    Keys("150");
+    Key(Qt::Key_Return);  // to the credit
+    Key(Qt::Key_Return);  // to the note
+    Keys("Carta");
+    Key(Qt::Key_Return);
+    const QString column = w.ListaMovcon->Model()->ColumnField(w.ListaMovcon->SelectedIndex())->FieldName();
+    EXPECT_EQ(column.toStdString(), c.afterNote);
+    QStringList lines;
+    for (int row = 0; row < w.ListaMovcon->Model()->rowCount(); ++row)
+      lines << w.ListaMovcon->CellText(row, 0) + ":" + w.ListaMovcon->CellText(row, 4);
+    EXPECT_EQ(lines.first().toStdString(), "60-01-02:Carta");
+    EXPECT_EQ(Errors().toStdString(), "");
+    boxes.fallbackAnswer = true;
+    Press(&w, Qt::Key_Escape);
+  }
+}
+
 }  // namespace
 }  // namespace crv

@@ -85,6 +85,19 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
   EXPECT_EQ(Value("SELECT count(*) FROM MOVCON WHERE IDDOC = ?", {selfInvoice}).toInt(), 2);
   EXPECT_EQ(sale->SelfInvoice, nullptr) << "the window goes on without the purchase's link";
 
+  // The self-invoice shown from its purchase ("Link autoFatt"): Del there
+  // says it goes with the purchase, and deletes nothing.
+  SetCurrentLookupKey(QString::number(selfInvoice));
+  sale->GotoSelectedKey();
+  sale->Config->SetStatusForm(sfLINK);
+  Press(sale.get(), Qt::Key_Delete);
+  ASSERT_FALSE(boxes.errors.isEmpty());
+  EXPECT_TRUE(boxes.errors.last().startsWith(QString::fromUtf8("L'autofattura è collegata all'acquisto prot. ")))
+      << boxes.errors.last().toStdString();
+  EXPECT_TRUE(boxes.errors.last().endsWith(": si elimina insieme all'acquisto")) << boxes.errors.last().toStdString();
+  EXPECT_EQ(Count("MOVIVA"), 2);
+  sale->Config->SetStatusForm(sfNORMAL);
+
   // Deleting the purchase asks about its self-invoice first: "No" deletes
   // nothing, "Si" deletes both together.
   boxes.answers = {false};

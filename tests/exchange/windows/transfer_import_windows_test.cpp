@@ -237,6 +237,10 @@ TEST_F(TransferImportWindows, TheConsultationListsSendsAgainAndDeletesStoredTran
   w.SendAgain = [&](const QString& path) { sent << QFileInfo(path).fileName(); };
   Press(&w, Qt::Key_F11);
   EXPECT_TRUE(sent.isEmpty());
+  // "Ritrasferisci" on the first line says why it does nothing.
+  Press(&w, Qt::Key_F10);
+  EXPECT_EQ(boxes.errors, QStringList{"Nessun trasferimento scelto: scegliere prima il trasferimento da ritrasferire"});
+  EXPECT_TRUE(boxes.questions.isEmpty());
   w.SCEPERIODO->setCurrentIndex(1);
   testing::Settle();
   EXPECT_EQ(w.QueryMov.RecordCount(), 1);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 
 #include "framework/grid_style.h"
 #include "grid_form_fixture.h"
@@ -43,6 +49,57 @@ TEST_F(GridFormTest, RowsAreFilledFromTheKeyboardAlone) {
   EXPECT_EQ(lists, QStringList{""});
   EXPECT_TRUE(grid->IsChange());
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
+// A box the window system shows over the form: it takes the keyboard, and
+// gives it back once answered.
+class ShownBoxes : public ScriptedBoxes {
+ public:
+  void ErrorBox(const QString& text, int kind) override {
+    ScriptedBoxes::ErrorBox(text, kind);
+    QPointer<QWidget> below = QApplication::activeWindow();
+    QDialog box;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &box, [&box] {
+      if (box.isActiveWindow()) box.accept();
+    });
+    answer.start(10);
+    box.exec();
+    // The window manager gives the keyboard back to the window below, a
+    // moment after the box has gone.
+    QTimer::singleShot(20, [below] {
+      if (below) below->activateWindow();
+    });
+  }
+};
+
+// The field before the grid refuses what was typed in it (too long) while
+// the grid, reached by Tab, waits for that exit: the box over the form takes
+// the keyboard, which comes back to the refused field. Mended and left with
+// Tab, that field gives the grid the keyboard as before the refusal: the
+// grid is the window's current field, and a command then takes what its
+// open cell holds.
+TEST_F(GridFormTest, AGridReachedAgainAfterTheFieldBeforeItWasRefusedIsEnteredAsBefore) {
+  ShownBoxes shown;
+  note->MaxChars = 4;
+  FocusOn(note);
+  Keys("ABCDEFGH");
+  Key(Qt::Key_Tab);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form.isActiveWindow() && note->hasFocus(); }, 5000))
+      << "the keyboard is not back on the refused field";
+  Settle();
+  EXPECT_EQ(shown.errors, QStringList{"Il valore del campo NOTE supera la lunghezza massima di 4 caratteri"});
+  note->selectAll();
+  Keys("AB");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(note->Value(), "AB");
+  EXPECT_TRUE(grid->Focused());
+  EXPECT_EQ(form.conf->CurrentControl, grid);
+  Keys("A1");  // the first row's code, its cell still open
+  ASSERT_NE(form.conf->CurrentControl, nullptr);
+  EXPECT_TRUE(form.conf->CurrentControl->CommitExit());
+  EXPECT_EQ(Text("CODICE"), "A1");
+  EXPECT_EQ(shown.errors.size(), 1);
 }
 
 // The operator sees where the keyboard is: an empty grid entered from the
@@ -215,20 +272,79 @@ TEST_F(GridFormTest, LeavingAnEmptyRequiredCellIsRefused) {
   EXPECT_EQ(boxes.errors.size(), 1);
 }
 
-// A text longer than its column (a description of 48 characters in a row
-// of 40) is typed whole and refused whole when its cell is left, naming
-// the column and saying what it takes; it is never cut to fit.
-TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWhole) {
+// A text longer than its column (a code of 6 characters in a column of 4)
+// is typed whole and refused whole when its cell is left, with Enter, Tab
+// or a command: the box names the column as the grid's title does (its
+// field where it has none) and says what it takes where its help says
+// more; the cell stays open on all that was typed, selected, for the
+// operator to shorten. It is never cut to fit.
+TEST_F(GridFormTest, ACellLongerThanItsColumnIsRefusedWholeAndKeptForShortening) {
+  struct Case {
+    const char* name;
+    const char* title;  // of the code's column
+    const char* help;
+    std::function<void(TMDBGrid*)> leave;
+    const char* box;
+    bool shownBox = false;  // a box the window system shows
+  };
+  const auto key = [](Qt::Key k) { return [k](TMDBGrid*) { Key(k); }; };
+  const Case cases[] = {
+      {"Enter, no title", "", "Codice riga", key(Qt::Key_Return),
+       "Il valore del campo CODICE supera la lunghezza massima di 4 caratteri\rCodice riga"},
+      {"Tab, a title", "Codice", "Codice riga", key(Qt::Key_Tab),
+       "Il valore del campo Codice supera la lunghezza massima di 4 caratteri\rCodice riga"},
+      {"a command, help as the title", "Codice", "Codice",
+       [](TMDBGrid* g) { EXPECT_FALSE(g->RuzevConf()->CurrentControl->CommitExit()); },
+       "Il valore del campo Codice supera la lunghezza massima di 4 caratteri"},
+      {"a command, the box on the screen", "Codice", "Codice riga",
+       [this](TMDBGrid* g) {
+         EXPECT_FALSE(g->RuzevConf()->CurrentControl->CommitExit());
+         ASSERT_TRUE(QTest::qWaitFor([this] { return form.isActiveWindow(); }, 5000));
+         Settle();
+       },
+       "Il valore del campo Codice supera la lunghezza massima di 4 caratteri\rCodice riga", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.errors.clear();
+    std::unique_ptr<ShownBoxes> shown = c.shownBox ? std::make_unique<ShownBoxes>() : nullptr;
+    ScriptedBoxes& seen = shown ? *shown : boxes;
+    rows.FieldByName("CODICE")->DisplayLabel = QString::fromLatin1(c.title);
+    grid->HelpOnLine[0] = QString::fromLatin1(c.help);
+    FocusOn(grid);
+    Keys("ABCDEF");
+    c.leave(grid);
+    EXPECT_EQ(seen.errors, QStringList{QString::fromLatin1(c.box)});
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(Text("CODICE"), "");
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(grid->isAncestorOf(cell));
+    EXPECT_EQ(cell->text(), "ABCDEF");
+    EXPECT_EQ(cell->selectedText(), "ABCDEF");
+    // Shortened: taken.
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Text("CODICE"), "ABCD");
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(seen.errors.size(), 1);
+    rows.Cancel();
+  }
+}
+
+// A value a column cannot take (an amount written with two decimal
+// commas) is refused naming the column as its title does.
+TEST_F(GridFormTest, AValueTheColumnCannotTakeIsRefusedNamingItsTitle) {
+  rows.FieldByName("IMPONIBILE")->DisplayLabel = "Imponibile";
   FocusOn(grid);
-  Cell("ABCDEF");
-  EXPECT_EQ(boxes.errors,
-            QStringList{"Il valore del campo CODICE supera la lunghezza massima di 4 caratteri\rCodice riga"});
-  EXPECT_EQ(grid->SelectedIndex(), 0);
-  EXPECT_EQ(Text("CODICE"), "");
-  Cell("AB12");
-  EXPECT_EQ(Text("CODICE"), "AB12");
+  Cell("A1");
+  Cell("1,2,3");
+  ASSERT_EQ(boxes.errors.size(), 1);
+  EXPECT_TRUE(boxes.errors[0].contains("'Imponibile'")) << boxes.errors[0].toStdString();
   EXPECT_EQ(grid->SelectedIndex(), 1);
-  EXPECT_EQ(boxes.errors.size(), 1);
+  rows.Cancel();
 }
 
 TEST_F(GridFormTest, RowEventsVetoLeavingTheGrid) {

@@ -51,6 +51,21 @@ TEST_F(CompanyMenus, EachMenuHasItsOwnAccelerator) {
   EXPECT_GE(seen.size(), 10);
 }
 
+// The window's first frame, before its first show has opened the company
+// the operator logged in to, shows no company's menus and says which
+// company is being opened.
+TEST_F(CompanyMenus, TheFirstFrameSaysWhichCompanyIsBeingOpened) {
+  ValueScope<QString> code(CurrentCompanyCode, QStringLiteral("0001"));
+  form = std::make_unique<TMainForm>();
+  form->show();  // its first show's work is still to come
+  EXPECT_EQ(form->AdvToolBarMenu->tabText(0).toStdString(), "Ditta corrente: apertura della ditta 0001 in corso ...");
+  for (QMenu* menu : {form->mnuContabi, form->mnuParcelle, form->mnuIva})
+    EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+  EXPECT_TRUE(form->mnuFile->menuAction()->isVisible());
+  EXPECT_FALSE(form->PRESS_F[1]->isEnabled());
+  Settle();
+}
+
 TEST_F(CompanyMenus, EachMissingPieceKeepsTheAccountingMenusHidden) {
   struct Case {
     const char* sql;
