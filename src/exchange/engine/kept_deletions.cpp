@@ -68,7 +68,7 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
   // A linked pair whose deletions both wait goes together.
   QHash<qint64, QString> together = deletedAlso;
   for (const KeptDeletion& k : listed)
-    if (!together.contains(k.id)) together.insert(k.id, QString());
+    if (!together.contains(k.here)) together.insert(k.here, QString());
   for (const KeptDeletion& k : listed) {
     AppliedDeletion applied;
     if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied, 0,
@@ -98,22 +98,12 @@ Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   // A company the upkeep has not reached yet has kept none.
   bool has = false;
   if (Outcome r = CompanyHasTable(company, QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
-                                        "MOTIVO, DISCNAME, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
+  Prepared rows(company, QStringLiteral("SELECT %1, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID")
+                             .arg(QLatin1String(kListedDocumentColumns)));
   if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
   for (; rows.Row(); rows.Next()) {
     KeptDeletion k;
-    k.sender = rows.Text(0).trimmed();
-    k.theirs = rows.Int(1);
-    k.id = rows.Int(2);
-    k.table = rows.Text(3).trimmed();
-    k.TIPOREG = rows.Text(4).trimmed();
-    k.DATREG = DateFromSql(rows.Value(5));
-    k.NRDOC = rows.Text(6).trimmed();
-    k.NRPROT = rows.Int(7);
-    k.DES = rows.Text(8).trimmed();
-    k.reason = rows.Text(9).trimmed();
-    k.package = rows.Text(10).trimmed();
+    ReadListedDocument(rows, &k);
     k.stamp = rows.Value(11).isNull() ? QString() : rows.Text(11);
     out->append(k);
   }
@@ -159,20 +149,12 @@ Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint
   const auto kept = std::find_if(listed.cbegin(), listed.cend(),
                                  [&](const KeptDeletion& k) { return k.sender == sender && k.theirs == theirs; });
   if (Outcome r = Forget(company, sender, theirs); !r) return r;
-  if (kept != listed.cend() && kept->id > 0) {
+  if (kept != listed.cend() && kept->here > 0) {
     // The document goes back, as seen after the deletion: the sender
     // holds it again instead of asking.
-    DocumentEdit edit(company, kept->id, BookContent::None);
+    DocumentEdit edit(company, kept->here, BookContent::None);
     if (!edit.Opened()) return edit.Refusal();
-    Prepared seen(company.Connection(),
-                  QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, NRTRASF) "
-                                 "VALUES (?, 'IDDOC', ?, ?, ?, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
-                                 "DESTID = excluded.DESTID, VARDAT = excluded.VARDAT, NOTIMPORT = 0, NRTRASF = "
-                                 "excluded.NRTRASF"));
-    const qint64 order = PackageOrder(kept->package);
-    if (!seen.Execute({sender, theirs, kept->id, kept->stamp.isEmpty() ? QVariant() : QVariant(kept->stamp),
-                       order > 0 ? QVariant(order) : QVariant()}))
-      return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(theirs), seen.Error());
+    if (Outcome r = MapToSeenVersion(company, *kept, kept->stamp, PackageOrder(kept->package)); !r) return r;
     if (Outcome r = edit.Close(); !r) return r;
   }
   return tx.Commit();

@@ -1,11 +1,11 @@
 #pragma once
-#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "exchange/engine/listed_document.h"
 
 namespace crv {
 
@@ -22,14 +22,7 @@ struct AppliedDeletion;
 // obstacle is gone, or dismisses it and keeps the document.
 inline constexpr char kKeptDeletionsTable[] = "MOVCANCRIC";
 
-struct KeptDeletion {
-  QString sender;      // FILIALE: the sender's site
-  qint64 theirs = 0;   // ORIGID: the sender's id
-  qint64 id = 0;       // IDDOC: the document here
-  QString table;       // "MOVIVA" a VAT document, "GIOCON" a journal entry
-  QString TIPOREG, NRDOC, DES, reason, package;
-  QDate DATREG;
-  qint64 NRPROT = 0;
+struct KeptDeletion : ListedDocument {
   QString stamp;       // VARRIC: the sender's change stamp of its deletion
 };
 

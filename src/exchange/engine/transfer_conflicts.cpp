@@ -21,44 +21,19 @@ namespace {
 
 const QString kTable = QString::fromLatin1(kHeldVersionsTable);
 
-constexpr const char* kColumns =
-    "FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, TOTFATT, MOTIVO, OKCOPPIA, DISCNAME, "
-    "VARRIC, NRTRASF, RIGHE";
+// The listed document's columns, then the version's own.
+const QString kColumns =
+    QLatin1String(kListedDocumentColumns) + QStringLiteral(", TOTFATT, OKCOPPIA, VARRIC, NRTRASF, RIGHE");
 
 HeldVersion HeldOf(const Prepared& r) {
   HeldVersion h;
-  h.sender = r.Text(0).trimmed();
-  h.theirs = r.Int(1);
-  h.here = r.Int(2);
-  h.table = r.Text(3).trimmed();
-  h.TIPOREG = r.Text(4).trimmed();
-  h.DATREG = DateFromSql(r.Value(5));
-  h.NRDOC = r.Text(6).trimmed();
-  h.NRPROT = r.Int(7);
-  h.DES = r.Text(8).trimmed();
-  h.TOTFATT = r.Double(9);
-  h.reason = r.Text(10).trimmed();
-  h.pair = r.Int(11) != 0;
-  h.package = r.Text(12).trimmed();
+  ReadListedDocument(r, &h);
+  h.TOTFATT = r.Double(11);
+  h.pair = r.Int(12) != 0;
   h.vardat = r.Text(13);
   h.order = r.Int(14);
   h.rows = r.Text(15);
   return h;
-}
-
-
-// The sender's document maps to the one here in the version held: what
-// this site has seen of it, which its next package tells the sender.
-Outcome MapToHeldVersion(CompanyContext& company, const HeldVersion& held) {
-  Prepared store(company.Connection(),
-                 QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT, NRTRASF) "
-                                "VALUES (?, 'IDDOC', ?, ?, ?, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
-                                "DESTID = excluded.DESTID, VARDAT = excluded.VARDAT, NOTIMPORT = 0, NRTRASF = "
-                                "excluded.NRTRASF"));
-  if (!store.Execute({held.sender, held.theirs, held.here, held.vardat.isEmpty() ? QVariant() : QVariant(held.vardat),
-                      held.order > 0 ? QVariant(held.order) : QVariant()}))
-    return FailureWithReason(QStringLiteral("IMP_IDDOC IDDOC %1").arg(held.theirs), store.Error());
-  return Outcome::Success();
 }
 
 // The other side here of a linked purchase and self-invoice; 0 when none.
@@ -80,7 +55,7 @@ Outcome OtherSide(CompanyContext& company, qint64 here, bool* purchase, qint64* 
 Outcome PairHeldFor(TMAdoConnection& db, const QString& sender, qint64 here, HeldVersion* out, bool* found) {
   *found = false;
   Prepared read(db, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND IDDOC = ? AND OKCOPPIA <> 0")
-                        .arg(QLatin1String(kColumns)));
+                        .arg(kColumns));
   if (!read.Query({sender, here})) return FailureWithReason(kTable, read.Error());
   if (read.Row()) {
     *out = HeldOf(read);
@@ -112,10 +87,10 @@ Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
                                "excluded.TOTFATT, MOTIVO = excluded.MOTIVO, OKCOPPIA = excluded.OKCOPPIA, DISCNAME = "
                                "excluded.DISCNAME, VARRIC = excluded.VARRIC, NRTRASF = excluded.NRTRASF, RIGHE = "
                                "excluded.RIGHE, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT")
-                    .arg(QLatin1String(kColumns)));
+                    .arg(kColumns));
   const QVariant date = h.DATREG.isValid() ? QVariant(SqlDate(h.DATREG)) : QVariant();
   if (!hold.Execute({h.sender, h.theirs, h.here, h.table, h.TIPOREG, date, h.NRDOC.left(8), h.NRPROT, h.DES.left(75),
-                     h.TOTFATT, h.reason.left(120), h.pair ? -1 : 0, h.package.left(60),
+                     h.reason.left(120), h.package.left(60), h.TOTFATT, h.pair ? -1 : 0,
                      h.vardat.isEmpty() ? QVariant() : QVariant(h.vardat), h.order > 0 ? QVariant(h.order) : QVariant(),
                      h.rows, op, now, op, now, now}))
     return FailureWithReason(kTable, hold.Error());
@@ -134,7 +109,7 @@ Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
   out->clear();
   bool has = false;
   if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT %1 FROM MOVCONFL ORDER BY FILIALE, DATREG, ORIGID").arg(QLatin1String(kColumns)));
+  Prepared rows(company, QStringLiteral("SELECT %1 FROM MOVCONFL ORDER BY FILIALE, DATREG, ORIGID").arg(kColumns));
   if (!rows.Query({})) return FailureWithReason(kTable, rows.Error());
   for (; rows.Row(); rows.Next()) out->append(HeldOf(rows));
   if (!rows.Error().isEmpty()) return FailureWithReason(kTable, rows.Error());
@@ -146,7 +121,7 @@ Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 
   *found = false;
   bool has = false;
   if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared row(company, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?").arg(QLatin1String(kColumns)));
+  Prepared row(company, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?").arg(kColumns));
   if (!row.Query({sender, theirs})) return FailureWithReason(kTable, row.Error());
   if (row.Row()) {
     *out = HeldOf(row);
@@ -199,7 +174,7 @@ Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStri
     }
   }
   for (const HeldVersion& h : written) {
-    if (Outcome r = MapToHeldVersion(company, h); !r) return r;
+    if (Outcome r = MapToSeenVersion(company, h, h.vardat, h.order); !r) return r;
     if (Outcome r = ForgetHeldVersion(company, h.sender, h.theirs); !r) return r;
     // The sender's version stands: a deletion of it kept here is older.
     if (Outcome r = ForgetKeptDeletion(company, h.sender, h.theirs); !r) return r;
@@ -232,7 +207,7 @@ Outcome KeepVersionHere(CompanyContext& company, const QString& sender, qint64 t
     if (!again.Execute({company.OperatorCode(), SqlDateTime(company.Now()), SqlDateTime(company.Now()), held.here}))
       return FailureWithReason(QStringLiteral("MOVCANC"), again.Error());
   }
-  if (Outcome r = MapToHeldVersion(company, held); !r) return r;
+  if (Outcome r = MapToSeenVersion(company, held, held.vardat, held.order); !r) return r;
   if (Outcome r = ForgetHeldVersion(company, sender, theirs); !r) return r;
   return tx.Commit();
 }

@@ -11,12 +11,12 @@
 // it. The same list holds one side of a linked purchase and self-invoice a
 // package brought alone: it is written only with the other side, when the
 // pair stays whole.
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "exchange/engine/listed_document.h"
 
 namespace crv {
 
@@ -25,18 +25,9 @@ class TMAdoConnection;
 
 inline constexpr char kHeldVersionsTable[] = "MOVCONFL";
 
-struct HeldVersion {
-  QString sender;       // FILIALE: the sender's site
-  qint64 theirs = 0;    // ORIGID: the sender's id
-  qint64 here = 0;      // IDDOC: the document here (deleted here: the id it had)
-  QString table;        // "MOVIVA" a VAT document, "GIOCON" a journal entry
-  QString TIPOREG, NRDOC, DES;
-  QDate DATREG;
-  qint64 NRPROT = 0;
+struct HeldVersion : ListedDocument {
   double TOTFATT = 0;
-  QString reason;       // MOTIVO
   bool pair = false;    // OKCOPPIA: waits for the other side of its pair
-  QString package;      // DISCNAME
   QString vardat;       // VARRIC: the sender's change stamp of it
   qint64 order = 0;     // NRTRASF: the number of the package that brought it
   QString rows;         // RIGHE (received_rows.h)

@@ -372,7 +372,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
     QList<KeptDeletion> listed;
     if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
     for (const KeptDeletion& k : listed)
-      if (!together.contains(k.id)) together.insert(k.id, QString());
+      if (!together.contains(k.here)) together.insert(k.here, QString());
   }
   int kept = 0;
   if (Outcome r = RetryKeptDeletions(company, notes, &kept, together); !r) return r;

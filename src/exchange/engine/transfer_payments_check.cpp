@@ -144,7 +144,7 @@ class ReceiverSide {
     QList<KeptDeletion> kept;
     if (const Outcome r = ReadKeptDeletions(db_, &kept); !r) Failed(QStringLiteral("MOVCANCRIC"), r.Reason());
     QSet<qint64> ids;
-    for (const KeptDeletion& k : kept) ids.insert(k.id);
+    for (const KeptDeletion& k : kept) ids.insert(k.here);
     return ids;
   }
 

@@ -1,10 +1,7 @@
 #include "exchange/windows/awaited_payments_window.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -28,26 +25,16 @@ QString AwaitedDocumentWaiting(const AwaitedDocument& d) {
 TWinPagAttesa::TWinPagAttesa(CompanyContext& company, QWidget* parent) : QDialog(parent), company_(company) {
   setObjectName("WinPagAttesa");
   setWindowTitle(QStringLiteral(" Pagamenti in attesa"));
-  auto* box = new QVBoxLayout(this);
-  box->addWidget(new QLabel(QStringLiteral("Documenti del trasmittente non ancora ricevuti, con quanto li attende in "
-                                           "questa sede"),
-                            this));
-  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento atteso"),
-                               QStringLiteral("Rif. interno"), QStringLiteral("In attesa")});
-  box->addWidget(Lista, 1);
-  auto* row = new QHBoxLayout;
-  BELIMINA = new QPushButton(QStringLiteral("Elimina pagamenti"), this);
-  BELIMINA->setObjectName("BELIMINA");
-  BELIMINA->setToolTip(QStringLiteral("Elimina in questa sede i pagamenti che attendono il documento"));
-  BCANCEL = new QPushButton(QStringLiteral("esci"), this);
-  BCANCEL->setObjectName("BCANCEL");
-  BCANCEL->setToolTip(QStringLiteral("Esci [ESC]"));
-  row->addWidget(BELIMINA);
-  row->addStretch(1);
-  row->addWidget(BCANCEL);
-  box->addLayout(row);
-  connect(BELIMINA, &QPushButton::clicked, this, [this] { BELIMINAClick(); });
-  connect(BCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  const ListDialogParts parts = LayOutListDialog(
+      this,
+      QStringLiteral("Documenti del trasmittente non ancora ricevuti, con quanto li attende in questa sede"),
+      {QStringLiteral("Sede"), QStringLiteral("Documento atteso"), QStringLiteral("Rif. interno"),
+       QStringLiteral("In attesa")},
+      {{"BELIMINA", QStringLiteral("Elimina pagamenti"),
+        QStringLiteral("Elimina in questa sede i pagamenti che attendono il documento"), [this] { BELIMINAClick(); }}});
+  Lista = parts.list;
+  BELIMINA = parts.actions[0];
+  BCANCEL = parts.exit;
   resize(900, 380);
   FillList();
 }
@@ -67,9 +54,9 @@ bool TWinPagAttesa::FillList() {
 }
 
 void TWinPagAttesa::BELIMINAClick() {
-  const int r = Lista->currentRow();
-  if (r < 0 || r >= Listed.size()) return;
-  const AwaitedDocument d = Listed[r];
+  const AwaitedDocument* chosen = ChosenListed(Lista, Listed);
+  if (!chosen) return;
+  const AwaitedDocument d = *chosen;
   if (d.payments.isEmpty()) {
     ShowErrorBox(QStringLiteral("Nessun pagamento attende il documento %1: lo attendono documenti iva").arg(d.theirs));
     return;
@@ -81,11 +68,7 @@ void TWinPagAttesa::BELIMINAClick() {
               .arg(d.sender)))
     return;
   QStringList told;
-  const Outcome cleared = ClearAwaitedPayments(company_, d.sender, d.theirs, &told);
-  if (!cleared)
-    ShowErrorBox(cleared);
-  else if (!told.isEmpty())
-    ShowErrorBox(told.join(QLatin1Char('\n')), 1);
+  ShowActionOutcome(ClearAwaitedPayments(company_, d.sender, d.theirs, &told), told);
   FillList();
 }
 

@@ -1,10 +1,7 @@
 #include "exchange/windows/held_versions_window.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -16,31 +13,21 @@ namespace crv {
 TWinVariati::TWinVariati(CompanyContext& company, QWidget* parent) : QDialog(parent), company_(company) {
   setObjectName("WinVariati");
   setWindowTitle(QStringLiteral(" Documenti variati in entrambe le sedi"));
-  auto* box = new QVBoxLayout(this);
-  box->addWidget(new QLabel(QStringLiteral("Documenti variati in questa sede e dal trasmittente tra due "
-                                           "trasferimenti: scegliere quale versione resta"),
-                            this));
-  Lista = MakeListTable(this, {QStringLiteral("Sede"), QStringLiteral("Documento"), QStringLiteral("In questa sede"),
-                                QStringLiteral("Ricevuto"), QStringLiteral("Motivo"), QStringLiteral("Ricevuto con")});
-  box->addWidget(Lista, 1);
-  auto* row = new QHBoxLayout;
-  BQUESTA = new QPushButton(QStringLiteral("Mantieni versione di questa sede"), this);
-  BQUESTA->setObjectName("BQUESTA");
-  BQUESTA->setToolTip(QStringLiteral("Il documento resta com'è in questa sede e torna al trasmittente"));
-  BRICEVUTA = new QPushButton(QStringLiteral("Applica versione ricevuta"), this);
-  BRICEVUTA->setObjectName("BRICEVUTA");
-  BRICEVUTA->setToolTip(QStringLiteral("Il documento prende la versione ricevuta, che torna al trasmittente"));
-  BCANCEL = new QPushButton(QStringLiteral("esci"), this);
-  BCANCEL->setObjectName("BCANCEL");
-  BCANCEL->setToolTip(QStringLiteral("Esci [ESC]"));
-  row->addWidget(BQUESTA);
-  row->addWidget(BRICEVUTA);
-  row->addStretch(1);
-  row->addWidget(BCANCEL);
-  box->addLayout(row);
-  connect(BQUESTA, &QPushButton::clicked, this, [this] { BQUESTAClick(); });
-  connect(BRICEVUTA, &QPushButton::clicked, this, [this] { BRICEVUTAClick(); });
-  connect(BCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  const ListDialogParts parts = LayOutListDialog(
+      this,
+      QStringLiteral("Documenti variati in questa sede e dal trasmittente tra due trasferimenti: scegliere quale "
+                     "versione resta"),
+      {QStringLiteral("Sede"), QStringLiteral("Documento"), QStringLiteral("In questa sede"), QStringLiteral("Ricevuto"),
+       QStringLiteral("Motivo"), QStringLiteral("Ricevuto con")},
+      {{"BQUESTA", QStringLiteral("Mantieni versione di questa sede"),
+        QStringLiteral("Il documento resta com'è in questa sede e torna al trasmittente"), [this] { BQUESTAClick(); }},
+       {"BRICEVUTA", QStringLiteral("Applica versione ricevuta"),
+        QStringLiteral("Il documento prende la versione ricevuta, che torna al trasmittente"),
+        [this] { BRICEVUTAClick(); }}});
+  Lista = parts.list;
+  BQUESTA = parts.actions[0];
+  BRICEVUTA = parts.actions[1];
+  BCANCEL = parts.exit;
   resize(1000, 380);
   FillList();
 }
@@ -64,13 +51,8 @@ bool TWinVariati::FillList() {
   return bool(read);
 }
 
-const HeldVersion* TWinVariati::Current() const {
-  const int r = Lista->currentRow();
-  return r >= 0 && r < Listed.size() ? &Listed[r] : nullptr;
-}
-
 void TWinVariati::BQUESTAClick() {
-  const HeldVersion* h = Current();
+  const HeldVersion* h = ChosenListed(Lista, Listed);
   if (!h) return;
   if (!AskConfirmation(HeldVersionName(*h) + QStringLiteral(": resta la versione di questa sede, che sarà inviata al "
                                                              "trasmittente con la prossima esportazione. Confermare?")))
@@ -80,17 +62,13 @@ void TWinVariati::BQUESTAClick() {
 }
 
 void TWinVariati::BRICEVUTAClick() {
-  const HeldVersion* h = Current();
+  const HeldVersion* h = ChosenListed(Lista, Listed);
   if (!h) return;
   if (!AskConfirmation(HeldVersionName(*h) + QStringLiteral(": si applica la versione ricevuta al posto di quella di "
                                                              "questa sede. Confermare?")))
     return;
   QStringList told;
-  const Outcome r = TakeReceivedVersion(company_, h->sender, h->theirs, &told);
-  if (!r)
-    ShowErrorBox(r);
-  else if (!told.isEmpty())
-    ShowErrorBox(told.join(QLatin1Char('\n')), 1);
+  ShowActionOutcome(TakeReceivedVersion(company_, h->sender, h->theirs, &told), told);
   FillList();
 }
 

@@ -32,8 +32,6 @@ class TWinVariati : public QDialog {
   QList<HeldVersion> Listed;
 
  private:
-  // The listed version of the current row; nullptr when none is chosen.
-  const HeldVersion* Current() const;
   CompanyContext& company_;
 };
 

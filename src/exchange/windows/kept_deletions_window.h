@@ -32,8 +32,6 @@ class TWinCancSosp : public QDialog {
   QList<KeptDeletion> Listed;
 
  private:
-  // The listed deletion of the current row; nullptr when none is chosen.
-  const KeptDeletion* Current() const;
   CompanyContext& company_;
 };
 

@@ -176,7 +176,7 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
     QMap<qint64, QString> out;  // the sender's id, the reason
     for (const KeptDeletion& k : kept) {
       EXPECT_EQ(k.sender, "00");
-      EXPECT_EQ(k.id, Dest(k.theirs));
+      EXPECT_EQ(k.here, Dest(k.theirs));
       out.insert(k.theirs, k.reason);
     }
     return out;

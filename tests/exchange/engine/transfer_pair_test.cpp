@@ -82,7 +82,7 @@ TEST_F(TransferPairTest, AReceivedDeletionOfOneSideKeepsThePairWhole) {
   QList<KeptDeletion> kept;
   ASSERT_TRUE(ReadKeptDeletions(receiver_->Db(), &kept));
   ASSERT_EQ(kept.size(), 1) << alone.Text().toStdString();
-  EXPECT_EQ(kept[0].id, officePurchase_);
+  EXPECT_EQ(kept[0].here, officePurchase_);
   EXPECT_TRUE(kept[0].reason.startsWith("collegato all'autofattura")) << kept[0].reason.toStdString();
 
   // The client deletes the self-invoice too: both go at the office.
