@@ -10,6 +10,7 @@
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
+#include "data/short_reads.h"
 #include "entry/engine/payment_agreement.h"
 #include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/transfer_deletions.h"
@@ -32,16 +33,18 @@ QString Fault(const AgreementFault& f) { return PackageFault(f.table, f.column, 
 using Mapping = DocumentMapping;
 
 // What this company holds of the sender's documents: the id each maps to
-// (a document not received has none), and its lines and instalments.
+// (a document not received has none), and its lines and instalments; read
+// in short read transactions (data/short_reads.h).
 class ReceiverSide {
  public:
   ReceiverSide(TMAdoConnection& company, QString sender, QHash<qint64, qint64> own)
-      : db_(company), sender_(std::move(sender)), own_(std::move(own)) {}
+      : db_(company), sender_(std::move(sender)), own_(std::move(own)), reads_(company) {}
 
   Mapping Map(qint64 theirs) {
     auto it = mapped_.constFind(theirs);
     if (it != mapped_.constEnd()) return *it;
     Mapping m;
+    if (!Reading()) return m;
     if (const Outcome r = LookupDocumentMapping(db_, sender_, own_, theirs, &m); !r)
       Failed(QStringLiteral("IMP_IDDOC"), r.Reason());
     return *mapped_.insert(theirs, m);
@@ -61,7 +64,7 @@ class ReceiverSide {
   InstalmentStanding Instalment(qint64 ours, int nrrata) {
     InstalmentStanding s;
     Prepared read(db_, QStringLiteral("SELECT KEYCONTO, TOTRATA FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
-    if (ours <= 0) return s;
+    if (ours <= 0 || !Reading()) return s;
     if (!read.Query({ours, nrrata})) {
       Failed(QStringLiteral("NEWSCAD"), read.Error());
       return s;
@@ -83,6 +86,7 @@ class ReceiverSide {
     bool stale = false;
     Prepared read(db_, QStringLiteral("SELECT NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = 'IDDOC' AND "
                                       "DESTID = ? LIMIT 1"));
+    if (!Reading()) return false;
     if (!read.Query({sender_, op}))
       Failed(QStringLiteral("IMP_IDDOC"), read.Error());
     else if (read.Row())
@@ -96,7 +100,7 @@ class ReceiverSide {
   // company's ids) and, when certainOnly, of those that may be stale.
   std::vector<PaymentLinePart> Lines(qint64 ours, int nrrata, const QSet<qint64>& skipped, bool certainOnly = true) {
     std::vector<PaymentLinePart> lines;
-    if (ours <= 0) return lines;
+    if (ours <= 0 || !Reading()) return lines;
     Prepared read(db_,
                   QStringLiteral("SELECT IDDOC, NRRIG, NRRATA, KEYCONTO, PAGAMENTI, STORNI, ABBUONI, INSOLUTI FROM "
                                  "NEWPAGRIG WHERE IDDOCPART = ? AND (? < 0 OR NRRATA = ?) ORDER BY IDDOC, NRRIG"));
@@ -104,10 +108,14 @@ class ReceiverSide {
       Failed(QStringLiteral("NEWPAGRIG"), read.Error());
       return lines;
     }
+    std::vector<PaymentLinePart> all;
     for (; read.Row(); read.Next())
-      if (!skipped.contains(read.Int(0)) && !(certainOnly && Stale(read.Int(0))))
-        lines.push_back({read.Int(0), int(read.Int(1)), ours, int(read.Int(2)), read.Text(3), Amount(read.Value(4)),
-                         Amount(read.Value(5)), Amount(read.Value(6)), Amount(read.Value(7))});
+      all.push_back({read.Int(0), int(read.Int(1)), ours, int(read.Int(2)), read.Text(3), Amount(read.Value(4)),
+                     Amount(read.Value(5)), Amount(read.Value(6)), Amount(read.Value(7))});
+    // Judged once the read is through: a look-up may renew the read
+    // transaction, which must not end under a statement still stepping.
+    for (const PaymentLinePart& l : all)
+      if (!skipped.contains(l.IDDOC) && !(certainOnly && Stale(l.IDDOC))) lines.push_back(l);
     return lines;
   }
   Currency SettledBy(qint64 ours, int nrrata, const QSet<qint64>& skipped) {
@@ -127,7 +135,7 @@ class ReceiverSide {
     const QString code = customer || supplier ? k.mid(2) : k;
     Prepared read(db_,
                   QStringLiteral("SELECT DESTCOD FROM IMP_CODICI WHERE FILIALE = ? AND TABNAME = ? AND ORIGCOD = ?"));
-    if (code.isEmpty()) return {};
+    if (code.isEmpty() || !Reading()) return {};
     if (!read.Query({sender_, map, code})) {
       Failed(QStringLiteral("IMP_CODICI"), read.Error());
       return {};
@@ -142,6 +150,7 @@ class ReceiverSide {
   // (kept_deletions.h): the sender has none of them any more.
   QSet<qint64> KeptDeletions() {
     QList<KeptDeletion> kept;
+    if (!Reading()) return {};
     if (const Outcome r = ReadKeptDeletions(db_, &kept); !r) Failed(QStringLiteral("MOVCANCRIC"), r.Reason());
     QSet<qint64> ids;
     for (const KeptDeletion& k : kept) ids.insert(k.here);
@@ -159,6 +168,12 @@ class ReceiverSide {
                             error.isEmpty() ? FailureText(QStringLiteral("errore di lettura")) : error);
   }
 
+  // Before each look-up; false once a read failed.
+  bool Reading() {
+    if (const Outcome r = reads_.Next(); !r) Failed(QStringLiteral("IMP_IDDOC"), r.Reason());
+    return failure_.isEmpty();
+  }
+
   TMAdoConnection& db_;
   QString sender_;
   QHash<qint64, qint64> own_;
@@ -166,6 +181,7 @@ class ReceiverSide {
   QHash<qint64, Mapping> mapped_;
   QHash<qint64, bool> stale_;
   const SenderVersions* versions_ = nullptr;
+  ShortReads reads_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
+#include "data/short_reads.h"
 #include "exchange/engine/sent_versions.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_marks.h"
@@ -21,19 +22,22 @@ constexpr qint64 kAwaitedOrder = 0;
 
 using Mapping = DocumentMapping;
 
+// The company's look-ups of the plan, a few per document of the package,
+// in short read transactions (data/short_reads.h).
 class Reader {
  public:
   Reader(TMAdoConnection& company, const QString& sender, const QHash<qint64, qint64>& own)
-      : db_(company), sender_(sender), own_(own) {}
+      : db_(company), sender_(sender), own_(own), reads_(company) {}
 
   Mapping Map(qint64 theirs) {
     Mapping m;
+    if (!Reading()) return m;
     if (const Outcome r = LookupDocumentMapping(db_, sender_, own_, theirs, &m); !r && failure_) failure_ = r;
     return m;
   }
 
   bool Has(const QString& table, qint64 id, const QString& also = {}) {
-    if (id <= 0) return false;
+    if (id <= 0 || !Reading()) return false;
     Prepared find(db_, QStringLiteral("SELECT 1 FROM %1 WHERE IDDOC = ?%2").arg(table, also));
     if (!find.Query({id})) return Failed(find.Error()), false;
     return find.Row();
@@ -41,6 +45,7 @@ class Reader {
 
   // FLAGTRASF of the document's header (its VAT header, else its journal's).
   int Mark(qint64 id, bool vat) {
+    if (!Reading()) return 0;
     Prepared read(db_, QStringLiteral("SELECT COALESCE(FLAGTRASF, 0) FROM %1 WHERE IDDOC = ?")
                            .arg(vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON")));
     if (!read.Query({id})) return Failed(read.Error()), 0;
@@ -50,7 +55,7 @@ class Reader {
   // The deletion of the document recorded here: found, and its mark.
   bool Deletion(qint64 id, int* mark) {
     *mark = 0;
-    if (!hasDeletions_) return false;
+    if (!hasDeletions_ || !Reading()) return false;
     Prepared read(db_, QStringLiteral("SELECT COALESCE(FLAGTRASF, 0) FROM MOVCANC WHERE IDDOC = ?"));
     if (!read.Query({id})) return Failed(read.Error()), false;
     if (!read.Row()) return false;
@@ -60,6 +65,7 @@ class Reader {
 
   SentVersion LastSent(qint64 id) {
     SentVersion v;
+    if (!Reading()) return v;
     if (const Outcome r = LastSentVersion(db_, id, sender_, &v); !r) failure_ = r;
     return v;
   }
@@ -69,6 +75,7 @@ class Reader {
     auto it = consolidated_.find(date.year());
     if (it == consolidated_.end()) {
       QDate last;
+      if (!Reading()) return false;
       if (const Outcome r = ReadLastConsolidatedVat(db_, date.year(), &last); !r) failure_ = r;
       it = consolidated_.insert(date.year(), last);
     }
@@ -78,6 +85,7 @@ class Reader {
   // The other side here of a linked purchase and self-invoice (0 when the
   // document is neither).
   qint64 PairedWith(qint64 id) {
+    if (!Reading()) return 0;
     Prepared read(db_, QStringLiteral(
                            "SELECT CASE WHEN TRIM(d.TIPOREG) = '1' AND COALESCE(d.OKLINKAUTOFT, 0) <> 0 THEN (SELECT "
                            "s.IDDOC FROM MOVIVA AS s WHERE s.IDDOC = d.IDDOCAUTOFT AND TRIM(s.TIPOREG) = '2') WHEN "
@@ -96,12 +104,19 @@ class Reader {
     if (failure_) failure_ = FailureWithReason(QStringLiteral("Lettura della ditta non riuscita"), error);
   }
 
+  // Before each look-up; false once a read failed.
+  bool Reading() {
+    if (const Outcome r = reads_.Next(); !r && failure_) failure_ = r;
+    return bool(failure_);
+  }
+
   TMAdoConnection& db_;
   QString sender_;
   const QHash<qint64, qint64>& own_;
   QHash<int, QDate> consolidated_;
   bool hasDeletions_ = false;
   Outcome failure_ = Outcome::Success();
+  ShortReads reads_;
 };
 
 // Why the version here may not be replaced by the sender's: changed here
