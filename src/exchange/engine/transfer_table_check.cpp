@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -51,13 +52,26 @@ struct Column {
   int pk = 0;
 };
 
-QList<Column> ColumnsOf(TMAdoConnection& db, const QString& table) {
+// The table's columns in order (none when it is missing); nullopt when
+// the read failed (a busy file is no table without columns).
+std::optional<QList<Column>> ColumnsOf(TMAdoConnection& db, const QString& table) {
   QList<QVariantList> rows;
   QList<Column> out;
   if (!db.Select(QStringLiteral("SELECT upper(name), type, pk FROM pragma_table_info(?) ORDER BY cid"), {table}, &rows))
-    return out;
+    return std::nullopt;
   for (const QVariantList& r : rows) out << Column{r[0].toString(), r[1].toString(), r[2].toInt()};
   return out;
+}
+
+// The primary key's columns, in the key's order.
+QStringList KeyOf(const QList<Column>& columns) {
+  QList<Column> key;
+  for (const Column& c : columns)
+    if (c.pk > 0) key << c;
+  std::sort(key.begin(), key.end(), [](const Column& a, const Column& b) { return a.pk < b.pk; });
+  QStringList names;
+  for (const Column& c : key) names << c.name;
+  return names;
 }
 
 QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -237,9 +251,14 @@ QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table) {
 
 FailureText CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
                                  bool olderRelease, bool asSaved) {
-  const QList<Column> own = ColumnsOf(company, table);
-  const QList<Column> theirs = ColumnsOf(received, table);
-  const QStringList keys = PrimaryKeyColumns(company, table);
+  const std::optional<QList<Column>> ownRead = ColumnsOf(company, table);
+  if (!ownRead)
+    return ReasonWith(QStringLiteral("tabella %1 della ditta non leggibile").arg(table), company.LastError());
+  const std::optional<QList<Column>> theirsRead = ColumnsOf(received, table);
+  if (!theirsRead) return PackageUnreadable(table, QStringLiteral("*"), received.LastError());
+  const QList<Column>& own = *ownRead;
+  const QList<Column>& theirs = *theirsRead;
+  const QStringList keys = KeyOf(own);
   QHash<QString, Column> byName;
   for (const Column& c : theirs) byName.insert(c.name, c);
   // Every column the company keeps, of the same nature; a package carries

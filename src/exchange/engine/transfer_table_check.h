@@ -24,7 +24,9 @@ FailureText PackageUnreadable(const QString& table, const QString& column, const
 // where the company keeps them), every date column dates. The tables are
 // read one scan each. Answers the first fault as "tabella T, colonna C,
 // riga K=v ...: what", empty when there is none. Columns the company lacks
-// are the caller's to judge.
+// are the caller's to judge. A layout that cannot be read (a file held
+// past the busy timeout) is a fault with the read's reason, never a table
+// without columns.
 //
 // A database of an earlier schema release (olderRelease) may lack columns
 // and keep a column of another nature (the schema update brings both in

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
@@ -162,6 +164,54 @@ FailureText Answer(std::future<std::optional<FailureText>>& beside,
   return fault ? *fault : check(db);
 }
 
+FailureText Answer(std::future<std::optional<FailureText>>& beside,
+                   const std::function<FailureText(TMAdoConnection&, TMAdoConnection&)>& check,
+                   TMAdoConnection& company, TMAdoConnection& transfer) {
+  std::optional<FailureText> fault = beside.get();
+  return fault ? *fault : check(company, transfer);
+}
+
+// The first fault of the mirror tables, in their order, each measured
+// whole against the company's (CheckTableAgainstCompany).
+FailureText TablesFault(TMAdoConnection& company, TMAdoConnection& transfer) {
+  for (const QString& table : TransferMirrorTables())
+    if (FailureText v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty()) return v;
+  return {};
+}
+
+// TablesFault on connections of their own to the company and the transfer
+// beside the caller's, the tables shared between two of them (the document
+// tables are the check's longest reads; the company's side is only its
+// tables' layout). nullopt when neither could open its connections.
+std::future<std::optional<FailureText>> TablesBeside(const QString& companyPath, const QString& transferPath) {
+  return std::async(std::launch::async, [companyPath, transferPath] {
+    const QStringList& tables = TransferMirrorTables();
+    std::vector<FailureText> faults(size_t(tables.size()));
+    std::atomic<int> next{0}, firstFault{int(tables.size())};
+    // Takes the next table until none is left; one after a table already
+    // found at fault is not measured (that fault comes first).
+    const auto measure = [&] {
+      TMAdoConnection company, transfer;
+      if (!company.Open(companyPath) || !transfer.Open(transferPath)) return false;
+      for (int i = next++; i < tables.size(); i = next++) {
+        if (i > firstFault) continue;
+        faults[size_t(i)] = CheckTableAgainstCompany(company, transfer, tables[i], false, true);
+        if (faults[size_t(i)].isEmpty()) continue;
+        int seen = firstFault;
+        while (i < seen && !firstFault.compare_exchange_weak(seen, i)) {
+        }
+      }
+      return true;
+    };
+    std::future<bool> other = std::async(std::launch::async, measure);
+    const bool mine = measure();
+    if (!other.get() && !mine) return std::optional<FailureText>();
+    for (const FailureText& fault : faults)
+      if (!fault.isEmpty()) return std::optional<FailureText>(fault);
+    return std::optional<FailureText>(FailureText());
+  });
+}
+
 }  // namespace
 
 QStringList TableColumns(TMAdoConnection& db, const QString& table) {
@@ -274,35 +324,36 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   // The documents as this company's own writers would write them, in its
   // own year and at its own decimals (transfer_documents_check.h).
   const PostingYear year = ReceiverPostingYear(company);
-  // The rows' checks (the period and the codes; the documents) read the
-  // file on two connections of their own while the tables are measured
-  // here, and are answered in that order. A fault of the tables still comes
-  // first, as each table must hold up whole before its rows are read as the
-  // company would read them: what the rows' checks found is then set aside.
+  // The tables (measured whole), the rows' checks (the period and the
+  // codes; the documents) read the file on connections of their own while
+  // the deletions and origins are checked and the plan is built here, and
+  // are answered in that order. A fault of the tables still comes first, as
+  // each table must hold up whole before its rows are read as the company
+  // would read them: what the other checks found is then set aside.
   // (A future of std::async waits for its work when it goes.)
+  std::future<std::optional<FailureText>> tables = TablesBeside(company.FileName(), transfer.FileName());
   std::future<std::optional<PackageDocumentsCheck>> judged =
       std::async(std::launch::async, [path = transfer.FileName(), year] {
         TMAdoConnection own;
         return own.Open(path) ? std::optional<PackageDocumentsCheck>(CheckTransferDocuments(own, year)) : std::nullopt;
       });
   std::future<std::optional<FailureText>> rows = Beside(transfer.FileName(), RowsFault);
-  for (const QString& table : TransferMirrorTables())
-    if (const FailureText v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
-      return refuseIn(v);
-  if (const FailureText v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
-  if (const FailureText v = CheckReceivedOrigins(company, transfer, receiverSite); !v.isEmpty()) return refuseIn(v);
-  if (const FailureText v = CheckCarriedTable(company, transfer, QString::fromLatin1(kReceivedPackagesTable));
-      !v.isEmpty())
-    return refuseIn(v);
-  if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
-  std::optional<PackageDocumentsCheck> answered = judged.get();
-  if (!answered) answered = CheckTransferDocuments(transfer, year);
+  FailureText carried = CheckReceivedDeletions(company, transfer);
+  if (carried.isEmpty()) carried = CheckReceivedOrigins(company, transfer, receiverSite);
+  if (carried.isEmpty()) carried = CheckCarriedTable(company, transfer, QString::fromLatin1(kReceivedPackagesTable));
   // What the package does, document by document, as the import will do
   // it: its payments are judged on it (the import writes by it).
   TransferPlan own;
   TransferPlan& planned = plan ? *plan : own;
-  if (const Outcome r = planned.Build(company, transfer, QFileInfo(transfer.FileName()).fileName(), receiverSite); !r)
-    return refuseIn(ReasonWith(QStringLiteral("tabelle della ditta non leggibili"), r.Reason()));
+  const Outcome built = carried.isEmpty()
+                            ? planned.Build(company, transfer, QFileInfo(transfer.FileName()).fileName(), receiverSite)
+                            : Outcome::Success();
+  if (const FailureText fault = Answer(tables, TablesFault, company, transfer); !fault.isEmpty()) return refuseIn(fault);
+  if (!carried.isEmpty()) return refuseIn(carried);
+  if (const FailureText fault = Answer(rows, RowsFault, transfer); !fault.isEmpty()) return refuseIn(fault);
+  std::optional<PackageDocumentsCheck> answered = judged.get();
+  if (!answered) answered = CheckTransferDocuments(transfer, year);
+  if (!built) return refuseIn(ReasonWith(QStringLiteral("tabelle della ditta non leggibili"), built.Reason()));
   if (refused) planned.Refuse(answered->refused);
   if (const FailureText fault = CheckTransferPayments(company, transfer, year.amountDecimals, planned); !fault.isEmpty())
     return refuseIn(fault);

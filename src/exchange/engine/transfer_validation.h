@@ -35,10 +35,13 @@ class TransferPlan;
 // handed out (the sender's ids, each with its fault) for the import to
 // leave out alone.
 //
-// transfer is opened on path by the check. The integrity check and the
-// rows' checks read path on connections of their own, beside the tables'
-// checks on transfer (path is the run's own unpacked copy, which nobody
-// writes); the fault answered is still the first in the order above.
+// transfer is opened on path by the check. The integrity check, the
+// tables' checks (two connections sharing the tables, each with one of its
+// own to the company for its tables' layout) and the rows' checks read path
+// on connections of their own, beside the checks of the deletions and
+// origins and the plan's build on transfer (path is the run's own unpacked
+// copy, which nobody writes); the fault answered is still the first in the
+// order above.
 // receiverSite: this installation's site, whose own documents the package
 // may name (transfer_origins.h). plan, when given, gets the plan the
 // payments were judged on (transfer_plan.h), the refused documents marked.

@@ -95,6 +95,18 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
       {"a date that is not one",
        {"UPDATE MOVIVA SET DATDOC = '2011-02-30' WHERE IDDOC = " + doc},
        {"tabella MOVIVA, colonna DATDOC, " + docRow + ": data non valida \"2011-02-30\""}},
+      // Faults of several tables: the tables are measured side by side, the
+      // first in their order is named, and the carried origins come after.
+      {"a date that is not one and a line's DARE 'abc'",
+       {"UPDATE MOVCON SET DARE = 'abc' WHERE IDDOC = " + doc + " AND IDRIG = " + line,
+        "UPDATE MOVIVA SET DATDOC = '2011-02-30' WHERE IDDOC = " + doc},
+       {"tabella MOVIVA, colonna DATDOC, " + docRow + ": data non valida \"2011-02-30\""}},
+      {"the origins without DESTID", {"ALTER TABLE IMP_IDDOC DROP COLUMN DESTID"},
+       {"tabella IMP_IDDOC, colonna DESTID", "colonna mancante"}},
+      {"the origins without DESTID and a line's DARE 'abc'",
+       {"ALTER TABLE IMP_IDDOC DROP COLUMN DESTID",
+        "UPDATE MOVCON SET DARE = 'abc' WHERE IDDOC = " + doc + " AND IDRIG = " + line},
+       {"tabella MOVCON, colonna DARE, " + lineRow + ": valore non numerico \"abc\""}},
       {"MOV_DAL empty and a document dated in the year before",
        {"UPDATE INFO SET MOV_DAL = NULL",
         "UPDATE MOVIVA SET DATREG = '2010-12-31' WHERE IDDOC = " + doc,

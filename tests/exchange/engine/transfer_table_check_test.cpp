@@ -126,5 +126,21 @@ TEST_F(TransferTableCheck, ARowWithoutItsKeyComesBeforeAnyValueAndTheFirstBroken
             "chiave ripetuta in 2 righe");
 }
 
+// A company another workstation holds past the busy timeout has not lost
+// its columns: the table is not measured against nothing (which let any
+// value through), the read's failure is the fault.
+TEST_F(TransferTableCheck, ACompanyThatCannotBeReadIsAFaultNotATableWithoutColumns) {
+  ASSERT_TRUE(received_.Execute("INSERT INTO T (ID, D) VALUES (7, 'no date')"));
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(dir_.filePath("company.sqlite")));
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  company_.SetBusyTimeout(50);
+  const FailureText fault = CheckTableAgainstCompany(company_, received_, "T", false, true);
+  EXPECT_EQ(fault.kind(), FailureKind::Busy) << fault.toStdString();
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  EXPECT_EQ(CheckTableAgainstCompany(company_, received_, "T", false, true),
+            "tabella T, colonna D, riga ID=7: data non valida \"no date\"");
+}
+
 }  // namespace
 }  // namespace crv
