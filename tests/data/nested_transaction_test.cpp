@@ -3,6 +3,7 @@
 
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "data/short_reads.h"
 
 namespace crv {
 namespace {
@@ -18,6 +19,7 @@ class NestedTransactionTest : public ::testing::Test {
     b.SetBusyTimeout(50);
   }
   int Count() { return b.SelectValue("SELECT COUNT(*) FROM T").toInt(); }
+  int CountOnA() { return a.SelectValue("SELECT COUNT(*) FROM T").toInt(); }
   bool Insert(const QString& cod) { return a.Execute("INSERT INTO T VALUES (?)", {cod}); }
 
   QTemporaryDir dir;
@@ -115,6 +117,49 @@ TEST_F(NestedTransactionTest, RefusedCommitIsAFailureWithTheReason) {
   EXPECT_FALSE(a.InTransaction());
   ASSERT_TRUE(b.Execute("ROLLBACK"));
   EXPECT_EQ(Count(), 0);
+}
+
+// Look-ups grouped into short read transactions (ShortReads): one state
+// and one lock for a group, the others free to commit between groups.
+TEST_F(NestedTransactionTest, AGroupOfShortReadsSeesOneStateAndOthersCommitBetweenGroups) {
+  {
+    ShortReads reads(a, 2);
+    ASSERT_TRUE(reads.Next());
+    EXPECT_EQ(CountOnA(), 0);
+    // The group holds its read: another workstation cannot commit now.
+    EXPECT_FALSE(b.Execute("INSERT INTO T VALUES ('DURING')"));
+    ASSERT_TRUE(reads.Next());
+    EXPECT_EQ(CountOnA(), 0);
+    // The third read starts a new group, which reads nothing before it is
+    // told to: the others commit in between, and the group sees it.
+    ASSERT_TRUE(reads.Next());
+    ASSERT_TRUE(b.Execute("INSERT INTO T VALUES ('BETWEEN')")) << b.LastError().toStdString();
+    EXPECT_EQ(CountOnA(), 1);
+    EXPECT_FALSE(b.Execute("INSERT INTO T VALUES ('DURING')"));
+  }
+  // Gone, it holds nothing.
+  EXPECT_FALSE(a.InTransaction());
+  EXPECT_TRUE(b.Execute("INSERT INTO T VALUES ('AFTER')")) << b.LastError().toStdString();
+  EXPECT_EQ(CountOnA(), 2);
+}
+
+// Inside a write, the groups only nest: ending them must not cost the
+// write its commit.
+TEST_F(NestedTransactionTest, ShortReadsInsideAWriteLeaveItToCommitWhole) {
+  NestedTransaction write(a);
+  ASSERT_TRUE(write.Began());
+  ASSERT_TRUE(Insert("HEADER"));
+  {
+    ShortReads reads(a, 1);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(reads.Next());
+      EXPECT_EQ(CountOnA(), 1);  // the write's own row
+    }
+  }
+  ASSERT_TRUE(a.InTransaction());
+  ASSERT_TRUE(Insert("TRAILER"));
+  ASSERT_TRUE(write.Commit().Ok());
+  EXPECT_EQ(Count(), 2);
 }
 
 }  // namespace
