@@ -33,6 +33,7 @@
 #include "bench_goal.h"
 #include "other_station_saves.h"
 #include "data/ado_connection.h"
+#include "data/page_cache.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/transfer_books.h"
@@ -73,10 +74,11 @@ struct ExportFixture {
 };
 
 // The export; markSeconds: the longest its marks' write transaction held
-// the company (from the write's start to its commit).
+// the company (from the write's start to its commit). The company is open
+// with the program's own page cache, as the export window finds it.
 bool ExportThroughTheEngine(ExportFixture& f, const QString& copy, double* markSeconds) {
   TMAdoConnection db;
-  if (!db.Open(copy)) return false;
+  if (!db.Open(copy) || !SetPageCache(db, kCompanyPageCacheMb)) return false;
   const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath);
   QString package;
   QElapsedTimer clock;
