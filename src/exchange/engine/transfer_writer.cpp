@@ -538,25 +538,20 @@ Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
   return Outcome::Success();
 }
 
-Outcome TransferWriter::CopyOrigins() {
-  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  NestedTransaction tx(db_, TransactionStart::Deferred);
-  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
-  int copied = 0;
-  if (Outcome r = crv::CopyOrigins(db_, &copied); !r) return Fail(r.Message());
-  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
-  appended_[QString::fromLatin1(kOriginsTable)] += copied;
-  return Outcome::Success();
-}
+Outcome TransferWriter::CopyOrigins() { return CopyWholeTable(kOriginsTable, &crv::CopyOrigins); }
 
 Outcome TransferWriter::CopyReceivedPackages() {
+  return CopyWholeTable(kReceivedPackagesTable, &crv::CopyReceivedPackages);
+}
+
+Outcome TransferWriter::CopyWholeTable(const char* table, Outcome (*copy)(TMAdoConnection&, int*)) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   NestedTransaction tx(db_, TransactionStart::Deferred);
   if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
   int copied = 0;
-  if (Outcome r = crv::CopyReceivedPackages(db_, &copied); !r) return Fail(r.Message());
+  if (Outcome r = copy(db_, &copied); !r) return Fail(r.Message());
   if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
-  appended_[QString::fromLatin1(kReceivedPackagesTable)] += copied;
+  appended_[QString::fromLatin1(table)] += copied;
   return Outcome::Success();
 }
 

@@ -106,6 +106,9 @@ class TransferWriter {
   // read transaction of its own; steps: progress steps per chunk.
   Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
                        const std::function<bool()>& copy);
+  // A table the company's side writes whole in one statement (copy), in a
+  // read transaction of its own, its rows counted as appended to table.
+  Outcome CopyWholeTable(const char* table, Outcome (*copy)(TMAdoConnection&, int*));
   bool CopySelectedVatDocuments();
   // Widens the period sent to the registration dates of the selected
   // documents' rows (vat: their MOVIVA rows too).
