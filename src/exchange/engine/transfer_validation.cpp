@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "data/ado_connection.h"
@@ -149,10 +150,11 @@ FailureText RowsFault(TMAdoConnection& transfer) {
 
 // check run on a connection of its own to path; nullopt when it cannot be
 // opened (the caller then runs it on its own connection).
-std::future<std::optional<FailureText>> Beside(const QString& path, std::function<FailureText(TMAdoConnection&)> check) {
-  return std::async(std::launch::async, [path, check = std::move(check)] {
+template <class Check, class Found = std::invoke_result_t<Check&, TMAdoConnection&>>
+std::future<std::optional<Found>> Beside(const QString& path, Check check) {
+  return std::async(std::launch::async, [path, check = std::move(check)]() mutable {
     TMAdoConnection own;
-    return own.Open(path) ? std::optional<FailureText>(check(own)) : std::nullopt;
+    return own.Open(path) ? std::optional<Found>(check(own)) : std::nullopt;
   });
 }
 
@@ -333,10 +335,7 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   // (A future of std::async waits for its work when it goes.)
   std::future<std::optional<FailureText>> tables = TablesBeside(company.FileName(), transfer.FileName());
   std::future<std::optional<PackageDocumentsCheck>> judged =
-      std::async(std::launch::async, [path = transfer.FileName(), year] {
-        TMAdoConnection own;
-        return own.Open(path) ? std::optional<PackageDocumentsCheck>(CheckTransferDocuments(own, year)) : std::nullopt;
-      });
+      Beside(transfer.FileName(), [year](TMAdoConnection& own) { return CheckTransferDocuments(own, year); });
   std::future<std::optional<FailureText>> rows = Beside(transfer.FileName(), RowsFault);
   FailureText carried = CheckReceivedDeletions(company, transfer);
   if (carried.isEmpty()) carried = CheckReceivedOrigins(company, transfer, receiverSite);
