@@ -168,6 +168,7 @@ void TDocDesign::LoadModelFile(const QString& path) {
     Design = TModelDesign();
   }
   for (const QString& message : missing) ShowErrorBox(message);
+  if (const QString note = Design.HeldNote(); loaded && !note.isEmpty()) ShowErrorBox(note, 1);
   // A model made before the printers checked whole fields: the operator
   // learns which fields to move, widen or write smaller before it is saved.
   if (const QString problem = Design.PrintProblem(); loaded && !problem.isEmpty())
