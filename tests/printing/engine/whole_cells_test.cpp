@@ -83,7 +83,7 @@ TEST(LayOutInRoom, AWrappedTextsFirstLineStandsWhereASingleLineDoes) {
     TTextRoom wrapped = single;
     wrapped.wrap = true;
     wrapped.room = QRectF(QPointF(0, 0), QPointF(80, c.roomBottom));
-    EXPECT_EQ(LayOutInRoom("uno due tre quattro", wrapped, &lines), c.holds) << c.roomBottom;
+    EXPECT_EQ(LayOutInRoom("uno due tre sei", wrapped, &lines), c.holds) << c.roomBottom;
     if (!c.holds) continue;
     ASSERT_EQ(lines.size(), 2) << c.roomBottom;
     EXPECT_DOUBLE_EQ(lines[0].rect.top(), c.firstTop) << c.roomBottom;
