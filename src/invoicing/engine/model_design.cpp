@@ -228,20 +228,15 @@ Outcome TModelDesign::Load(const QString& modelPath, const QString& modelsFolder
   }
   LastNumber = int(Fields.size());
   if (messages)
-    for (const THeldRecord& held : Held) {
-      ModelFieldRecord r;
-      if (DecodeModelField(held.bytes, &r, QString()) && r.Stored())
-        messages->append(QStringLiteral("Non esiste il file ") + r.NomeImg.trimmed());
-    }
+    for (const THeldRecord& held : Held)
+      if (held.record.Stored()) messages->append(QStringLiteral("Non esiste il file ") + held.record.NomeImg.trimmed());
   return Outcome::Success();
 }
 
 QString TModelDesign::HeldNote() const {
   QStringList positions;
-  for (const THeldRecord& held : Held) {
-    ModelFieldRecord r;
-    if (DecodeModelField(held.bytes, &r, QString()) && !r.Stored()) positions << QString::number(held.position);
-  }
+  for (const THeldRecord& held : Held)
+    if (!held.record.Stored()) positions << QString::number(held.position);
   if (positions.isEmpty()) return {};
   const QString model = QFileInfo(ModelPath).fileName();
   if (positions.size() == 1)

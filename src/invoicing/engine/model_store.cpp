@@ -26,9 +26,7 @@ ModelFieldRecord NumberedField(ModelFieldRecord field, int n) {
 // A held record at position n: as read; a stored one (a picture the
 // designer could not show) numbered for its place like every field.
 QByteArray HeldBytes(const THeldRecord& held, int n) {
-  ModelFieldRecord read;
-  const bool stored = DecodeModelField(held.bytes, &read, QString()) && read.Stored();
-  return stored ? RenumberedFieldBytes(held.bytes, n) : held.bytes;
+  return held.record.Stored() ? RenumberedFieldBytes(held.bytes, n) : held.bytes;
 }
 
 // The model file: the fields in their order, each held record before the
@@ -110,7 +108,7 @@ Outcome LoadModel(const QString& modelPath, TModelContent* content, const ShownR
     if (record.Stored() && (!shown || shown(record)))
       loaded.fields.append(record);
     else
-      loaded.held.append({bytes, int(loaded.fields.size()), i});
+      loaded.held.append({bytes, record, int(loaded.fields.size()), i});
   }
   *content = loaded;
   return Outcome::Success();

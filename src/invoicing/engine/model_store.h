@@ -17,9 +17,10 @@ namespace crv {
 // back among the fields where it stood, so that saving a model never loses
 // what the file held.
 struct THeldRecord {
-  QByteArray bytes;  // as read
-  int after = 0;     // how many of the model's fields stand before it
-  int position = 0;  // its place in the file as read (1-based)
+  QByteArray bytes;         // as read
+  ModelFieldRecord record;  // what they hold
+  int after = 0;            // how many of the model's fields stand before it
+  int position = 0;         // its place in the file as read (1-based)
 };
 
 struct TModelContent {

@@ -168,7 +168,6 @@ void TDocDesign::LoadModelFile(const QString& path) {
     Design = TModelDesign();
   }
   for (const QString& message : missing) ShowErrorBox(message);
-  if (const QString note = Design.HeldNote(); loaded && !note.isEmpty()) ShowErrorBox(note, 1);
   // A model made before the printers checked whole fields: the operator
   // learns which fields to move, widen or write smaller before it is saved.
   if (const QString problem = Design.PrintProblem(); loaded && !problem.isEmpty())
@@ -184,7 +183,9 @@ void TDocDesign::LoadModelFile(const QString& path) {
   SetCaption();
   Salva->setEnabled(Design.Modified);
   RefreshGrid();
-  // Said over the model drawn, as it will print.
+  // Said over the model drawn: what the file holds that the design does not
+  // show, and what it will print.
+  if (const QString note = Design.HeldNote(); loaded && !note.isEmpty()) ShowErrorBox(note, 1);
   toldLimits_.clear();
   if (loaded) TellPartLimits(false);
 }
