@@ -54,7 +54,8 @@ TEST_F(ModelFontsTest, AFontTwoFoundriesInstallIsKeptByItsFamilyAndPrinted) {
   ASSERT_GE(listed, 0);
   d.FontDefault->setCurrentIndex(listed);
   ASSERT_EQ(d.FontDefault->currentFont().family(), foundries[0]);
-  const QList<QTreeWidgetItem*> entry = d.ListaCampi->findItems("LABEL Testo libero", Qt::MatchStartsWith | Qt::MatchRecursive);
+  const QList<QTreeWidgetItem*> entry =
+      d.ListaCampi->findItems("LABEL Testo libero", Qt::MatchStartsWith | Qt::MatchRecursive);
   ASSERT_FALSE(entry.isEmpty());
   d.EntryChosen(entry.first());
   const int number = d.Design.LastNumber + 1;
