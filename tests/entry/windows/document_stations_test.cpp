@@ -3,6 +3,8 @@
 // A document is changed only by one station at a time, and saved only over
 // what its operator saw (a part written elsewhere meanwhile refuses the
 // save: purchase_withholding_test.cpp).
+#include <QDir>
+#include <QFile>
 #include <functional>
 
 #include "../engine/purchase_documents.h"
@@ -19,6 +21,7 @@
 #include "support/balanced_books.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
+#include "platform/station_id.h"
 
 namespace crv {
 namespace {
@@ -116,6 +119,33 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
   ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
 }
 
+// Whatever is done to the lock files of the station changing a journal
+// entry - removed by a tidy-up of the folder while it works - the entry
+// stays its own: refused here, its operator not let in a second time, and
+// his save goes through.
+TEST_F(DocumentStations, AnEntryBeingChangedStaysTheOtherStationsWhenItsLockFilesAreRemoved) {
+  const qint64 iddoc = SavedEntry();
+  const QString id = QString::number(iddoc);
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(Show(w, iddoc));
+  auto other = OtherStation();
+  ASSERT_EQ(other->Send("window journal"), "ok");
+  ASSERT_EQ(other->Send("edit " + id), "true") << other->errors().toStdString();
+  const QStringList files = QDir(ProgramFolder).entryList({"ACTIVEUSERROSSI*.lck"});
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) ASSERT_TRUE(QFile::remove(QDir(ProgramFolder).filePath(name)));
+
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+  EXPECT_EQ(Lock("GIOCON", iddoc), "1 ROSSI");
+  test::StationProcess third("0000EEEE");
+  ASSERT_EQ(third.Send("folders " + ProgramFolder), "ok");
+  EXPECT_EQ(third.Send("open " + Db().FileName() + " ROSSI"), "false");
+  ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
+}
+
 // A station killed while its operator changes a document leaves the
 // document as that station last saved it, marked by that operator. The next
 // station to change it takes the mark as released and says whose it was;
@@ -142,7 +172,8 @@ TEST_F(DocumentStations, AStationKilledInVariaLeavesItsLastSaveWholeAndItsMarkTo
        [] { return std::make_unique<TWinDOCACQ>(); }, "NOTE", "NOTE", "Merce resa in parte", "DESIVA", "DESIVA",
        "Fatt. rettif."},
   };
-  const QString released = "Blocco del record lasciato da ROSSI su 0000FFFF, non più connesso: liberato";
+  // The notice names the killed station's computer, this one's here.
+  const QString released = "Blocco del record lasciato da ROSSI su " + GetStationName() + ", non più connesso: liberato";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const qint64 iddoc = c.save();
