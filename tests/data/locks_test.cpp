@@ -211,12 +211,16 @@ TEST_F(LockFilesTest, WhatASessionHoldsStandsWhileItLivesWhateverBecomesOfItsFil
     ASSERT_EQ(held.size(), 2);  // his log-in's, its session's
     for (const QString& name : held) {
       const QByteArray path = QFile::encodeName(Prog(name));
-      if (c.files == Files::Removed) ASSERT_TRUE(QFile::remove(Prog(name)));
+      if (c.files == Files::Removed) {
+        ASSERT_TRUE(QFile::remove(Prog(name)));
+      }
       if (c.files == Files::Replaced) {
         ASSERT_TRUE(QFile::copy(Prog(name), Prog(name) + ".bak"));
         ASSERT_EQ(std::rename((path + ".bak").constData(), path.constData()), 0);
       }
-      if (c.files == Files::Unreadable) ASSERT_TRUE(QFile::setPermissions(Prog(name), {}));
+      if (c.files == Files::Unreadable) {
+        ASSERT_TRUE(QFile::setPermissions(Prog(name), {}));
+      }
     }
     if (c.state == State::Frozen || c.state == State::Resumed) holder->Freeze();
     if (c.state == State::Resumed) holder->Resume();
