@@ -36,13 +36,17 @@ bool OperatorSessionLives(const QString& operatorCode) {
     if (!SessionGone(session)) return true;
     ForgetGoneSession(session);
   }
-  SessionName last;
-  if (!ReadSessionName(UserLockFile(operatorCode), QString(), &last) || last.session.isEmpty()) return false;
-  last.operatorCode = operatorCode;
-  return !SessionGone(last);
+  return RecordedLogInLives(operatorCode);
 }
 
 }  // namespace
+
+bool RecordedLogInLives(const QString& operatorCode) {
+  SessionName last;
+  if (!ReadSessionName(UserLockFile(operatorCode), QString(), &last) || last.session.isEmpty()) return false;
+  last.operatorCode = operatorCode;
+  return !IsThisSession(last.session) && !SessionGone(last);
+}
 
 bool IsOperatorConnected(const QString& operatorCode) {
   return LookAtFile(SessionLockFile(operatorCode)).state == FileLook::Held || OperatorSessionLives(operatorCode);

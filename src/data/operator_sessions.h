@@ -26,6 +26,10 @@ namespace crv {
 // log-in, or a run a sibling program started for him.
 bool IsOperatorConnected(const QString& operatorCode);
 
+// True while the log-in his USER file names lives, unless it is this
+// process's: a log-in of his elsewhere, whatever became of its held files.
+bool RecordedLogInLives(const QString& operatorCode);
+
 // Runs release holding the operator's log-in file, so that he cannot log
 // in meanwhile. False, and nothing run, while he is connected.
 bool WhileOperatorAway(const QString& operatorCode, const std::function<void()>& release);

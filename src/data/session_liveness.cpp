@@ -134,9 +134,11 @@ bool SessionGone(const SessionName& name) {
   if (name.session.size() != 32 || !ok || IsThisSession(name.session)) return false;
   if (FolderSlotHeld(ProgramFolder, SessionSlot(random))) return false;
   // Its slot is the truth on this computer, and a session of an earlier
-  // start of this computer has ended with it.
+  // start of this computer has ended with it (an unknown station id names
+  // no computer in particular).
   const QString start = name.session.left(16);
-  if (start != QLatin1String(kNoStart) && (start == GetStartId() || name.station == GetStationId())) return true;
+  const bool thisComputer = name.station == GetStationId() && name.station != QLatin1String("00000000");
+  if (start != QLatin1String(kNoStart) && (start == GetStartId() || thisComputer)) return true;
   return LeftBySession(LookAtFile(SessionFile(name)), name);
 }
 

@@ -32,19 +32,11 @@ OwnSessions& Own() {
 }
 
 // A station releasing what the operator left holds his log-in file for a
-// few file operations: a few tries 20 ms apart are far beyond them.
+// few file operations (nobody takes it to look): a few tries 20 ms apart
+// are far beyond them.
 constexpr int kSessionAttempts = 10;
 constexpr int kSessionPauseMs = 20;
 constexpr int kFilesCheckMs = 2000;
-
-// The session his USER file names, when it is not this one and has not
-// ended: a log-in of his whose files somebody removed.
-bool LogInRecordedElsewhere(const QString& operatorCode) {
-  SessionName last;
-  if (!ReadSessionName(UserLockFile(operatorCode), QString(), &last) || last.session.isEmpty()) return false;
-  last.operatorCode = operatorCode;
-  return !IsThisSession(last.session) && !SessionGone(last);
-}
 
 void CheckFilesWhileRunning() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -94,7 +86,7 @@ bool OpenUserSessionLock(const QString& operatorCode) {
   if (!logIn.Take(operatorCode, true)) return false;
   // A live log-in of his keeps its slot and its session whatever became of
   // the file.
-  if (logIn.SlotSharedWithOthers() || LogInRecordedElsewhere(operatorCode) ||
+  if (logIn.SlotSharedWithOthers() || RecordedLogInLives(operatorCode) ||
       (!opened && !(QFile::remove(path) && file.Open(path)))) {
     logIn.Release();
     return false;
@@ -114,7 +106,7 @@ bool CloseUserSessionLock(const QString&) {
 
 void KeepSessionFilesInPlace() {
   OwnSessions& own = Own();
-  if (own.logInFile.IsOpen() && !own.logInFile.StillAtPath()) own.logInFile.TakePathBack();
+  own.logInFile.TakePathBack();
   own.logIn.KeepFileInPlace();
   own.run.KeepFileInPlace();
 }

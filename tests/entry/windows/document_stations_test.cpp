@@ -115,27 +115,12 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
   EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {iddoc}), 1);
 
-  // Its save frees it too.
-  ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
-}
-
-// Whatever is done to the lock files of the station changing a journal
-// entry - removed by a tidy-up of the folder while it works - the entry
-// stays its own: refused here, its operator not let in a second time, and
-// his save goes through.
-TEST_F(DocumentStations, AnEntryBeingChangedStaysTheOtherStationsWhenItsLockFilesAreRemoved) {
-  const qint64 iddoc = SavedEntry();
-  const QString id = QString::number(iddoc);
-  TWinDocGio w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  ASSERT_TRUE(Show(w, iddoc));
-  auto other = OtherStation();
-  ASSERT_EQ(other->Send("window journal"), "ok");
-  ASSERT_EQ(other->Send("edit " + id), "true") << other->errors().toStdString();
+  // Its lock files removed while it works (a tidy-up of the folder), it
+  // still holds the entry, and ROSSI is not let in a second time.
   const QStringList files = QDir(ProgramFolder).entryList({"ACTIVEUSERROSSI*.lck"});
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) ASSERT_TRUE(QFile::remove(QDir(ProgramFolder).filePath(name)));
-
+  boxes.errors.clear();
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
   EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
@@ -143,6 +128,8 @@ TEST_F(DocumentStations, AnEntryBeingChangedStaysTheOtherStationsWhenItsLockFile
   test::StationProcess third("0000EEEE");
   ASSERT_EQ(third.Send("folders " + ProgramFolder), "ok");
   EXPECT_EQ(third.Send("open " + Db().FileName() + " ROSSI"), "false");
+
+  // Its save frees it too.
   ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
 }
 
