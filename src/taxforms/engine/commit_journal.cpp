@@ -62,7 +62,11 @@ CommitJournal::CommitJournal() = default;
 CommitJournal::~CommitJournal() { Remove(); }
 
 QString CommitJournal::NameBeside(const QString& dataPath) {
-  return HiddenNameBeside(dataPath, QStringLiteral(".journal"));
+  return HiddenNameBeside(dataPath, QStringLiteral(".undo"));
+}
+
+bool CommitJournal::IsCurrent(const QByteArray& bytes) {
+  return bytes.startsWith(QByteArray(kJournalMark, sizeof kJournalMark));
 }
 
 bool CommitJournal::Write(const QString& path, const std::vector<FileBefore>& befores) {
@@ -98,9 +102,7 @@ void CommitJournal::Keep() {
   file_.reset();
 }
 
-bool CommitJournal::Read(QFile& file, std::vector<FileBefore>* befores) {
-  if (!file.seek(0)) return false;
-  const QByteArray bytes = file.readAll();
+bool CommitJournal::Read(const QByteArray& bytes, std::vector<FileBefore>* befores) {
   if (bytes.size() < qsizetype(sizeof kJournalMark) + kHashSize) return false;
   const QByteArray body = bytes.left(bytes.size() - kHashSize);
   if (QCryptographicHash::hash(body, QCryptographicHash::Sha1) != bytes.right(kHashSize)) return false;

@@ -55,12 +55,16 @@ using CommitPoint = std::function<void(const QString& point)>;
 // synced before the first data file is touched, named in the guards of the
 // files, held while the commit is under way, removed once the commit
 // stands. A journal without its closing hash was never named anywhere.
+// Its name, ".<file>.<pid>.<n>.undo" beside the first data file, tells it
+// from the journals of the earlier release (earlier_journal.h).
 class CommitJournal {
  public:
   CommitJournal();
   ~CommitJournal();
   // A new journal's name beside the first data file.
   static QString NameBeside(const QString& dataPath);
+  // The bytes begin as a journal of this kind does.
+  static bool IsCurrent(const QByteArray& bytes);
   bool Write(const QString& path, const std::vector<FileBefore>& befores);
   const QString& Path() const { return path_; }
   // Removes the journal file (synced with its folder) and lets it go.
@@ -70,7 +74,7 @@ class CommitJournal {
   bool Open() const { return file_ != nullptr; }
 
   // What a whole journal holds; false when it does not read whole.
-  static bool Read(QFile& file, std::vector<FileBefore>* befores);
+  static bool Read(const QByteArray& bytes, std::vector<FileBefore>* befores);
 
  private:
   QString path_;

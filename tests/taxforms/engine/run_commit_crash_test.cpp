@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,9 +63,7 @@ class RunCommitCrash : public test::ReachQuadri {
     for (int k = 1; k <= kFiles; ++k) test::PutFileBytes(DataFile(k), files.at(k - 1));
   }
   // The hidden files of commits left in the data folder.
-  QStringList CommitsLeft() {
-    return QDir(Dati()).entryList({"*.commit", "*.journal"}, QDir::Files | QDir::Hidden | QDir::System);
-  }
+  QStringList CommitsLeft() { return test::CommitFilesIn(Dati()); }
   // Starts a station to run the six files' routine once; with a pause, it
   // stops at that point of its commit.
   void StartRun(QProcess& station, const QString& pause) {
@@ -111,7 +108,7 @@ class RunCommitCrash : public test::ReachQuadri {
   }
   QString JournalIn(const QMap<QString, QByteArray>& folder) {
     for (const QString& name : folder.keys())
-      if (name.endsWith(".journal")) return name;
+      if (name.endsWith(".undo")) return name;
     return {};
   }
   // Every file read again by this process, as another station.
@@ -184,7 +181,7 @@ TEST_F(RunCommitCrash, APutBackKilledIsCompletedByTheNextReader) {
     // Killed once the last guard let go of the journal, before it went: no
     // guard names it, and it goes with the next commit of its file.
     const QStringList left = CommitsLeft();
-    EXPECT_TRUE(left.isEmpty() || (left.size() == 1 && left.first().endsWith(".journal"))) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.isEmpty() || (left.size() == 1 && left.first().endsWith(".undo"))) << left.join(' ').toStdString();
     if (!left.isEmpty()) {
       auto q1 = TableOf("Q1");
       ASSERT_TRUE(q1->ReadRecord(2));
@@ -204,6 +201,7 @@ TEST_F(RunCommitCrash, APutBackThatCannotWriteKeepsTheJournal) {
   const QMap<QString, QByteArray> interrupted = Interrupted();
   const QString journal = JournalIn(interrupted);
   ASSERT_FALSE(journal.isEmpty());
+  const QStringList leftByTheKill = CommitsLeft();
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -217,7 +215,7 @@ TEST_F(RunCommitCrash, APutBackThatCannotWriteKeepsTheJournal) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the putting back failed and said which file";
   EXPECT_TRUE(QFileInfo::exists(Dati() + '/' + journal));
-  EXPECT_EQ(CommitsLeft().size(), interrupted.keys().filter(QRegularExpression("\\.(commit|journal)$")).size());
+  EXPECT_EQ(CommitsLeft(), leftByTheKill);
   ReadAll();
   EXPECT_TRUE(Files() == before);
   EXPECT_EQ(CommitsLeft(), QStringList());

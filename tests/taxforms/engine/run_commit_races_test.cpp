@@ -259,7 +259,8 @@ TEST_F(RunCommitRaces, TwoStationsAddingOneLoseNoUpdate) {
 }
 
 // Two stations insert the same key into QS at the same moment, round after
-// round: each key is there once, the other insertion refused.
+// round: each key is there once, the other insertion refused (the number it
+// was handed out stays empty: nobody else was told it).
 TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   constexpr int kRounds = 60;
   PutQS({});
@@ -272,7 +273,7 @@ TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   QStringList keys;
   for (int round = 1; round <= kRounds; ++round) keys << QStringLiteral("K%1").arg(round);
   EXPECT_EQ(NotOnce(NamesOfQS(), keys), QStringList());
-  EXPECT_EQ(RecordsOf("QS"), kRounds);
+  EXPECT_EQ(NamesOfQS().size(), kRounds);
   EXPECT_GE(r.finished[0] + r.finished[1], kRounds);
   for (const QStringList& refusals : r.refusals)
     for (const QString& refusal : refusals) EXPECT_TRUE(refusal.contains(kChangedElsewhere)) << refusal.toStdString();
@@ -459,7 +460,7 @@ TEST_F(RunCommitRaces, ACommitOnAFileThatStopsAnsweringCanBeStopped) {
   QDeadlineTimer patience(60000);
   while (QFileInfo::exists(CommitGuard::PathFor(path)) && !patience.hasExpired()) QThread::msleep(10);
   EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(path)));
-  EXPECT_EQ(QDir(Dati()).entryList({"*.journal", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(test::CommitFilesIn(Dati()), QStringList());
   QFile::remove(path);
   ASSERT_TRUE(QFile::rename(aside, path));
   EXPECT_EQ(test::FileBytes(path), before);
