@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
 #include <QString>
 
@@ -81,6 +83,29 @@ class CommitJournal {
   std::unique_ptr<QFile> file_;
   std::unique_ptr<FileWriteLock> lock_;
 };
+
+// The entries of a journal written as its mark, their count, the entries
+// (each read by readEntry) and a SHA-1 of all that; false when the bytes do
+// not read whole.
+template <typename Entry>
+bool ReadSealedJournal(const QByteArray& bytes, const QByteArray& mark, std::vector<Entry>* entries,
+                       bool (*readEntry)(QDataStream&, Entry*)) {
+  constexpr int kHashSize = 20;  // SHA-1
+  if (bytes.size() < mark.size() + kHashSize) return false;
+  const QByteArray body = bytes.left(bytes.size() - kHashSize);
+  if (QCryptographicHash::hash(body, QCryptographicHash::Sha1) != bytes.right(kHashSize)) return false;
+  if (!body.startsWith(mark)) return false;
+  QDataStream in(body);
+  in.setVersion(QDataStream::Qt_6_0);
+  in.skipRawData(int(mark.size()));
+  quint64 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > (1u << 20)) return false;
+  entries->assign(count, Entry());
+  for (Entry& entry : *entries)
+    if (!readEntry(in, &entry)) return false;
+  return in.atEnd();
+}
 
 // Syncs an open file to the disk.
 bool SyncToDisk(QFile& file);

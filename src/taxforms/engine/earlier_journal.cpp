@@ -1,6 +1,5 @@
 #include "taxforms/engine/earlier_journal.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -15,7 +14,6 @@ namespace crv {
 namespace {
 
 constexpr char kEarlierMark[] = "CRVJ1";
-constexpr int kHashSize = 20;  // SHA-1
 
 bool ReadPlan(QDataStream& in, FilePlan* plan) {
   quint64 ops = 0;
@@ -75,20 +73,7 @@ Outcome NotFinished(const QStringList& missing, const QStringList& unwritable) {
 bool IsEarlierJournalName(const QString& journal) { return journal.endsWith(QLatin1String(".journal")); }
 
 bool ReadEarlierJournal(const QByteArray& bytes, std::vector<FilePlan>* plans) {
-  if (bytes.size() < qsizetype(sizeof kEarlierMark) + kHashSize) return false;
-  const QByteArray body = bytes.left(bytes.size() - kHashSize);
-  if (QCryptographicHash::hash(body, QCryptographicHash::Sha1) != bytes.right(kHashSize)) return false;
-  if (!body.startsWith(QByteArray(kEarlierMark, sizeof kEarlierMark))) return false;
-  QDataStream in(body);
-  in.setVersion(QDataStream::Qt_6_0);
-  in.skipRawData(sizeof kEarlierMark);
-  quint64 count = 0;
-  in >> count;
-  if (in.status() != QDataStream::Ok || count > (1u << 20)) return false;
-  plans->assign(count, FilePlan());
-  for (FilePlan& plan : *plans)
-    if (!ReadPlan(in, &plan)) return false;
-  return in.atEnd();
+  return ReadSealedJournal(bytes, QByteArray(kEarlierMark, sizeof kEarlierMark), plans, &ReadPlan);
 }
 
 Outcome FinishEarlierJournal(const QString& journal, const QByteArray& bytes, CommitGuard& held) {

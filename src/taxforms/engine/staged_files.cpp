@@ -277,13 +277,13 @@ qint64 StagedFile::FirstFree() {
   const qint64 count = Count();
   while (freeFrom_ < count && StagedHoldsData(Record(freeFrom_ + 1))) ++freeFrom_;
   if (claims_.empty()) claims_.push_back(std::make_shared<RecordClaims>(path_));
-  // Past the numbers other runs were handed out (a bound only against a
-  // claims file that keeps going away).
+  // Past the numbers other runs hold (however many: the bound only keeps a
+  // claims file that cannot be locked from turning this into a loop).
   qint64 n = freeFrom_ + 1;
-  for (int passed = 0; passed < (1 << 20); ++n) {
+  for (int othersHeld = 0; othersHeld < (1 << 20); ++n) {
     if (n <= count && StagedHoldsData(Record(n))) continue;
     if (claimed_.count(n) || claims_.front()->Claim(n)) break;
-    ++passed;
+    ++othersHeld;
   }
   claimed_.insert(n);
   return n;

@@ -26,20 +26,6 @@ QString AddOne(int record) {
 class RunCommitRaces : public test::StationsFixture {
  protected:
   RunCommitRaces() { station_ = QStringLiteral(CRV_QUADRO_STATION_PATH); }
-  // QS with records of those names, amounts 0.
-  void PutQS(const QStringList& names) {
-    QFile::remove(Dati() + "/QS.DAT");
-    auto table = TableOf("QS");
-    for (int r = 1; r <= names.size(); ++r) {
-      table->Quadro().ClearTableBuffer(1);
-      table->PutText("NOME", names.at(r - 1));
-      ASSERT_TRUE(table->WriteRecord(r));
-    }
-  }
-  double AmountOfQS(int record) {
-    auto table = TableOf("QS");
-    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
-  }
   double AmountOfQD(int record) {
     auto table = TableOf("QD");
     return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;

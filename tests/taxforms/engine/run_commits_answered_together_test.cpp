@@ -62,20 +62,6 @@ class AnsweredTogether : public test::StationsFixture {
     }
     return told;
   }
-  // QS with three records, amounts 0.
-  void PutQS() {
-    QFile::remove(Dati() + "/QS.DAT");
-    auto table = TableOf("QS");
-    for (int r = 1; r <= 3; ++r) {
-      table->Quadro().ClearTableBuffer(1);
-      table->PutText("NOME", QStringLiteral("R%1").arg(r));
-      ASSERT_TRUE(table->WriteRecord(r));
-    }
-  }
-  double AmountOfQS(int record) {
-    auto table = TableOf("QS");
-    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
-  }
   // The record of the runner quadro QR<k> as its station left it: its tag
   // and round (T), and the numbers it kept (R and I).
   struct Kept {
@@ -117,7 +103,7 @@ TEST_F(AnsweredTogether, RunsChangingRecordsOfTheirOwnAreAllKept) {
       Start(routines, 30);
       for (int tries = 0; tries < 5; ++tries)
         for (const std::vector<int>& order : Orders()) {
-          PutQS();
+          PutQS({"R1", "R2", "R3"});
           const QStringList told = Round(order);
           for (int k = 0; k < count; ++k) {
             EXPECT_EQ(told[k], "terminato") << Tag(k).toStdString();
@@ -141,7 +127,7 @@ TEST_F(AnsweredTogether, RunsChangingOneRecordKeepOneAndRefuseTheOthers) {
     Start(routines, 30);
     for (int tries = 0; tries < 5; ++tries)
       for (const std::vector<int>& order : Orders()) {
-        PutQS();
+        PutQS({"R1", "R2", "R3"});
         const QStringList told = Round(order);
         int keptAmount = 0, kept = 0;
         for (int k = 0; k < count; ++k) {
@@ -172,7 +158,7 @@ TEST_F(AnsweredTogether, RecordsAddedKeepTheNumbersTheRunsWereGiven) {
       "TABLEPUT \"QS\", R / TABLENREC I, \"QS\" / EXECCMD \"SAVEQUADRO\"");
   for (int count : {3, 5}) {
     SCOPED_TRACE(std::to_string(count) + " stations");
-    PutQS();
+    PutQS({"R1", "R2", "R3"});
     const int rounds = count == 3 ? 24 : 15;
     Start(QStringList(count, add), rounds);
     const std::vector<std::vector<int>> orders =
