@@ -54,7 +54,7 @@ class FormSaveStations : public test::StationsFixture {
     return table->GetText("NOME").trimmed() + ' ' + QString::number(table->GetNum("IMPORTO"));
   }
   QStringList CommitsLeft() {
-    return QDir(Dati()).entryList({"*.commit", "*.journal", "*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+    return test::CommitFilesIn(Dati());
   }
 };
 

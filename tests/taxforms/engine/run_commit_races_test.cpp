@@ -26,20 +26,6 @@ QString AddOne(int record) {
 class RunCommitRaces : public test::StationsFixture {
  protected:
   RunCommitRaces() { station_ = QStringLiteral(CRV_QUADRO_STATION_PATH); }
-  // QS with records of those names, amounts 0.
-  void PutQS(const QStringList& names) {
-    QFile::remove(Dati() + "/QS.DAT");
-    auto table = TableOf("QS");
-    for (int r = 1; r <= names.size(); ++r) {
-      table->Quadro().ClearTableBuffer(1);
-      table->PutText("NOME", names.at(r - 1));
-      ASSERT_TRUE(table->WriteRecord(r));
-    }
-  }
-  double AmountOfQS(int record) {
-    auto table = TableOf("QS");
-    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
-  }
   double AmountOfQD(int record) {
     auto table = TableOf("QD");
     return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
@@ -259,7 +245,8 @@ TEST_F(RunCommitRaces, TwoStationsAddingOneLoseNoUpdate) {
 }
 
 // Two stations insert the same key into QS at the same moment, round after
-// round: each key is there once, the other insertion refused.
+// round: each key is there once, the other insertion refused (the number it
+// was handed out stays empty: nobody else was told it).
 TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   constexpr int kRounds = 60;
   PutQS({});
@@ -272,7 +259,7 @@ TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   QStringList keys;
   for (int round = 1; round <= kRounds; ++round) keys << QStringLiteral("K%1").arg(round);
   EXPECT_EQ(NotOnce(NamesOfQS(), keys), QStringList());
-  EXPECT_EQ(RecordsOf("QS"), kRounds);
+  EXPECT_EQ(NamesOfQS().size(), kRounds);
   EXPECT_GE(r.finished[0] + r.finished[1], kRounds);
   for (const QStringList& refusals : r.refusals)
     for (const QString& refusal : refusals) EXPECT_TRUE(refusal.contains(kChangedElsewhere)) << refusal.toStdString();
@@ -459,7 +446,7 @@ TEST_F(RunCommitRaces, ACommitOnAFileThatStopsAnsweringCanBeStopped) {
   QDeadlineTimer patience(60000);
   while (QFileInfo::exists(CommitGuard::PathFor(path)) && !patience.hasExpired()) QThread::msleep(10);
   EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(path)));
-  EXPECT_EQ(QDir(Dati()).entryList({"*.journal", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(test::CommitFilesIn(Dati()), QStringList());
   QFile::remove(path);
   ASSERT_TRUE(QFile::rename(aside, path));
   EXPECT_EQ(test::FileBytes(path), before);
