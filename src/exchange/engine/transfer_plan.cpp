@@ -210,6 +210,9 @@ Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer,
         d.here = m.dest;
         d.own = true;
         d.why = why;
+        // The sender's version held travels back with the choice: the
+        // deletion kept names what the sender has.
+        d.version = versions_.Kept(vardat, RowVersion{}, false);
         return d;
       }
       d.ownNotHere = m.dest;

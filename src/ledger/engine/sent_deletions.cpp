@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -21,7 +22,7 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
   QVariant date;
   {
     Prepared vat(company.Connection(), QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), TIPOREG, DATREG, NRDOC, NRPROT, "
-                                                      "DESIVA FROM MOVIVA WHERE IDDOC = ?"));
+                                                      "DESIVA, VARDAT FROM MOVIVA WHERE IDDOC = ?"));
     if (!vat.Query({iddoc})) return Outcome::Failure(vat.Error());
     if (vat.Row()) {
       out->found = out->vat = true;
@@ -31,12 +32,13 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
       out->NRDOC = vat.Text(3).trimmed();
       out->NRPROT = vat.Int(4);
       out->DES = vat.Text(5).trimmed();
+      out->VARDAT = vat.Value(6);
     }
   }
   {
     Prepared journal(company.Connection(),
-                     QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), COALESCE(OKIVA, 0), DATREG, DESMOV FROM GIOCON "
-                                    "WHERE IDDOC = ?"));
+                     QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), COALESCE(OKIVA, 0), DATREG, DESMOV, VARDAT "
+                                    "FROM GIOCON WHERE IDDOC = ?"));
     if (!journal.Query({iddoc})) return Outcome::Failure(journal.Error());
     if (journal.Row()) {
       // A VAT document's entry is marked with it: either mark counts.
@@ -46,6 +48,7 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
         out->journalOnly = journal.Int(1) == 0;
         date = journal.Value(2);
         out->DES = journal.Text(3).trimmed();
+        out->VARDAT = journal.Value(4);
         flag = own;
       } else if (WentOut(own) && !WentOut(flag)) {
         flag = own;
@@ -73,6 +76,10 @@ Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOn
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   const QString now = SqlDateTime(company.Now());
+  // The deletion is a version of its own: after the document's last, also
+  // within the same second, so that a receiver never takes one for the
+  // other.
+  const QString stamp = SqlDateTime(NextChangeStamp(DateTimeFromSql(doc.VARDAT), company.Now()));
   const QString& op = company.OperatorCode();
   Prepared record(company.Connection(),
                   QStringLiteral("INSERT INTO MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, NEWOP, "
@@ -83,7 +90,7 @@ Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOn
                                  "VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, FLAGTRASF = 1"));
   const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
   if (!record.Execute({iddoc, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, date,
-                       doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, now, now}))
+                       doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, stamp, now}))
     return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), record.Error());
   return tx.Commit();
 }

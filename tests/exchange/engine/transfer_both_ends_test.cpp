@@ -224,6 +224,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
+// One end deletes its own sale while the other end changes its copy; both
+// send, in either order of import. The end that deleted lists the other's
+// version, the end that changed lists the deletion it kept; one decision,
+// by either end's operator, either way, ends both books equal after the
+// next round trips.
+struct OwnDeletionCase {
+  const char* name;
+  bool clientDeletes;  // its own sale, the office changes it; else the other way round
+  bool officeImportsFirst;
+  bool deleterDecides;  // else the operator of the end that changed it
+  bool deleted;         // the deletion stands
+};
+
+class OwnDeletionCrossingAChange : public TransferBothEndsTest, public ::testing::WithParamInterface<OwnDeletionCase> {};
+
+TEST_P(OwnDeletionCrossingAChange, EndsBothBooksEqualWhicheverEndDecides) {
+  const OwnDeletionCase c = GetParam();
+  // The sale is the deleter's own; the other end holds a copy.
+  qint64 own = 0, copy = 0;
+  if (c.clientDeletes) {
+    own = SaveSaleOf(Client().Context(), 13, 2000);
+    ASSERT_TRUE(ImportAtTheOffice(Send()));
+    copy = OfficeIdOf(own);
+  } else {
+    own = SaveSaleOf(Office().Context(), 13, 2000);
+    ASSERT_TRUE(ImportAtTheClient(SendFromTheOffice(), nullptr));
+    copy = Client().Db().SelectValue("SELECT IDDOC FROM MOVIVA WHERE TRIM(NRDOC) = '13'").toLongLong();
+  }
+  ASSERT_GT(copy, 0);
+  CompanyContextFixture& deleter = c.clientDeletes ? Client() : Office();
+  CompanyContextFixture& changer = c.clientDeletes ? Office() : Client();
+  SaveSaleOf(changer.Context(), 13, 2004, copy);
+  ASSERT_TRUE(test::RemovedVatDocument(deleter.Context(), own));
+  TransferImportReport atOffice, atClient;
+  ASSERT_TRUE(Crossing(c.officeImportsFirst, &atOffice, &atClient));
+  const QString reports = atOffice.Text() + "\n" + atClient.Text();
+  // Neither end applied the other's: each lists it.
+  ASSERT_EQ(Held(deleter.Db()).size(), 1) << reports.toStdString();
+  ASSERT_EQ(Kept(changer.Db()).size(), 1) << reports.toStdString();
+  EXPECT_TRUE(Held(deleter.Db()).front().reason.startsWith("eliminato in questa sede")) << reports.toStdString();
+
+  Outcome decided = Outcome::Success();
+  if (c.deleterDecides) {
+    const HeldVersion h = Held(deleter.Db()).front();
+    decided = c.deleted ? KeepVersionHere(deleter.Context(), h.sender, h.theirs)
+                        : TakeReceivedVersion(deleter.Context(), h.sender, h.theirs);
+  } else {
+    const KeptDeletion k = Kept(changer.Db()).front();
+    decided = c.deleted ? RemoveKeptDeletion(changer.Context(), k.sender, k.theirs)
+                        : DismissKeptDeletion(changer.Context(), k.sender, k.theirs);
+  }
+  ASSERT_TRUE(decided) << decided.Message().toStdString();
+  for (int round = 0; round < 3; ++round) SendBothWays();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  for (CompanyContextFixture* end : {&Client(), &Office()}) {
+    EXPECT_TRUE(Held(end->Db()).isEmpty());
+    EXPECT_TRUE(Kept(end->Db()).isEmpty());
+    EXPECT_EQ(end->Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE TRIM(NRDOC) = '13'").toInt(), c.deleted ? 0 : 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransferBothEnds, OwnDeletionCrossingAChange,
+    ::testing::Values(OwnDeletionCase{"ClientDeletesOfficeFirstClientKeepsItsDeletion", true, true, true, true},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstClientTakesTheChange", true, true, true, false},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstOfficeRemoves", true, true, false, true},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstOfficeKeeps", true, true, false, false},
+                      OwnDeletionCase{"ClientDeletesClientFirstClientKeepsItsDeletion", true, false, true, true},
+                      OwnDeletionCase{"ClientDeletesClientFirstClientTakesTheChange", true, false, true, false},
+                      OwnDeletionCase{"ClientDeletesClientFirstOfficeRemoves", true, false, false, true},
+                      OwnDeletionCase{"ClientDeletesClientFirstOfficeKeeps", true, false, false, false},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstOfficeKeepsItsDeletion", false, true, true, true},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstOfficeTakesTheChange", false, true, true, false},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstClientRemoves", false, true, false, true},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstClientKeeps", false, true, false, false},
+                      OwnDeletionCase{"OfficeDeletesClientFirstOfficeKeepsItsDeletion", false, false, true, true},
+                      OwnDeletionCase{"OfficeDeletesClientFirstOfficeTakesTheChange", false, false, true, false},
+                      OwnDeletionCase{"OfficeDeletesClientFirstClientRemoves", false, false, false, true},
+                      OwnDeletionCase{"OfficeDeletesClientFirstClientKeeps", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The office's correction of the client's sale 1 names, in its origin,
 // another document of the client's: the client refuses the package naming
 // the row, and writes nothing.
