@@ -79,6 +79,18 @@ Outcome WasSentWith(TMAdoConnection& company, qint64 here, const QString& site, 
   return Outcome::Success();
 }
 
+Outcome AnySentTo(TMAdoConnection& company, const QString& site, bool* any) {
+  *any = false;
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, QStringLiteral("MOVINVII"), &has); !r || !has) return r;
+  bool read = false;
+  *any = company.SelectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM MOVINVII WHERE FILIALE = ?)"), {site.trimmed()},
+                             &read)
+             .toInt() != 0;
+  if (!read) return FailureWithReason(QStringLiteral("MOVINVII"), company.LastError());
+  return Outcome::Success();
+}
+
 bool SameStamp(const QString& a, const QString& b) {
   if (a.trimmed() == b.trimmed()) return true;
   const QDateTime x = DateTimeFromSql(a), y = DateTimeFromSql(b);

@@ -44,6 +44,9 @@ Outcome LastSentVersion(TMAdoConnection& company, qint64 here, const QString& si
 Outcome WasSentWith(TMAdoConnection& company, qint64 here, const QString& site, const QString& stamp, bool* sent,
                     bool* recorded);
 
+// Whether any send to site is recorded here.
+Outcome AnySentTo(TMAdoConnection& company, const QString& site, bool* any);
+
 // Two change stamps as stored are the same version (the same moment,
 // whatever text they were stored in).
 bool SameStamp(const QString& a, const QString& b);

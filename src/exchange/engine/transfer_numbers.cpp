@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <QHash>
+#include <QMap>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -147,28 +147,83 @@ Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended) {
   return Outcome::Success();
 }
 
-Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer) {
+namespace {
+
+// The highest number of this company's own transfers its sender says it
+// holds that follows this company's own record: the last number it sent
+// (the only serial it knows for its own, a company that never sent
+// knowing none), or one a receiver said before and this company took.
+// The package's numbers above the record are taken one after another; one
+// that skips a number is refused, named. *serial empty: nothing to take.
+struct HeldClaim {
+  QString serial;
+  int number = 0;
+  FailureText fault;
+};
+
+Outcome ReadHeldClaim(TMAdoConnection& company, TMAdoConnection& transfer, HeldClaim* out) {
+  *out = HeldClaim{};
   if (TableColumns(transfer, QString::fromLatin1(kReceivedPackagesTable)).isEmpty()) return Outcome::Success();
+  bool read = false;
+  const QString lastSent = company
+                               .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
+                                            {QString::fromLatin1(kLastSentTransferFlag)}, &read)
+                               .toString();
+  if (!read) return FailureWithReason(QStringLiteral("FLAGVALUE"), company.LastError());
+  QString serial;
+  int last = 0;
+  if (!ParseTransferName(lastSent, &serial, &last)) return Outcome::Success();
+  int held = 0;
+  if (Outcome r = ReadNumberReceiversHold(company, serial, &held); !r) return r;
   QList<QVariantList> rows;
   if (!transfer.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
     return FailureWithReason(QStringLiteral("IMP_DISCH"), transfer.LastError());
-  QHash<QString, int> highest;
+  QMap<int, QString> named;
   for (const QVariantList& row : rows) {
-    QString serial;
+    QString theirs;
     int number = 0;
-    if (ParseTransferName(row.value(0).toString(), &serial, &number))
-      highest[serial.toUpper()] = qMax(highest.value(serial.toUpper()), number);
+    if (ParseTransferName(row.value(0).toString(), &theirs, &number) && theirs.compare(serial, Qt::CaseInsensitive) == 0)
+      named.insert(number, row.value(0).toString().trimmed());
   }
-  for (auto it = highest.cbegin(); it != highest.cend(); ++it) {
-    int held = 0;
-    if (Outcome r = ReadNumberReceiversHold(company.Connection(), it.key(), &held); !r) return r;
-    if (it.value() <= held) continue;
-    if (Outcome r = SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kHeldTransferFlag) + it.key(),
-                                        QString(), double(it.value()));
-        !r)
-      return r;
+  out->serial = serial.toUpper();
+  out->number = qMax(last, held);
+  const int record = out->number;
+  for (auto it = named.cbegin(); it != named.cend(); ++it) {
+    if (it.key() <= out->number) continue;
+    if (it.key() == out->number + 1) {
+      out->number = it.key();
+      continue;
+    }
+    out->fault = PackageFault(QString::fromLatin1(kReceivedPackagesTable), QStringLiteral("DISCNAME"),
+                              QStringLiteral("DISCNAME=") + it.value(),
+                              QStringLiteral("il trasmittente dichiara di aver importato il trasferimento %1 di questa "
+                                             "sede, che non segue i suoi: l'ultimo inviato da questa sede è il %2 e il "
+                                             "trasmittente non dichiara i numeri fra i due")
+                                  .arg(it.key())
+                                  .arg(record, 5, 10, QLatin1Char('0')));
+    return Outcome::Success();
   }
   return Outcome::Success();
+}
+
+}  // namespace
+
+FailureText CheckNumbersReceiverHolds(TMAdoConnection& company, TMAdoConnection& transfer) {
+  HeldClaim claim;
+  if (const Outcome r = ReadHeldClaim(company, transfer, &claim); !r)
+    return ReasonWith(QStringLiteral("numeri dei trasferimenti di questa sede non leggibili"), r.Reason());
+  return claim.fault;
+}
+
+Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer) {
+  HeldClaim claim;
+  if (Outcome r = ReadHeldClaim(company.Connection(), transfer, &claim); !r) return r;
+  if (claim.serial.isEmpty() || !claim.fault.isEmpty()) return Outcome::Success();
+  int held = 0;
+  if (Outcome r = ReadNumberReceiversHold(company.Connection(), claim.serial, &held); !r) return r;
+  if (claim.number <= held) return Outcome::Success();
+  return SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kHeldTransferFlag) + claim.serial,
+                             QString(), double(claim.number));
 }
 
 Outcome ReadNumberReceiversHold(TMAdoConnection& company, const QString& serial, int* held) {

@@ -80,8 +80,13 @@ inline constexpr char kHeldTransferFlag[] = "TRASF.PRESSO.";
 Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer);
 Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended);
 
-// The receiver's side, inside the import's transaction: for each serial the
-// package's table names, the highest number kept, never lowered.
+// The receiver's side. A number is believed only where it follows this
+// company's own record of its transfers (the last one it sent, or a number
+// a receiver said before): the package's numbers of this company's serial
+// above it must follow one another. The check's fault names the first that
+// does not (empty when none); inside the import's transaction the highest
+// that follows is kept, never lowered.
+FailureText CheckNumbersReceiverHolds(TMAdoConnection& company, TMAdoConnection& transfer);
 Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer);
 // The highest number of serial's transfers a receiver said it holds (0
 // when none said it).

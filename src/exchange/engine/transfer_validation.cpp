@@ -340,6 +340,7 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   FailureText carried = CheckReceivedDeletions(company, transfer);
   if (carried.isEmpty()) carried = CheckReceivedOrigins(company, transfer, receiverSite);
   if (carried.isEmpty()) carried = CheckCarriedTable(company, transfer, QString::fromLatin1(kReceivedPackagesTable));
+  if (carried.isEmpty()) carried = CheckNumbersReceiverHolds(company, transfer);
   // What the package does, document by document, as the import will do
   // it: its payments are judged on it (the import writes by it).
   TransferPlan own;

@@ -361,6 +361,88 @@ TEST_F(TransferBothEndsTest, AnOriginNamingAnotherDocumentOfTheClientIsRefused) 
   EXPECT_EQ(Total(Client().Db(), neverSent), 2257.0);
 }
 
+// What a package says is believed only where the client can check it: a
+// package damaged on the way (a number of the client's own far ahead of
+// its sends, an origin naming a sale the client sent only to its secondary
+// site, or the origins missing as in a package of the earlier release) is
+// refused by name with every table as it was, and the client exports again
+// after each.
+TEST_F(TransferBothEndsTest, ADamagedPackageIsRefusedByNameAndTheClientGoesOnSending) {
+  const qint64 sale = SaveSaleOf(Client().Context(), 1, 1000);
+  ASSERT_TRUE(ImportAtTheOffice(Send()));
+  // A sale the client sent to its secondary site "01", not yet to the
+  // office (its next export sends it there too).
+  const qint64 elsewhere = SaveSaleOf(Client().Context(), 2, 1500);
+  const QString stamp = Client().Db().SelectValue("SELECT VARDAT FROM MOVIVA WHERE IDDOC = ?", {elsewhere}).toString();
+  ASSERT_TRUE(Client().Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 3 WHERE IDDOC = ?", {elsewhere}));
+  ASSERT_TRUE(Client().Db().Execute("INSERT INTO MOVINVII (IDDOC, FILIALE, NRTRASF, TABNAME, VARDAT) VALUES (?, '01', 1, "
+                                    "'MOVIVA', ?)",
+                                    {elsewhere, stamp}));
+  const qint64 officeSale = OfficeIdOf(sale);
+  SaveSaleOf(Office().Context(), 1, 1001, officeSale);
+  const QString package = SendFromTheOffice();
+  if (HasFailure()) return;
+  const struct {
+    const char* name;
+    QStringList damage;
+    QString said;
+  } cases[] = {
+      {"an origin of a sale sent elsewhere",
+       {QString("UPDATE IMP_IDDOC SET ORIGID = %1, VARDAT = '%2' WHERE DESTID = %3").arg(elsewhere).arg(stamp).arg(officeSale)},
+       QString("il documento %1 di questa sede non è stato inviato al trasmittente").arg(elsewhere)},
+      {"a number far ahead",
+       {"INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES ('T-SEDE00-99999.mdb', '2011-12-31 10:00:00')"},
+       "tabella IMP_DISCH, colonna DISCNAME, riga DISCNAME=T-SEDE00-99999.mdb: il trasmittente dichiara di aver "
+       "importato il trasferimento 99999 di questa sede, che non segue i suoi: l'ultimo inviato da questa sede è il 00002"},
+      {"a package of the earlier release", {"DROP TABLE IMP_IDDOC"}, "tabella IMP_IDDOC mancante"},
+  };
+  const auto everyTable = [&] {
+    QStringList state = CompanyState(Client().Db());
+    for (const char* table : {"IMP_IDDOC", "IMP_CODICI", "MOVCANC", "MOVCONFL", "MOVCANCRIC", "MOVINVII"})
+      state << table << DumpTable(Client().Db(), table);
+    return state;
+  };
+  int number = 10;
+  for (const auto& c : cases) {
+    const QStringList before = everyTable();
+    NoAnswers answers;
+    const Outcome r = ImportTransferPackage(Client().Context(), Repacked(package, c.damage),
+                                            Client().Installation().Root() + "/config/user001",
+                                            ReceivingAt(Client(), 3, "00"), answers);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !")) << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(r.Message().contains(c.said)) << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(everyTable() == before) << c.name;
+    // The client goes on sending, and the office takes it.
+    SaveSaleOf(Client().Context(), ++number, 1000 + number);
+    EXPECT_TRUE(ImportAtTheOffice(Send())) << c.name;
+  }
+  // The package as the office wrote it goes in.
+  TransferImportReport report;
+  ASSERT_TRUE(ImportAtTheClient(package, &report));
+  EXPECT_EQ(Total(Client().Db(), sale), 1221.22) << report.Text().toStdString();
+  EXPECT_EQ(Total(Client().Db(), elsewhere), 1830.0);
+}
+
+// A number a receiver said it holds leaves the client no number to draw
+// (a package taken before such numbers were checked): the export says why
+// and what to do, and nothing is sent.
+TEST_F(TransferBothEndsTest, AnExportWithNoNumberLeftSaysWhy) {
+  SaveSaleOf(Client().Context(), 1, 1000);
+  ASSERT_TRUE(ImportAtTheOffice(Send()));
+  ASSERT_TRUE(Client().Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, VALSTR, VALNUM) VALUES ('*', "
+                                    "'TRASF.PRESSO.SEDE00', '', 99999)"));
+  SaveSaleOf(Client().Context(), 2, 1000);
+  QString package;
+  const Outcome r = TransferBooks::SendYear(Client().Db(), run_, 2011, &package);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Message().toStdString(),
+            "Errore durante il trasferimento\nnessun numero di trasferimento disponibile: il ricevente ha dichiarato di "
+            "aver importato il trasferimento 99999 di questa sede (l'ultimo inviato da questa sede è il 00001) e i "
+            "trasferimenti si numerano fino a 99999. Far verificare al ricevente i trasferimenti importati da questa "
+            "sede e rivolgersi all'assistenza per riprendere la numerazione");
+}
+
 // A client's company restored from a backup no longer knows the packages
 // it sent since: once it imports a package of the office, which names the
 // client's packages the office holds, its next export takes the first
