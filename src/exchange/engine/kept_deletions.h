@@ -20,8 +20,6 @@ struct AppliedDeletion;
 // never sends it again: the list keeps it until the operator resolves it.
 // Every import tries each again; the operator removes one once its
 // obstacle is gone, or dismisses it and keeps the document.
-inline constexpr char kKeptDeletionsTable[] = "MOVCANCRIC";
-
 struct KeptDeletion : ListedDocument {
   QString stamp;       // VARRIC: the sender's change stamp of its deletion
 };

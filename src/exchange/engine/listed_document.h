@@ -7,11 +7,16 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "ledger/engine/described_rows.h"
 
 namespace crv {
 
 class CompanyContext;
 class Prepared;
+
+// The two lists (data/schema/upkeep_tables.h).
+inline constexpr char kHeldVersionsTable[] = "MOVCONFL";
+inline constexpr char kKeptDeletionsTable[] = "MOVCANCRIC";
 
 inline constexpr char kListedDocumentColumns[] =
     "FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, MOTIVO, DISCNAME";
@@ -30,6 +35,18 @@ struct ListedDocument {
 
 // The listed document of a row whose first columns are kListedDocumentColumns.
 void ReadListedDocument(const Prepared& row, ListedDocument* out);
+
+// The row of list (one of the tables above) for doc, listed or brought up
+// to date: its key and columns, then the list's own (columns, values;
+// keptWhenNull: those a null leaves as they were). Inside the caller's
+// transaction.
+Outcome WriteListedDocument(CompanyContext& company, const char* list, const ListedDocument& doc,
+                            const QStringList& columns, const QVariantList& values,
+                            const QStringList& keptWhenNull = {});
+
+// The sender's document off list: settled (nothing on a company the upkeep
+// has not given the table yet). Inside the caller's transaction.
+Outcome ForgetListedDocument(CompanyContext& company, const char* list, const QString& sender, qint64 theirs);
 
 // The sender's document maps to the one here as seen in the sender's
 // version stamp (none: unknown) brought by package number order (0:

@@ -4,9 +4,8 @@
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
-#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 

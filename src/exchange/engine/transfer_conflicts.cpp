@@ -9,10 +9,9 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/self_invoice_in_step.h"
-#include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/received_rows.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/document_edit.h"
 
 namespace crv {
@@ -76,33 +75,16 @@ Outcome ReadListedVersion(CompanyContext& company, const QString& sender, qint64
 }  // namespace
 
 Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
-  const QString now = SqlDateTime(company.Now());
-  const QString& op = company.OperatorCode();
-  Prepared hold(company.Connection(),
-                QStringLiteral("INSERT INTO MOVCONFL (%1, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, "
-                               "STATOP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '') "
-                               "ON CONFLICT (FILIALE, ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, TABNAME = "
-                               "excluded.TABNAME, TIPOREG = excluded.TIPOREG, DATREG = excluded.DATREG, NRDOC = "
-                               "excluded.NRDOC, NRPROT = excluded.NRPROT, DES = excluded.DES, TOTFATT = "
-                               "excluded.TOTFATT, MOTIVO = excluded.MOTIVO, OKCOPPIA = excluded.OKCOPPIA, DISCNAME = "
-                               "excluded.DISCNAME, VARRIC = excluded.VARRIC, NRTRASF = excluded.NRTRASF, RIGHE = "
-                               "excluded.RIGHE, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT")
-                    .arg(kColumns));
-  const QVariant date = h.DATREG.isValid() ? QVariant(SqlDate(h.DATREG)) : QVariant();
-  if (!hold.Execute({h.sender, h.theirs, h.here, h.table, h.TIPOREG, date, h.NRDOC.left(8), h.NRPROT, h.DES.left(75),
-                     h.reason.left(120), h.package.left(60), h.TOTFATT, h.pair ? -1 : 0,
-                     h.vardat.isEmpty() ? QVariant() : QVariant(h.vardat), h.order > 0 ? QVariant(h.order) : QVariant(),
-                     h.rows, op, now, op, now, now}))
-    return FailureWithReason(kTable, hold.Error());
-  return Outcome::Success();
+  return WriteListedDocument(
+      company, kHeldVersionsTable, h,
+      {QStringLiteral("TOTFATT"), QStringLiteral("OKCOPPIA"), QStringLiteral("VARRIC"), QStringLiteral("NRTRASF"),
+       QStringLiteral("RIGHE")},
+      {h.TOTFATT, h.pair ? -1 : 0, h.vardat.isEmpty() ? QVariant() : QVariant(h.vardat),
+       h.order > 0 ? QVariant(h.order) : QVariant(), h.rows});
 }
 
 Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64 theirs) {
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company.Connection(), kTable, &has); !r || !has) return r;
-  Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?"));
-  if (!drop.Execute({sender, theirs})) return FailureWithReason(kTable, drop.Error());
-  return Outcome::Success();
+  return ForgetListedDocument(company, kHeldVersionsTable, sender, theirs);
 }
 
 Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
@@ -177,7 +159,7 @@ Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStri
     if (Outcome r = MapToSeenVersion(company, h, h.vardat, h.order); !r) return r;
     if (Outcome r = ForgetHeldVersion(company, h.sender, h.theirs); !r) return r;
     // The sender's version stands: a deletion of it kept here is older.
-    if (Outcome r = ForgetKeptDeletion(company, h.sender, h.theirs); !r) return r;
+    if (Outcome r = ForgetListedDocument(company, kKeptDeletionsTable, h.sender, h.theirs); !r) return r;
     if (told) *told << HeldVersionName(h) + QStringLiteral(": applicata la versione ricevuta");
   }
   return tx.Commit();

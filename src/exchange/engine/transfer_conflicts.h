@@ -23,8 +23,6 @@ namespace crv {
 class CompanyContext;
 class TMAdoConnection;
 
-inline constexpr char kHeldVersionsTable[] = "MOVCONFL";
-
 struct HeldVersion : ListedDocument {
   double TOTFATT = 0;
   bool pair = false;    // OKCOPPIA: waits for the other side of its pair

@@ -22,9 +22,9 @@
 #include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_package.h"
-#include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/transfer_writer.h"
 #include "exchange/engine/working_files.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {

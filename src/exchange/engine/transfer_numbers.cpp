@@ -10,7 +10,7 @@
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
@@ -69,7 +70,6 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
 // sent since, and learns from its receiver's next package which of them
 // the receiver holds, so that its next export takes the first number the
 // receiver can take. A receiver of an earlier release ignores the table.
-inline constexpr char kReceivedPackagesTable[] = "IMP_DISCH";
 // FLAGVALUE rows (year "*"), one per installation serial: the highest
 // number of its transfers a receiver said it imported.
 inline constexpr char kHeldTransferFlag[] = "TRASF.PRESSO.";

@@ -5,9 +5,8 @@
 #include "data/prepared_statements.h"
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/sent_versions.h"
-#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 

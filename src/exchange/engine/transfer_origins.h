@@ -14,12 +14,11 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
 class TMAdoConnection;
-
-inline constexpr char kOriginsTable[] = "IMP_IDDOC";
 
 // The sender's side.
 

@@ -49,27 +49,4 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
                                  QMap<qint64, QString>* refused = nullptr, const QString& receiverSite = {},
                                  TransferPlan* plan = nullptr);
 
-// The columns of a table, in order (empty when it is missing).
-QStringList TableColumns(TMAdoConnection& db, const QString& table);
-// Whether the database attached as schema ("main" the connection's own)
-// has the table.
-bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
-// Whether the company has a table the upkeep adds as it opens (a company
-// it has not reached yet lacks it); a read that failed is a failure (a
-// busy company is busy, not "no table").
-Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has);
-
-// A transfer database being written (the company attached as "co") whose
-// template lacks the table gets it as the company holds it, the program's
-// own columns (upkeep_columns.h) left out.
-Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table);
-// The refusal of a transfer table unlike the company's.
-Outcome TransferTableUnlikeCompany(const QString& table);
-
-// A table a package may carry beside the mirrors (its deletions, where its
-// documents came from): none is no fault; one carried has no column this
-// company's table lacks and holds up whole as CheckTableAgainstCompany
-// measures it. The first fault, empty when there is none.
-FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table);
-
 }  // namespace crv

@@ -6,6 +6,7 @@
 #include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/described_rows.h"
 
 namespace crv {
 
@@ -75,23 +76,19 @@ Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOn
   if (!doc.sent || (journalOnly && doc.vat) || (!doc.vat && !doc.journalOnly)) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  const QString now = SqlDateTime(company.Now());
+  DescribedRow row;
+  row.table = QStringLiteral("MOVCANC");
+  row.key = QStringList{QStringLiteral("IDDOC")};
+  row.keyValues = {iddoc};
+  row.doc = {doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, doc.NRDOC, doc.DES, doc.DATREG,
+             doc.NRPROT};
+  row.FLAGTRASF = 1;
   // The deletion is a version of its own: after the document's last, also
   // within the same second, so that a receiver never takes one for the
   // other.
-  const QString stamp = SqlDateTime(NextChangeStamp(DateTimeFromSql(doc.VARDAT), company.Now()));
-  const QString& op = company.OperatorCode();
-  Prepared record(company.Connection(),
-                  QStringLiteral("INSERT INTO MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, NEWOP, "
-                                 "NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, 1, 0, '') ON CONFLICT (IDDOC) DO UPDATE SET TABNAME = "
-                                 "excluded.TABNAME, TIPOREG = excluded.TIPOREG, DATREG = excluded.DATREG, NRDOC = "
-                                 "excluded.NRDOC, NRPROT = excluded.NRPROT, DES = excluded.DES, VAROP = excluded.VAROP, "
-                                 "VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, FLAGTRASF = 1"));
-  const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
-  if (!record.Execute({iddoc, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, date,
-                       doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, stamp, now}))
-    return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), record.Error());
+  row.stamp = NextChangeStamp(DateTimeFromSql(doc.VARDAT), company.Now());
+  if (Outcome r = WriteDescribedRow(company, row); !r)
+    return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), r);
   return tx.Commit();
 }
 
