@@ -86,24 +86,6 @@ QString KeptDeletionsNote(int count) {
       .arg(count);
 }
 
-Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
-  out->clear();
-  // A company the upkeep has not reached yet has kept none.
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT %1, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID")
-                             .arg(QLatin1String(kListedDocumentColumns)));
-  if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
-  for (; rows.Row(); rows.Next()) {
-    KeptDeletion k;
-    ReadListedDocument(rows, &k);
-    k.stamp = rows.Value(11).isNull() ? QString() : rows.Text(11);
-    out->append(k);
-  }
-  if (!rows.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
-  return Outcome::Success();
-}
-
 Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

@@ -18,22 +18,7 @@ namespace crv {
 
 namespace {
 
-const QString kTable = QString::fromLatin1(kHeldVersionsTable);
 
-// The listed document's columns, then the version's own.
-const QString kColumns =
-    QLatin1String(kListedDocumentColumns) + QStringLiteral(", TOTFATT, OKCOPPIA, VARRIC, NRTRASF, RIGHE");
-
-HeldVersion HeldOf(const Prepared& r) {
-  HeldVersion h;
-  ReadListedDocument(r, &h);
-  h.TOTFATT = r.Double(11);
-  h.pair = r.Int(12) != 0;
-  h.vardat = r.Text(13);
-  h.order = r.Int(14);
-  h.rows = r.Text(15);
-  return h;
-}
 
 // The other side here of a linked purchase and self-invoice; 0 when none.
 Outcome OtherSide(CompanyContext& company, qint64 here, bool* purchase, qint64* other) {
@@ -50,16 +35,17 @@ Outcome OtherSide(CompanyContext& company, qint64 here, bool* purchase, qint64* 
   return Outcome::Success();
 }
 
-// A held version of the document here, kept for its pair's sake.
+// A held version of the document here, kept for its pair's sake (the list
+// is short: a few documents wait at a time).
 Outcome PairHeldFor(TMAdoConnection& db, const QString& sender, qint64 here, HeldVersion* out, bool* found) {
   *found = false;
-  Prepared read(db, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND IDDOC = ? AND OKCOPPIA <> 0")
-                        .arg(kColumns));
-  if (!read.Query({sender, here})) return FailureWithReason(kTable, read.Error());
-  if (read.Row()) {
-    *out = HeldOf(read);
-    *found = true;
-  }
+  QList<HeldVersion> held;
+  if (Outcome r = ReadHeldVersions(db, &held); !r) return r;
+  for (const HeldVersion& h : held)
+    if (h.sender == sender && h.here == here && h.pair) {
+      *out = h;
+      *found = true;
+    }
   return Outcome::Success();
 }
 
@@ -85,32 +71,6 @@ Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
 
 Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64 theirs) {
   return ForgetListedDocument(company, kHeldVersionsTable, sender, theirs);
-}
-
-Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
-  out->clear();
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT %1 FROM MOVCONFL ORDER BY FILIALE, DATREG, ORIGID").arg(kColumns));
-  if (!rows.Query({})) return FailureWithReason(kTable, rows.Error());
-  for (; rows.Row(); rows.Next()) out->append(HeldOf(rows));
-  if (!rows.Error().isEmpty()) return FailureWithReason(kTable, rows.Error());
-  return Outcome::Success();
-}
-
-Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 theirs, HeldVersion* out,
-                        bool* found) {
-  *found = false;
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared row(company, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?").arg(kColumns));
-  if (!row.Query({sender, theirs})) return FailureWithReason(kTable, row.Error());
-  if (row.Row()) {
-    *out = HeldOf(row);
-    *found = true;
-  }
-  if (!row.Error().isEmpty()) return FailureWithReason(kTable, row.Error());
-  return Outcome::Success();
 }
 
 Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStringList* told) {
@@ -220,12 +180,6 @@ QString HeldVersionsNote(int count) {
   return QStringLiteral("Documenti variati in entrambe le sedi: %1 versioni ricevute in attesa di scelta (menu "
                         "Trasferimento, \"Documenti variati in entrambe le sedi\")")
       .arg(count);
-}
-
-int HeldVersionsCount(TMAdoConnection& company) {
-  bool has = false;
-  if (!CompanyHasTable(company, kTable, &has) || !has) return 0;
-  return company.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCONFL")).toInt();
 }
 
 namespace {

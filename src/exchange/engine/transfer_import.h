@@ -20,6 +20,7 @@
 namespace crv {
 
 class CompanyContext;
+struct ImportRun;
 
 // Where nothing in the company stands for a master row of the transfer the
 // operator decides: a code to use (chosen, or inserted through the
@@ -61,7 +62,7 @@ struct TransferImportReport {
 //              resolver where nothing matches (no transaction open);
 //   Write()    writes the maps, the masters to add, the removals of the
 //              documents the sender deleted (transfer_deletions.h), the
-//              documents and their rows, the IMP_DISCH stamp, all in one
+//              documents and their rows, the record of the package (received_packages.h), all in one
 //              transaction:
 //              any failure rolls the whole import back, naming table, key
 //              and reason. A second run of the same package writes only
@@ -92,11 +93,7 @@ class TransferImport {
   bool StageRow(const QString& table, const QString& code, const QString& list, TransferRow* row);
 
  private:
-  Outcome PlainRegister(const QString& table);
-  Outcome WriteDocuments(const RunProgress& progress);
-
-  struct Impl;
-  std::unique_ptr<Impl> d;
+  std::unique_ptr<ImportRun> d;
   CompanyContext& company_;
   TMAdoConnection transfer_;
   QString database_, discName_, sender_, receiverSite_;
@@ -116,8 +113,5 @@ inline const QString kImportNeedsTheCompanyAlone =
 Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
                               const ReceiverState& receiver, TransferResolver& resolver,
                               TransferImportReport* report = nullptr, const RunProgress& progress = {});
-
-// When IMP_DISCH last recorded the file (invalid when never).
-QDateTime LastImportOf(TMAdoConnection& company, const QString& discName);
 
 }  // namespace crv

@@ -11,6 +11,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_tables.h"
+#include "exchange/engine/received_packages.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
@@ -103,20 +104,18 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
   int number = 0;
   const QDateTime made = DateTimeFromSql(exported);
   if (!made.isValid() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
-  QList<QVariantList> rows;
-  if (!company.Select(QStringLiteral("SELECT DISCNAME, VARDAT, DATAORA FROM IMP_DISCH"), {}, &rows))
-    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
+  QList<ReceivedPackage> received;
+  if (Outcome r = ReadReceivedPackages(company, &received); !r) return r;
   int highest = 0;
-  const QVariantList* reused = nullptr;
-  for (const QVariantList& row : rows) {
+  const ReceivedPackage* reused = nullptr;
+  for (const ReceivedPackage& row : received) {
     QString theirs;
     int taken = 0;
-    if (!ParseTransferName(row.value(0).toString(), &theirs, &taken) || theirs.compare(serial, Qt::CaseInsensitive) != 0)
-      continue;
+    if (!ParseTransferName(row.name, &theirs, &taken) || theirs.compare(serial, Qt::CaseInsensitive) != 0) continue;
     highest = qMax(highest, taken);
     // A package an earlier release imported kept no export moment: it
     // cannot be told.
-    const QDateTime stored = DateTimeFromSql(row.value(2));
+    const QDateTime stored = DateTimeFromSql(row.exported);
     if (taken == number && stored.isValid() && stored != made) reused = &row;
   }
   if (!reused) return Outcome::Success();
@@ -129,22 +128,9 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
                                          "numero superiore a %8, il più alto già importato")
                               .arg(discName.trimmed())
                               .arg(number)
-                              .arg(serial, Moment(reused->value(1)), reused->value(0).toString().trimmed(),
-                                   Moment(reused->value(2)), Moment(exported))
+                              .arg(serial, Moment(reused->imported), reused->name, Moment(reused->exported),
+                                   Moment(exported))
                               .arg(highest, 5, 10, QLatin1Char('0')));
-}
-
-Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer) {
-  return MakeTransferTableAsCompany(transfer, QString::fromLatin1(kReceivedPackagesTable));
-}
-
-Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended) {
-  *appended = 0;
-  Prepared copy(transfer, QStringLiteral("INSERT OR IGNORE INTO main.IMP_DISCH (DISCNAME, VARDAT) SELECT DISCNAME, "
-                                         "VARDAT FROM co.IMP_DISCH ORDER BY DISCNAME"));
-  if (!copy.Execute({})) return FailureWithReason(QStringLiteral("Tabella IMP_DISCH"), copy.Error());
-  *appended = int(copy.Changes());
-  return Outcome::Success();
 }
 
 namespace {
@@ -175,15 +161,14 @@ Outcome ReadHeldClaim(TMAdoConnection& company, TMAdoConnection& transfer, HeldC
   if (!ParseTransferName(lastSent, &serial, &last)) return Outcome::Success();
   int held = 0;
   if (Outcome r = ReadNumberReceiversHold(company, serial, &held); !r) return r;
-  QList<QVariantList> rows;
-  if (!transfer.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
-    return FailureWithReason(QStringLiteral("IMP_DISCH"), transfer.LastError());
+  QList<ReceivedPackage> carried;
+  if (Outcome r = ReadReceivedPackages(transfer, &carried); !r) return r;
   QMap<int, QString> named;
-  for (const QVariantList& row : rows) {
+  for (const ReceivedPackage& row : carried) {
     QString theirs;
     int number = 0;
-    if (ParseTransferName(row.value(0).toString(), &theirs, &number) && theirs.compare(serial, Qt::CaseInsensitive) == 0)
-      named.insert(number, row.value(0).toString().trimmed());
+    if (ParseTransferName(row.name, &theirs, &number) && theirs.compare(serial, Qt::CaseInsensitive) == 0)
+      named.insert(number, row.name);
   }
   out->serial = serial.toUpper();
   out->number = qMax(last, held);

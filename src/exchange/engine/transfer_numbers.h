@@ -64,21 +64,14 @@ FailureText CheckTransferMoment(TMAdoConnection& transfer);
 // documents again.
 Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported);
 
-// Every package names the packages its sender imported (the transfer's
-// table IMP_DISCH, made from the company's, the program's own columns left
-// out): a sender restored from a backup no longer knows the numbers it
+// Every package names the packages its sender imported
+// (received_packages.h): a sender restored from a backup no longer knows the numbers it
 // sent since, and learns from its receiver's next package which of them
 // the receiver holds, so that its next export takes the first number the
 // receiver can take. A receiver of an earlier release ignores the table.
 // FLAGVALUE rows (year "*"), one per installation serial: the highest
 // number of its transfers a receiver said it imported.
 inline constexpr char kHeldTransferFlag[] = "TRASF.PRESSO.";
-
-// The sender's side: the table made (a template of an earlier release
-// lacks it), and the company's rows (attached as "co") copied; appended:
-// how many.
-Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer);
-Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended);
 
 // The receiver's side. A number is believed only where it follows this
 // company's own record of its transfers (the last one it sent, or a number

@@ -12,7 +12,7 @@
 #include "data/prepared_statements.h"
 #include "data/short_reads.h"
 #include "entry/engine/payment_agreement.h"
-#include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/listed_document.h"
 #include "exchange/engine/document_map.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_origins.h"

@@ -18,7 +18,7 @@ inline constexpr char kDeletionsTable[] = "MOVCANC";
 // Where the package's documents came from, when they came to the sender
 // from another site (the company's IMP_IDDOC shape: transfer_origins.h).
 inline constexpr char kOriginsTable[] = "IMP_IDDOC";
-// The packages the sender imported (the company's IMP_DISCH shape:
+// The packages the sender imported (the company's table of that name:
 // received_packages.h).
 inline constexpr char kReceivedPackagesTable[] = "IMP_DISCH";
 

@@ -20,6 +20,7 @@
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/engine/transfer_tables.h"
+#include "exchange/engine/received_packages.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "platform/closed_files.h"
 
