@@ -21,7 +21,7 @@
 #include "entry/engine/document_agreement.h"
 #include "exchange/engine/document_map.h"
 #include "exchange/engine/received_open_items.h"
-#include "exchange/engine/transfer_import.h"
+#include "exchange/engine/import_report.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_row.h"

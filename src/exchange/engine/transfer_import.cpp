@@ -26,14 +26,6 @@
 
 namespace crv {
 
-QString TransferImportReport::Text() const {
-  QStringList lines{QStringLiteral("Importazione terminata.")};
-  for (auto it = written.begin(); it != written.end(); ++it)
-    lines << QStringLiteral("%1: %2 righe").arg(it.key()).arg(it.value());
-  if (written.isEmpty() && removed == 0) lines << QStringLiteral("Nessuna riga nuova da importare.");
-  return (lines + notes).join(QLatin1Char('\n'));
-}
-
 TransferImport::TransferImport(CompanyContext& company, QString database, QString discName, QString receiverSite)
     : company_(company),
       database_(std::move(database)),
