@@ -1,20 +1,17 @@
 #pragma once
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "common/outcome.h"
-#include "common/run_progress.h"
 #include "exchange/engine/transfer_tables.h"
-#include "ledger/engine/sent_deletions.h"
 
 namespace crv {
 
 class CompanyContext;
 class TMAdoConnection;
 
-// The deletions a transfer carries: the documents the sender deleted after
+// The deletions a transfer carries (the receiver applies them:
+// received_deletions.h): the documents the sender deleted after
 // they went out (recorded by the removal of documents, sent_deletions.h),
 // in a table of the transfer database with the company's MOVCANC shape.
 // They are sent and marked as the documents are: every export carries the

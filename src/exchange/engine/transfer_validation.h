@@ -19,7 +19,8 @@ class TransferPlan;
 // numbers and dates where the company keeps them, amounts it can sum,
 // texts of text type within their columns' widths; the deletions and
 // origins it may carry likewise, CheckReceivedDeletions,
-// CheckReceivedOrigins), bear the moment it was made (INFO.DATAORA), keep
+// CheckReceivedOrigins), name of this company's own transfers only numbers
+// that follow its record (CheckNumbersReceiverHolds), bear the moment it was made (INFO.DATAORA), keep
 // its documents dated inside the period its INFO row declares, keep what
 // the sender promises (every row with its header, every VAT document with
 // its journal entry, every code and account a row names present in the
