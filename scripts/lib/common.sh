@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils xdotool openbox x11-apps
   xdg-utils sqlite3
-  qt6-translations-l10n fonts-liberation fonts-dejavu-core fonts-dejavu-extra cups-client
+  qt6-translations-l10n fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 cups-client
 )
 
 install_missing_packages() {

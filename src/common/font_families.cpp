@@ -24,8 +24,17 @@ const std::vector<FontFamilyMapping>& FontFamilyTable() {
   return table;
 }
 
+QString FamilyWithoutFoundry(const QString& family) {
+  QString name = family.trimmed();
+  if (name.endsWith(QLatin1Char(']'))) {
+    const qsizetype open = name.lastIndexOf(QLatin1Char('['));
+    if (open > 0) name = name.left(open).trimmed();
+  }
+  return name;
+}
+
 QString InstalledFontFamily(const QString& named) {
-  const QString name = named.trimmed();
+  const QString name = FamilyWithoutFoundry(named);
   if (name.isEmpty()) return QStringLiteral("Liberation Sans");
   for (const FontFamilyMapping& m : FontFamilyTable())
     if (m.named.compare(name, Qt::CaseInsensitive) == 0) return m.installed;

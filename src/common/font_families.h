@@ -17,8 +17,13 @@ struct FontFamilyMapping {
 // The whole table, for the start-up that installs it.
 const std::vector<FontFamilyMapping>& FontFamilyTable();
 
-// The family drawn for a named one: the table's, or the name itself when the
-// table has none (letter case is not significant).
+// A family without the foundry Qt adds to its name where two foundries
+// install it ("Nimbus Sans Narrow [urw]" is "Nimbus Sans Narrow"): the name
+// every machine knows the family by, whichever foundry's face it has.
+QString FamilyWithoutFoundry(const QString& family);
+
+// The family drawn for a named one: the table's, or the name itself (without
+// a foundry) when the table has none (letter case is not significant).
 QString InstalledFontFamily(const QString& named);
 
 // The application's default font: the one the windows were laid out with.

@@ -7,6 +7,7 @@
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
 #include "data/operator_sessions.h"
+#include "data/session_liveness.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
 #include "platform/station_id.h"
@@ -35,13 +36,31 @@ class CompanyGuard {
   bool held_ = false;
 };
 
-Notice GoneLockNotice(const QString& companyCode, const QString& holder, const QString& station) {
-  return GoneHolderNotice(QStringLiteral("Uso esclusivo dell'azienda ") + companyCode, holder, station);
+Notice GoneLockNotice(const QString& companyCode, const SessionName& holder) {
+  return GoneHolderNotice(QStringLiteral("Uso esclusivo dell'azienda ") + companyCode, holder.operatorCode,
+                          holder.StationText());
 }
 
-// The operators whose USER file names the company, but for operatorCode:
-// false when one of them is connected; the files of those who are not are
-// removed on the way (told in *released).
+bool ReadLockHolder(const QString& path, SessionName* holder) {
+  return ReadSessionName(path, QStringLiteral("CODUSER"), holder);
+}
+
+// The lock this operator took in this session; one an older program wrote,
+// without its session, is his at his station.
+bool IsOwnLock(const SessionName& holder, const QString& operatorCode) {
+  if (holder.operatorCode != operatorCode) return false;
+  return holder.session.isEmpty() ? holder.station == GetStationId() : IsThisSession(holder.session);
+}
+
+// A lock, or a connection, stands while the session it names lives; one an
+// older program wrote stands while its operator is connected.
+bool HolderLives(const SessionName& holder) {
+  return holder.session.isEmpty() ? IsOperatorConnected(holder.operatorCode) : !SessionGone(holder);
+}
+
+// The operators whose USER file names the company, but for this session's
+// own: false when one of them lives; the files of those gone are removed
+// on the way (told in *released).
 bool NoOtherUserOnCompany(const QString& operatorCode, const QString& companyCode, Notices* released) {
   const QString own = UserLockFile(operatorCode);
   QDir folder(ProgramFolder);
@@ -49,15 +68,18 @@ bool NoOtherUserOnCompany(const QString& operatorCode, const QString& companyCod
       folder.entryList({QStringLiteral("USER*.LOK")}, QDir::Files | QDir::Hidden, QDir::Name);
   for (const QString& name : names) {
     const QString path = folder.filePath(name);
-    if (path == own) continue;
     if (!UserLockHasCompany(path, companyCode)) continue;
-    const QString user = name.mid(4, name.size() - 8);
-    const QString station = LastStationOf(user);
+    SessionName user;
+    if (!ReadSessionName(path, QString(), &user)) return false;
+    user.operatorCode = name.mid(4, name.size() - 8);
+    if (user.session.isEmpty() ? path == own : IsThisSession(user.session)) continue;
+    if (HolderLives(user)) return false;
     bool removed = false;
     // Held while his file goes: a log-in of his cannot write it meanwhile.
-    if (!WhileOperatorAway(user, [&] { removed = QFile::remove(path); }) || !removed) return false;
+    if (!WhileOperatorAway(user.operatorCode, [&] { removed = QFile::remove(path); }) || !removed) return false;
     if (released)
-      *released << GoneHolderNotice(QStringLiteral("Collegamento all'azienda ") + companyCode, user, station);
+      *released << GoneHolderNotice(QStringLiteral("Collegamento all'azienda ") + companyCode, user.operatorCode,
+                                    user.StationText());
   }
   return true;
 }
@@ -73,24 +95,20 @@ QString CompanyGuardLockName(const QString& companyCode) { return QStringLiteral
 Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode, Notices* released) {
   const QString path = CompanyLockFile(companyCode);
   if (!QFile::exists(path)) return Outcome::Success();
-  QStringList v;
-  if (!ReadConnectKeys(path, {"IDSTATION", "CODUSER"}, v)) return Outcome::Failure(QString());
-  const QString station = v[0], holder = v[1];
-  if (holder == operatorCode && station == GetStationId()) return Outcome::Success();
+  SessionName holder;
+  if (!ReadLockHolder(path, &holder)) return Outcome::Failure(QString());
+  if (IsOwnLock(holder, operatorCode)) return Outcome::Success();
   const Outcome held = Outcome::Failure(QStringLiteral("Azienda ") + companyCode +
-                                        QStringLiteral(" in uso esclusivo dall'operatore ") + holder);
-  // This operator's own lock at another station, met by his log-in here,
-  // was left by a log-in of his that is gone: he has one at a time.
-  const bool ownLeft = holder == operatorCode && HoldsUserSession(operatorCode);
-  if (!ownLeft && IsOperatorConnected(holder)) return held;
+                                        QStringLiteral(" in uso esclusivo dall'operatore ") + holder.operatorCode);
+  if (HolderLives(holder)) return held;
   // Removed under the guard, as the lock it read: a station that took the
   // company meanwhile keeps it.
   CompanyGuard guard(companyCode);
   if (!guard.held()) return held;
-  QStringList now;
-  if (!ReadConnectKeys(path, {"IDSTATION", "CODUSER"}, now)) return QFile::exists(path) ? held : Outcome::Success();
-  if (now != v || (!ownLeft && IsOperatorConnected(holder)) || !QFile::remove(path)) return held;
-  if (released) *released << GoneLockNotice(companyCode, holder, station);
+  SessionName now;
+  if (!ReadLockHolder(path, &now)) return QFile::exists(path) ? held : Outcome::Success();
+  if (now != holder || HolderLives(holder) || !QFile::remove(path)) return held;
+  if (released) *released << GoneLockNotice(companyCode, holder);
   return Outcome::Success();
 }
 
@@ -102,19 +120,21 @@ bool LockCompany(const QString& operatorCode, const QString& companyCode, Notice
   const QString path = CompanyLockFile(companyCode);
   Notices taken;
   if (QFile::exists(path)) {
-    QStringList v;
-    if (!ReadConnectKeys(path, {"CODUSER", "IDSTATION"}, v)) return false;
-    // The same operator takes his own lock over from another station.
-    if (v[0] != operatorCode) {
-      if (IsOperatorConnected(v[0])) return false;
-      taken << GoneLockNotice(companyCode, v[0], v[1]);
+    SessionName holder;
+    if (!ReadLockHolder(path, &holder)) return false;
+    // An older program's lock of his own is his to take over; any other,
+    // his own of another session included, only once that session is gone.
+    const bool olderOwn = holder.session.isEmpty() && holder.operatorCode == operatorCode;
+    if (!olderOwn && !IsOwnLock(holder, operatorCode)) {
+      if (HolderLives(holder)) return false;
+      taken << GoneLockNotice(companyCode, holder);
     }
   }
   if (!NoOtherUserOnCompany(operatorCode, companyCode, released)) return false;
-  if (!WriteConnectSection(path, {{"IDSTATION", GetStationId()},
-                                  {"CODUSER", operatorCode},
-                                  {"DATAORA", LockTimestamp()}}))
-    return false;
+  QList<QPair<QString, QString>> keys{
+      {"IDSTATION", GetStationId()}, {"CODUSER", operatorCode}, {"DATAORA", LockTimestamp()}};
+  keys << ThisSessionKeys();
+  if (!WriteConnectSection(path, keys)) return false;
   if (released) *released << taken;
   return true;
 }
@@ -124,10 +144,9 @@ bool UnlockCompany(const QString& operatorCode, const QString& companyCode) {
   if (!guard.held()) return false;
   const QString path = CompanyLockFile(companyCode);
   if (!QFile::exists(path)) return true;
-  QStringList v;
-  if (!ReadConnectKeys(path, {"CODUSER", "IDSTATION"}, v)) return false;
-  if (v[0] != operatorCode || v[1] != GetStationId()) return false;
-  return QFile::remove(path);
+  SessionName holder;
+  if (!ReadLockHolder(path, &holder)) return false;
+  return IsOwnLock(holder, operatorCode) && QFile::remove(path);
 }
 
 bool RemoveCompanyLockOf(const QString& operatorCode, const QString& companyCode) {

@@ -7,23 +7,26 @@
 namespace crv {
 
 // AZ<company>.LOK in the program folder: the company taken for exclusive
-// work, by which operator at which station.
+// work, by which operator at which station, in which of his sessions
+// (data/session_liveness.h).
 QString CompanyLockFile(const QString& companyCode);
 
-// Success when this operator at this station may open the company;
-// otherwise a failure naming the holder ("Azienda <company> in uso esclusivo
-// dall'operatore <holder>"), or without a text when the lock file cannot be
-// read. The caller shows it. A lock whose log-in is gone (its operator no
-// longer connected, or this operator's own left at another station by a
-// log-in before this one) is removed, and *released tells whose it was.
+// Success when the lock is this operator's, taken in this session;
+// otherwise a failure naming the holder ("Azienda <company> in uso
+// esclusivo dall'operatore <holder>"), or without a text when the lock file
+// cannot be read. The caller shows it. A lock whose session is gone is
+// removed, and *released tells whose it was; one of another session of
+// this same operator (a run a sibling program started for him) stands
+// like any other while it lives.
 Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode, Notices* released = nullptr);
 // Takes the company for exclusive work; false (silently) when another
-// operator holds it or is logged in to it. What an operator no longer
-// connected left - the company's lock, his USER file naming the company -
-// does not stand in the way: it is taken over or removed, and *released
-// tells whose it was (also when another operator still refuses the lock).
+// session holds it or another session is logged in to it, this operator's
+// own included. What a session that is gone left - the company's lock, a
+// USER file naming the company - does not stand in the way: it is taken
+// over or removed, and *released tells whose it was (also when another
+// operator still refuses the lock).
 bool LockCompany(const QString& operatorCode, const QString& companyCode, Notices* released = nullptr);
-// Gives the company back; only the holder at its own station can.
+// Gives the company back; only the session that took it can.
 bool UnlockCompany(const QString& operatorCode, const QString& companyCode);
 
 // Removes the company's lock when it names operatorCode, at whatever

@@ -9,25 +9,34 @@
 namespace crv {
 
 // An operator has one log-in at a time among the stations sharing the
-// program folder: his ACTIVEUSER file, held open by the log-in's process
-// for as long as it runs (user_lock.h), the operating system letting it go
-// when the process ends however it ends. What a log-in leaves behind it -
-// the company taken alone (AZ file), its connection to a company (USER
-// file), the rows it marks while changing them (STATMODE, STATOP) - stands
-// while that log-in runs. One left by a log-in that is gone (the station
-// killed, switched off, its program ended by force) is released by the
-// next station that meets it, and its operator is told whose it was.
+// program folder (user_lock.h), besides the runs sibling programs start
+// for him; each is a session of its own (session_liveness.h). What a
+// session leaves behind it - the company taken alone (AZ file), its
+// connection to a company (USER file) - names that session and stands
+// while it lives; the rows an operator marks while changing them
+// (STATMODE, STATOP) name him, are his in any session of his, and stand
+// while one of his sessions lives. One left by a session that is gone (its
+// station killed, switched off, its program ended by force) is released by
+// the next station that meets it, and its operator is told whose it was.
+// Whether a session lives is read, never taken: a look takes nothing a
+// log-in needs, and nothing done to the folder's files makes a live
+// session look gone.
 
-// True while some process, this one included, holds the operator's log-in,
-// or a run started for him by a sibling program lives (user_lock.h).
+// True while a session of the operator lives, this process's included: his
+// log-in, or a run a sibling program started for him.
 bool IsOperatorConnected(const QString& operatorCode);
+
+// True while the log-in his USER file names lives, unless it is this
+// process's: a log-in of his elsewhere, whatever became of its held files.
+bool RecordedLogInLives(const QString& operatorCode);
 
 // Runs release holding the operator's log-in file, so that he cannot log
 // in meanwhile. False, and nothing run, while he is connected.
 bool WhileOperatorAway(const QString& operatorCode, const std::function<void()>& release);
 
-// The station of the operator's last log-in, as his USER file says it;
-// empty without the file (he left properly, or never logged in here).
+// The station of the operator's last log-in as a notice names it (its
+// computer's name), as his USER file says it; empty without the file (he
+// left properly, or never logged in here).
 QString LastStationOf(const QString& operatorCode);
 
 // "<what> lasciato da <operator> su <station>, non più connesso: liberato";

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
-#include "data/company_lock.h"
 #include "common/folders.h"
+#include "data/company_lock.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
 #include "data/operator_sessions.h"
+#include "data/session_liveness.h"
 #include "platform/held_file.h"
 #include "platform/sleeper.h"
 #include "platform/station_id.h"
@@ -17,21 +20,34 @@ namespace crv {
 
 namespace {
 
-struct SessionLock {
-  HeldFile file;
-  QString operatorCode;
-  HeldFile presence;  // a run started by a sibling program
+struct OwnSessions {
+  HeldFile logInFile;  // ACTIVEUSER<operator>.lck
+  OperatorPresence logIn;
+  OperatorPresence run;  // a run started by a sibling program
 };
 
-SessionLock& Session() {
-  static SessionLock lock;
-  return lock;
+OwnSessions& Own() {
+  static OwnSessions sessions;
+  return sessions;
 }
 
-// A look at whether the operator is connected holds his file for the time
-// of a file removal: a few tries 20 ms apart are far beyond it.
+// A station releasing what the operator left holds his log-in file for a
+// few file operations (nobody takes it to look): a few tries 20 ms apart
+// are far beyond them.
 constexpr int kSessionAttempts = 10;
 constexpr int kSessionPauseMs = 20;
+constexpr int kFilesCheckMs = 2000;
+
+void CheckFilesWhileRunning() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  const QString name = QStringLiteral("sessionFilesCheck");
+  if (app->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly)) return;
+  auto* timer = new QTimer(app);
+  timer->setObjectName(name);
+  QObject::connect(timer, &QTimer::timeout, timer, [] { KeepSessionFilesInPlace(); });
+  timer->start(kFilesCheckMs);
+}
 
 }  // namespace
 
@@ -40,7 +56,11 @@ QString SessionLockFile(const QString& operatorCode) {
 }
 
 bool HoldsUserSession(const QString& operatorCode) {
-  return Session().file.IsOpen() && Session().operatorCode == operatorCode;
+  return Own().logIn.IsTaken() && Own().logIn.OperatorCode() == operatorCode;
+}
+
+bool ActsForOperator(const QString& operatorCode) {
+  return HoldsUserSession(operatorCode) || (Own().run.IsTaken() && Own().run.OperatorCode() == operatorCode);
 }
 
 QString UserLockFile(const QString& operatorCode) {
@@ -48,35 +68,47 @@ QString UserLockFile(const QString& operatorCode) {
 }
 
 bool OpenUserPresenceLock(const QString& operatorCode) {
-  const QString name = QStringLiteral("ACTIVEUSER%1-%2-%3.lck")
-                           .arg(operatorCode, GetStationId())
-                           .arg(QCoreApplication::applicationPid());
-  return Session().presence.Open(QDir(ProgramFolder).filePath(name));
-}
-
-QStringList UserPresenceFiles(const QString& operatorCode) {
-  QDir folder(ProgramFolder);
-  QStringList paths;
-  const QString pattern = QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral("-*.lck");
-  for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name))
-    paths << folder.filePath(name);
-  return paths;
+  if (!Own().run.Take(operatorCode, false)) return false;
+  CheckFilesWhileRunning();
+  return true;
 }
 
 bool OpenUserSessionLock(const QString& operatorCode) {
   if (HoldsUserSession(operatorCode)) return true;
-  if (Session().file.IsOpen()) CloseUserSessionLock(Session().operatorCode);
-  if (!Session().file.Open(SessionLockFile(operatorCode))) return false;
-  Session().operatorCode = operatorCode;
+  if (Own().logIn.IsTaken()) CloseUserSessionLock(Own().logIn.OperatorCode());
+  const QString path = SessionLockFile(operatorCode);
+  HeldFile file;
+  const bool opened = file.Open(path);
+  // Held by a log-in of his, or by a station releasing what he left; only
+  // a file nobody can open for a look (made unreadable) is replaced below.
+  if (!opened && LookAtFile(path).state != FileLook::Unreadable) return false;
+  OperatorPresence& logIn = Own().logIn;
+  if (!logIn.Take(operatorCode, true)) return false;
+  // A live log-in of his keeps its slot and its session whatever became of
+  // the file.
+  if (logIn.SlotSharedWithOthers() || RecordedLogInLives(operatorCode) ||
+      (!opened && !(QFile::remove(path) && file.Open(path)))) {
+    logIn.Release();
+    return false;
+  }
+  Own().logInFile = std::move(file);
+  CheckFilesWhileRunning();
   return true;
 }
 
-bool CloseUserSessionLock(const QString& operatorCode) {
-  Session().presence.CloseAndRemove();
-  if (!Session().file.IsOpen()) return true;
-  Session().file.CloseAndRemove();
-  Session().operatorCode.clear();
+bool CloseUserSessionLock(const QString&) {
+  Own().run.Release();
+  if (!Own().logIn.IsTaken()) return true;
+  Own().logIn.Release();
+  Own().logInFile.CloseAndRemove();
   return true;
+}
+
+void KeepSessionFilesInPlace() {
+  OwnSessions& own = Own();
+  own.logInFile.TakePathBack();
+  own.logIn.KeepFileInPlace();
+  own.run.KeepFileInPlace();
 }
 
 Outcome ConnectUser(const QString& operatorCode, const QString& companyCode) {
@@ -92,9 +124,9 @@ Outcome ConnectUser(const QString& operatorCode, const QString& companyCode) {
   HeldFile guard;
   const QString guardName = CompanyGuardLockName(companyCode);
   if (!WaitForNamedLock(guardName, guard, false, 40, 50)) return Outcome::Failure(QString());
-  const bool written = WriteConnectSection(UserLockFile(operatorCode), {{"IDSTATION", station},
-                                                                        {"CODDITTA", companyCode},
-                                                                        {"DATAORA", LockTimestamp()}});
+  QList<QPair<QString, QString>> keys{{"IDSTATION", station}, {"CODDITTA", companyCode}, {"DATAORA", LockTimestamp()}};
+  keys << ThisSessionKeys();
+  const bool written = WriteConnectSection(UserLockFile(operatorCode), keys);
   ReleaseNamedLock(guardName, guard, false);
   return written ? Outcome::Success() : Outcome::Failure(QString());
 }

@@ -273,7 +273,10 @@ ModelFieldRecord Record(const SampleField& f, const ModelPageRecord& page, bool 
     r.Left = f.left;
     r.Top = f.top;
     r.Width = f.width;
-    r.Height = 17;
+    // A 7-point line keeps to a box of 15, so that a row's description on
+    // two lines, starting level with the row's other cells, ends within
+    // the row's 6 mm.
+    r.Height = (f.look & kSmall) ? 15 : 17;
     r.FontTipo = QStringLiteral("Arial");
   }
   r.Lunghezza = f.length > 0 ? f.length : (dotMatrix ? f.width : f.width / 8);

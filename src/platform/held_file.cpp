@@ -3,13 +3,28 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace crv {
 
 namespace {
+
+// The whole file, locked through the open file description: the lock goes
+// with the descriptor (and its process), never with another descriptor
+// this process closes, and conflicts with every other description.
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+bool SameFile(int fd, const QByteArray& name) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
 
 // Opens and locks path; -1 when held elsewhere or not creatable. The lock is
 // taken on whatever inode the name points to at open time; when the name was
@@ -19,15 +34,12 @@ int OpenLocked(const QByteArray& name) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct flock lock = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
       ::close(fd);
       return -1;
     }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      return fd;
-    }
+    if (SameFile(fd, name)) return fd;
     ::close(fd);
   }
   return -1;
@@ -71,8 +83,58 @@ void HeldFile::Close() {
 }
 
 void HeldFile::CloseAndRemove() {
-  if (fd_ >= 0) ::unlink(QFile::encodeName(path_).constData());
+  // Only the file held goes: one put in its place belongs to somebody else.
+  if (fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_))) ::unlink(QFile::encodeName(path_).constData());
   Close();
+}
+
+quint64 HeldFile::Inode() const {
+  struct stat st {};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+bool HeldFile::StillAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_)); }
+
+bool HeldFile::TakePathBack() {
+  if (fd_ < 0) return false;
+  if (StillAtPath()) return true;
+  int fd = OpenLocked(QFile::encodeName(path_));
+  if (fd < 0) return false;
+  if (::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  ::close(fd_);
+  fd_ = fd;
+  return true;
+}
+
+bool HeldFile::Write(const QByteArray& content) {
+  if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+  return ::pwrite(fd_, content.constData(), size_t(content.size()), 0) == content.size();
+}
+
+FileLook LookAtFile(const QString& path) {
+  FileLook look;
+  int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    look.state = errno == ENOENT ? FileLook::Missing : FileLook::Unreadable;
+    return look;
+  }
+  struct flock lock = WholeFile(F_WRLCK);
+  struct stat st {};
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    look.state = FileLook::Unreadable;
+    return look;
+  }
+  look.state = lock.l_type == F_UNLCK ? FileLook::Free : FileLook::Held;
+  look.inode = quint64(st.st_ino);
+  char buffer[4096];
+  const ssize_t read = ::pread(fd, buffer, sizeof buffer, 0);
+  if (read > 0) look.content = QByteArray(buffer, read);
+  ::close(fd);
+  return look;
 }
 
 bool RemoveUnheldFile(const QString& path) {

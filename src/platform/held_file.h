@@ -1,13 +1,15 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace crv {
 
-// A file created (or truncated) for writing and held with an exclusive
-// advisory lock while this object keeps it open. A second holder, in this
-// or any other process of the machine, fails while it is held and succeeds
+// A file created (or truncated) for writing and held with an exclusive lock
+// of its open file description while this object keeps it open. A second
+// holder, in this or any other process, fails while it is held and succeeds
 // as soon as the holder closes it or its process ends, whether or not the
-// file is still on disk. Readers are never blocked.
+// file is still on disk. Readers are never blocked, and a look at the file
+// (LookAtFile) takes nothing.
 class HeldFile {
  public:
   HeldFile() = default;
@@ -28,11 +30,31 @@ class HeldFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   QString Path() const { return path_; }
+  // The file's identity on its disk (its inode number).
+  quint64 Inode() const;
+  // True while the path still leads to the file held: nobody removed it,
+  // renamed it or put another file in its place.
+  bool StillAtPath() const;
+  // After the file was removed or replaced: holds what is at the path now,
+  // created anew when nothing is, and lets the old file go. False, keeping
+  // the old file, while another holder has the one at the path.
+  bool TakePathBack();
+  // Replaces the file's content.
+  bool Write(const QByteArray& content);
 
  private:
   int fd_ = -1;
   QString path_;
 };
+
+// What a look at a file shows, taking nothing.
+struct FileLook {
+  enum State { Missing, Unreadable, Held, Free };
+  State state = Missing;
+  QByteArray content;  // its first bytes, when it could be read
+  quint64 inode = 0;
+};
+FileLook LookAtFile(const QString& path);
 
 // Removes the file at path only when nobody holds it (it is taken for the
 // instant of the removal). True when no file is left on disk.

@@ -1,14 +1,22 @@
 #include "platform/station_id.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSysInfo>
 
 namespace crv {
 
 namespace {
-QString& Override() {
-  static QString value;
-  return value;
+
+struct StationOverrides {
+  QString id, name, start;
+};
+
+StationOverrides& Overrides() {
+  static StationOverrides values;
+  return values;
 }
+
 }  // namespace
 
 QString StationIdFromMachineIdFile(const QString& path) {
@@ -29,10 +37,32 @@ QString StationIdFromMachineIdFile(const QString& path) {
 }
 
 QString GetStationId() {
-  if (!Override().isEmpty()) return Override();
+  if (!Overrides().id.isEmpty()) return Overrides().id;
   return StationIdFromMachineIdFile(QStringLiteral("/etc/machine-id"));
 }
 
-void SetStationIdOverride(const QString& stationId) { Override() = stationId; }
+void SetStationIdOverride(const QString& stationId) { Overrides().id = stationId; }
+
+QString GetStationName() {
+  if (!Overrides().name.isEmpty()) return Overrides().name;
+  return QSysInfo::machineHostName();
+}
+
+void SetStationNameOverride(const QString& name) { Overrides().name = name; }
+
+QString GetStartId() {
+  if (!Overrides().start.isEmpty()) return Overrides().start;
+  // The kernel's id of this boot, the same in every namespace of the system.
+  static const QString machine = [] {
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray boot = file.readLine(256).trimmed();
+    if (boot.isEmpty()) return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(boot, QCryptographicHash::Sha1).left(8).toHex().toUpper());
+  }();
+  return machine;
+}
+
+void SetStartIdOverride(const QString& startId) { Overrides().start = startId; }
 
 }  // namespace crv

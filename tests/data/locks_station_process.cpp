@@ -1,12 +1,13 @@
 #include "locks_station_process.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace crv::test {
 
-StationProcess::StationProcess(const QString& stationId) {
+StationProcess::StationProcess(const QString& stationId, const QStringList& more) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QStringLiteral(CRV_LOCKS_STATION_PATH), {stationId});
+  process_.start(QStringLiteral(CRV_LOCKS_STATION_PATH), QStringList{stationId} + more);
   EXPECT_TRUE(process_.waitForStarted(10000)) << "cannot start " << CRV_LOCKS_STATION_PATH;
   EXPECT_EQ(ReadLine(), "ready");
 }
@@ -45,5 +46,9 @@ void StationProcess::Kill() {
   process_.kill();
   process_.waitForFinished(5000);
 }
+
+void StationProcess::Freeze() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+
+void StationProcess::Resume() { ::kill(pid_t(process_.processId()), SIGCONT); }
 
 }  // namespace crv::test

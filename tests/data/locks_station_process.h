@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace crv::test {
 
@@ -8,7 +9,8 @@ namespace crv::test {
 // own station id, driven one command at a time.
 class StationProcess {
  public:
-  explicit StationProcess(const QString& stationId);
+  // more: the computer's name, then the start id of another computer.
+  explicit StationProcess(const QString& stationId, const QStringList& more = {});
   ~StationProcess();
 
   // Sends one command line and returns the result word; the error boxes the
@@ -21,6 +23,10 @@ class StationProcess {
   const QString& errors() const { return errors_; }
   // Ends the process abruptly, as a crash or a power cut would.
   void Kill();
+  // Stops the process where it is, as a frozen computer would, and lets it
+  // go on.
+  void Freeze();
+  void Resume();
 
  private:
   QString ReadLine();

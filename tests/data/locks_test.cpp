@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,11 +9,13 @@
 #include "common/folders.h"
 #include "data/named_lock.h"
 #include "data/operator_sessions.h"
+#include "data/session_liveness.h"
 #include "data/user_lock.h"
 #include "locks_station_process.h"
 #include "platform/inifile.h"
 #include "platform/sleeper.h"
 #include "platform/station_id.h"
+#include "support/qt_print.h"
 
 using namespace crv;
 using crv::test::StationProcess;
@@ -21,6 +24,9 @@ namespace {
 
 constexpr char kHere[] = "AAAA0001";
 constexpr char kThere[] = "BBBB0002";
+
+// The computer's name of a test station, as notices name it.
+QString Pc(const QString& stationId) { return "pc-" + stationId.toLower(); }
 
 // This process is one workstation; helpers started with Station() are others.
 // All share one program folder and one data root.
@@ -36,16 +42,20 @@ class LockFilesTest : public ::testing::Test {
     ProgramFolder = program_;
     DataRoot = root_;
     SetStationIdOverride(kHere);
+    SetStationNameOverride(Pc(kHere));
   }
   void TearDown() override {
     DisconnectUser("001");
     SetStationIdOverride(QString());
+    SetStationNameOverride(QString());
     ProgramFolder = savedProgram_;
     DataRoot = savedRoot_;
   }
-  std::unique_ptr<StationProcess> Station(const QString& id = kThere) {
-    auto s = std::make_unique<StationProcess>(id);
-    EXPECT_EQ(s->Send("folders " + program_ + " " + root_), "ok");
+  // more: the start id of another computer the station stands for.
+  std::unique_ptr<StationProcess> Station(const QString& id = kThere, const QStringList& more = {},
+                                          const QString& programFolder = {}) {
+    auto s = std::make_unique<StationProcess>(id, QStringList{Pc(id)} + more);
+    EXPECT_EQ(s->Send("folders " + (programFolder.isEmpty() ? program_ : programFolder) + " " + root_), "ok");
     return s;
   }
   QString Prog(const QString& name) const { return QDir(program_).filePath(name); }
@@ -117,15 +127,145 @@ TEST_F(LockFilesTest, ARunStartedForAnOperatorStandsForHimWhileItLives) {
   EXPECT_EQ(logIn->Send("connect 004 0002"), "true") << logIn->errors().toStdString();
   EXPECT_EQ(logIn->Send("disconnect 004"), "true");
   EXPECT_TRUE(IsOperatorConnected("004"));
-  EXPECT_EQ(UserPresenceFiles("004").size(), 1);
+  EXPECT_EQ(SessionFilesOf("004").size(), 1);
 
   run->Kill();
   Notices released;
   EXPECT_TRUE(LockCompany("001", "0001", &released));
   EXPECT_EQ(NoticeTexts(released),
-            QStringList{"Uso esclusivo dell'azienda 0001 lasciato da 004 su BBBB0002, non più connesso: liberato"});
-  EXPECT_TRUE(UserPresenceFiles("004").isEmpty());
+            QStringList{"Uso esclusivo dell'azienda 0001 lasciato da 004 su pc-bbbb0002, non più connesso: liberato"});
+  // Nothing names the run any more: its file goes at the next look.
+  EXPECT_FALSE(IsOperatorConnected("004"));
+  EXPECT_TRUE(SessionFilesOf("004").isEmpty());
   EXPECT_TRUE(UnlockCompany("001", "0001"));
+}
+
+// A run a sibling program started for an operator, holding the company
+// alone, keeps it while he logs in at the same station: his log-in is
+// another session, refused like anybody else's, and cannot give back what
+// the run took. His log-in on the company keeps the run out the same way.
+TEST_F(LockFilesTest, ARunHoldingTheCompanyAloneKeepsItWhileItsOperatorLogsIn) {
+  auto run = Station();
+  ASSERT_EQ(run->Send("presence 002"), "true");
+  ASSERT_EQ(run->Send("lockco 002 0001"), "true");
+  auto desk = Station();  // the same station
+  EXPECT_EQ(desk->Send("login 002 0001"), "false");
+  EXPECT_EQ(desk->errors(), "Azienda 0001 in uso esclusivo dall'operatore 002");
+  ASSERT_EQ(desk->Send("connect 002 0002"), "true");
+  EXPECT_EQ(desk->Send("checkco 002 0001"), "false");
+  EXPECT_EQ(desk->Send("lockco 002 0001"), "false");
+  EXPECT_EQ(desk->Send("unlockco 002 0001"), "false");
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), "002");
+  EXPECT_EQ(run->Send("unlockco 002 0001"), "true");
+  EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+
+  ASSERT_EQ(desk->Send("connect 002 0001"), "true");
+  EXPECT_EQ(run->Send("lockco 002 0001"), "false");
+  EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+  ASSERT_EQ(desk->Send("disconnect 002"), "true");
+  EXPECT_EQ(run->Send("lockco 002 0001"), "true");
+  EXPECT_EQ(run->errors(), "");
+}
+
+// What a session holds - the company alone, the rows its operator marks,
+// his log-in - stands while it lives, whatever is done to its files, and
+// frozen as much as running; it goes with the session, the notices naming
+// its computer. A station of another computer is seen by its own file
+// alone: once that file is gone nothing proves the session ended, and what
+// it holds stands.
+TEST_F(LockFilesTest, WhatASessionHoldsStandsWhileItLivesWhateverBecomesOfItsFiles) {
+  enum class Files { Kept, Removed, Replaced, Unreadable };
+  enum class State { Running, Frozen, Resumed, Killed };
+  struct Case {
+    const char* name;
+    bool otherComputer;
+    bool throughALink;
+    Files files;
+    State state;
+    bool holds;
+  } cases[] = {
+      {"killed", false, false, Files::Kept, State::Killed, false},
+      {"frozen", false, false, Files::Kept, State::Frozen, true},
+      {"frozen and resumed", false, false, Files::Kept, State::Resumed, true},
+      {"its files removed", false, false, Files::Removed, State::Running, true},
+      {"its files replaced by copies", false, false, Files::Replaced, State::Running, true},
+      {"its files made unreadable", false, false, Files::Unreadable, State::Running, true},
+      {"frozen, its files removed", false, false, Files::Removed, State::Frozen, true},
+      {"killed after its files were removed", false, false, Files::Removed, State::Killed, false},
+      {"through another path", false, true, Files::Kept, State::Running, true},
+      {"through another path, killed", false, true, Files::Kept, State::Killed, false},
+      {"another computer's, its files removed", true, false, Files::Removed, State::Running, true},
+      {"another computer's, killed", true, false, Files::Kept, State::Killed, false},
+      {"another computer's, killed after its files were removed", true, false, Files::Removed, State::Killed, true},
+  };
+  const QString link = dir_.filePath("link");
+  ASSERT_TRUE(QFile::link(program_, link));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto holder = Station(kThere, c.otherComputer ? QStringList{"0123456789ABCDEF"} : QStringList(),
+                          c.throughALink ? link : QString());
+    ASSERT_EQ(holder->Send("connect 002 0002"), "true");
+    ASSERT_EQ(holder->Send("lockco 002 0001"), "true");
+    const QStringList held = QDir(program_).entryList({"ACTIVEUSER002*.lck"});
+    ASSERT_EQ(held.size(), 2);  // his log-in's, its session's
+    for (const QString& name : held) {
+      const QByteArray path = QFile::encodeName(Prog(name));
+      if (c.files == Files::Removed) {
+        ASSERT_TRUE(QFile::remove(Prog(name)));
+      }
+      if (c.files == Files::Replaced) {
+        ASSERT_TRUE(QFile::copy(Prog(name), Prog(name) + ".bak"));
+        ASSERT_EQ(std::rename((path + ".bak").constData(), path.constData()), 0);
+      }
+      if (c.files == Files::Unreadable) {
+        ASSERT_TRUE(QFile::setPermissions(Prog(name), {}));
+      }
+    }
+    if (c.state == State::Frozen || c.state == State::Resumed) holder->Freeze();
+    if (c.state == State::Resumed) holder->Resume();
+    if (c.state == State::Killed) holder->Kill();
+
+    Notices released;
+    const Outcome mark = MeetRowMark(1, "002", "001", &released);
+    const Outcome company = CheckCompanyLock("001", "0001", &released);
+    auto second = Station("CCCC0003");
+    const QString logIn = second->Send("connect 002 0003");
+    if (c.holds) {
+      EXPECT_EQ(mark.Message(), "Record bloccato dall' operatore: 002");
+      EXPECT_EQ(company.Message(), "Azienda 0001 in uso esclusivo dall'operatore 002");
+      EXPECT_FALSE(LockCompany("001", "0001", &released));
+      EXPECT_EQ(NoticeTexts(released), QStringList());
+      EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), "002");
+      EXPECT_EQ(logIn, "false");
+      EXPECT_EQ(second->errors(), "Utente già connesso");
+    } else {
+      EXPECT_TRUE(mark);
+      EXPECT_TRUE(company);
+      EXPECT_EQ(NoticeTexts(released),
+                QStringList({"Blocco del record lasciato da 002 su pc-bbbb0002, non più connesso: liberato",
+                             "Uso esclusivo dell'azienda 0001 lasciato da 002 su pc-bbbb0002, non più connesso: "
+                             "liberato"}));
+      EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+      EXPECT_EQ(logIn, "true") << second->errors().toStdString();
+    }
+    if (c.state == State::Frozen) holder->Resume();
+    if (c.state != State::Killed) {
+      // Running again, it puts its files back and gives back what it took.
+      ASSERT_EQ(holder->Send("restore"), "ok");
+      for (const QString& name : held) {
+        // Made unreadable, it stays where it is, unreadable to anybody but root.
+        const FileLook::State state = LookAtFile(Prog(name)).state;
+        EXPECT_TRUE(state == FileLook::Held || (c.files == Files::Unreadable && state == FileLook::Unreadable))
+            << name.toStdString();
+      }
+      EXPECT_EQ(holder->Send("unlockco 002 0001"), "true");
+      EXPECT_EQ(holder->Send("disconnect 002"), "true");
+    }
+    holder.reset();
+    second.reset();
+    for (const QString& name : QDir(program_).entryList(QDir::Files)) QFile::remove(Prog(name));
+  }
 }
 
 TEST_F(LockFilesTest, DisconnectOfAnOperatorLoggedInElsewhereLeavesHisFile) {
@@ -168,10 +308,10 @@ TEST_F(LockFilesTest, CompanyHeldByAnotherStation) {
 }
 
 // A station killed while it holds the company alone: whoever meets its lock
-// next takes it as released and is told whose it was; the same operator
-// back at another station takes it over as his own.
+// next takes it as released and is told whose it was, the same operator
+// back at another station too.
 TEST_F(LockFilesTest, TheLockOfAKilledStationIsReleasedByTheNextThatMeetsIt) {
-  const QString notice = "Uso esclusivo dell'azienda 0001 lasciato da 002 su BBBB0002, non più connesso: liberato";
+  const QString notice = "Uso esclusivo dell'azienda 0001 lasciato da 002 su pc-bbbb0002, non più connesso: liberato";
   struct Case {
     const char* name;
     std::function<bool(Notices*)> meet;
@@ -181,7 +321,8 @@ TEST_F(LockFilesTest, TheLockOfAKilledStationIsReleasedByTheNextThatMeetsIt) {
       {"another operator opening the company", [](Notices* n) { return CheckCompanyLock("001", "0001", n).Ok(); }, "",
        "notice"},
       {"another operator taking it alone", [](Notices* n) { return LockCompany("001", "0001", n); }, "001", "notice"},
-      {"the same operator taking it alone", [](Notices* n) { return LockCompany("002", "0001", n); }, "002", ""},
+      {"the same operator taking it alone", [](Notices* n) { return LockCompany("002", "0001", n); }, "002",
+       "notice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +376,7 @@ TEST_F(LockFilesTest, OperatorLoggedInToTheCompanyBlocksLockCompany) {
   EXPECT_TRUE(QFile::exists(Prog("USER003.LOK")));
   EXPECT_TRUE(LockCompany("001", "0001", &released));
   EXPECT_EQ(NoticeTexts(released),
-            QStringList{"Collegamento all'azienda 0001 lasciato da 003 su BBBB0002, non più connesso: liberato"});
+            QStringList{"Collegamento all'azienda 0001 lasciato da 003 su pc-bbbb0002, non più connesso: liberato"});
   EXPECT_FALSE(QFile::exists(Prog("USER003.LOK")));
   EXPECT_TRUE(UnlockCompany("001", "0001"));
 

@@ -34,6 +34,11 @@ TEST(FontTable, NamesAreMatchedWithoutCaseAndUnknownOnesKept) {
   EXPECT_EQ(InstalledFontFamily(QStringLiteral("MS SANS SERIF")), QStringLiteral("Liberation Sans"));
   EXPECT_EQ(InstalledFontFamily(QStringLiteral("Liberation Serif")), QStringLiteral("Liberation Serif"));
   EXPECT_EQ(InstalledFontFamily(QString()), QStringLiteral("Liberation Sans"));
+  // The foundry Qt adds where two install a family is no part of its name.
+  EXPECT_EQ(InstalledFontFamily(QStringLiteral("Z003 [urw]")), QStringLiteral("Z003"));
+  EXPECT_EQ(InstalledFontFamily(QStringLiteral("Courier New [Monotype]")), QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(FamilyWithoutFoundry(QStringLiteral(" Nimbus Sans Narrow [URW ] ")), QStringLiteral("Nimbus Sans Narrow"));
+  EXPECT_EQ(FamilyWithoutFoundry(QStringLiteral("[urw]")), QStringLiteral("[urw]"));
   EXPECT_EQ(NamedFontCss(QStringLiteral("Verdana"), 9, true), QStringLiteral("bold 9pt 'DejaVu Sans'"));
 }
 

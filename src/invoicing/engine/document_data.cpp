@@ -215,13 +215,28 @@ QString TDocumentData::DefaultInputValue(const TInputDefinition& definition, con
   return {};
 }
 
-QString TDocumentData::AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services) {
+QString TDocumentData::AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services,
+                               int length) {
   Q_UNUSED(documentId);
   if (InputEntries.size() >= kMaxInputs) return {};
   TInputDefinition definition;
   if (!ReadInputDefinition(FormulaFilePath(modelsFolder_), nomeCampo, &definition)) return {};
   QString answer = DefaultInputValue(definition, services);
-  if (services.inputBox) services.inputBox(QStringLiteral("Dati ausiliari"), definition.prompt, &answer);
+  while (services.inputBox) {
+    services.inputBox(QStringLiteral("Dati ausiliari"), definition.prompt, &answer);
+    const QString given = answer.trimmed();
+    if (length <= 0 || given.size() <= length) break;
+    // Refused here, where the operator can still write it shorter, not
+    // when the whole document is refused for it at print; proposed again
+    // as far as the field prints it, so that even a cancelled box ends.
+    if (services.showError)
+      services.showError(QStringLiteral("Errore nel campo %1: la risposta \"%2\" è di %3 caratteri, il campo ne "
+                                        "stampa al più %4")
+                             .arg(nomeCampo.trimmed(), given)
+                             .arg(given.size())
+                             .arg(length));
+    answer = given.left(length);
+  }
   InputEntries.append({definition.table, definition.column, definition.save, answer});
   return answer;
 }

@@ -124,7 +124,9 @@ class TDocumentData {
   int BindDataField(const QString& tabella);
 
   // Asks an input field's value (at most kMaxInputs per job) and records it.
-  QString AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services);
+  // An answer longer than the field's `length` characters (0: any) is
+  // refused with its reason and asked again, proposed as far as it fits.
+  QString AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services, int length = 0);
   // Writes back the recorded inputs whose Save is "SI" and value not blank,
   // each on its own: a failing entry is skipped and the others are kept.
   // A failure names each entry not written, with its reason.

@@ -75,7 +75,7 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
         break;
       case DataFieldSource::Input:
         record.TipoRec = QStringLiteral("C");
-        record.Contenuto = data.AskInput(documentId, record.NomeCampo, inputs).trimmed().left(87);
+        record.Contenuto = data.AskInput(documentId, record.NomeCampo, inputs, record.Lunghezza).trimmed().left(87);
         f.kind = TPreparedField::Text;
         break;
       case DataFieldSource::Formula:

@@ -68,7 +68,10 @@ TGrower GrowerOf(const ModelFieldRecord& r, const QRectF& box, const TFieldMeasu
     if (!widest.isEmpty()) {
       const QStringList lines =
           WrapWhole(widest, [&](const QString& line) { return measure.width(line) <= box.width(); });
-      g.needs.down = std::max(0.0, double(lines.size()) * measure.lineHeight - box.height());
+      // On the page printer the first line stands where a single line of
+      // the box does (LayOutInRoom).
+      const double first = linesGrow ? FirstLineOffset(box.height(), measure.lineHeight) : 0.0;
+      g.needs.down = std::max(0.0, first + double(lines.size()) * measure.lineHeight - box.height());
     }
     return g;
   }

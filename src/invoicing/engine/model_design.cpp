@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "common/font_families.h"
 #include "common/rounding.h"
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/model_check.h"
@@ -158,7 +159,8 @@ TNewField NewFieldFromEntry(const TFieldListEntry& entry, const QString& treeTex
     r.Width = std::max(r.Width, int(widest) * 99 / 10);
   }
   r.Allineamento = FileAlignment(e.Alignment);
-  r.FontTipo = look.fontName.trimmed().isEmpty() ? QStringLiteral("Courier New") : look.fontName.trimmed();
+  const QString family = FamilyWithoutFoundry(look.fontName);
+  r.FontTipo = family.isEmpty() ? QStringLiteral("Courier New") : family;
   r.FontDim = look.fontSize > 0 ? look.fontSize : 10;
   r.FontSfondo = 0xFFFFFF;
   // One style: the last of the buttons (italic, bold, underline) that is down.
@@ -205,29 +207,45 @@ int CellRow(int y) { return y / 18 + 1; }
 Outcome TModelDesign::Load(const QString& modelPath, const QString& modelsFolder, QStringList* messages) {
   const QString path = ReplaceModelExt(modelPath, QStringLiteral("SDF"));
   TModelContent content;
-  if (Outcome loaded = LoadModel(path, &content); !loaded) return loaded;
+  // A picture whose file is missing cannot be shown: it is held, and the
+  // later fields are numbered one lower.
+  const ShownRecord shown = [&modelsFolder](const ModelFieldRecord& r) {
+    return !IsKind(r, "I") || !ModelPictureFile(modelsFolder, r.NomeImg).isEmpty();
+  };
+  if (Outcome loaded = LoadModel(path, &content, shown); !loaded) return loaded;
   ModelPath = path;
   Page = content.page;
   Print = content.print;
   Modified = content.pageMissing;
   ClearTextBackground = false;
+  Held = content.held;
   Fields.clear();
-  LastNumber = 0;
-  int skipped = 0;
-  for (int i = 0; i < content.fields.size(); ++i) {
-    ModelFieldRecord r = content.fields[i];
-    if (IsKind(r, "I") && ModelPictureFile(modelsFolder, r.NomeImg).isEmpty()) {
-      if (messages) messages->append(QStringLiteral("Non esiste il file ") + r.NomeImg.trimmed());
-      ++skipped;
-      continue;
-    }
-    r.Nro = i + 1 - skipped;
+  for (ModelFieldRecord r : content.fields) {
+    r.Nro = int(Fields.size()) + 1;
     r.Campo = QStringLiteral("Campo") + QString::number(r.Nro);
     if (IsKind(r, "I")) r.NomeImg = r.NomeImg.trimmed();
     Fields.append(DesignFieldOf(r));
-    LastNumber = r.Nro;
   }
+  LastNumber = int(Fields.size());
+  if (messages)
+    for (const THeldRecord& held : Held)
+      if (held.record.Stored()) messages->append(QStringLiteral("Non esiste il file ") + held.record.NomeImg.trimmed());
   return Outcome::Success();
+}
+
+QString TModelDesign::HeldNote() const {
+  QStringList positions;
+  for (const THeldRecord& held : Held)
+    if (!held.record.Stored()) positions << QString::number(held.position);
+  if (positions.isEmpty()) return {};
+  const QString model = QFileInfo(ModelPath).fileName();
+  if (positions.size() == 1)
+    return QStringLiteral("Il record %1 del modello %2 non ha il segno \"*\": le stampe lo saltano, il disegno non "
+                          "lo mostra e il salvataggio lo conserva com'è.")
+        .arg(positions.first(), model);
+  return QStringLiteral("I record %1 del modello %2 non hanno il segno \"*\": le stampe li saltano, il disegno non "
+                        "li mostra e il salvataggio li conserva come sono.")
+      .arg(positions.join(QStringLiteral(", ")), model);
 }
 
 QList<ModelFieldRecord> TModelDesign::Records() const {
@@ -250,6 +268,7 @@ Outcome TModelDesign::Save(const QString& modelPath) {
   content.page = Page;
   content.print = Print;
   content.fields = Records();
+  content.held = Held;
   const QString path = ReplaceModelExt(modelPath, QStringLiteral("SDF"));
   if (Outcome saved = SaveModel(path, content); !saved) return saved;
   ModelPath = path;
@@ -347,6 +366,9 @@ Outcome TModelDesign::Remove(int number) {
   for (qsizetype i = 0; i < Fields.size(); ++i)
     if (Fields[i].Number() == number) {
       Fields.removeAt(i);
+      // What the file held after the field stays after the field before it.
+      for (THeldRecord& held : Held)
+        if (held.after > i) --held.after;
       Modified = true;
       return Outcome::Success();
     }
@@ -392,7 +414,7 @@ Outcome TModelDesign::ChangeFont(const QString& fontName) {
   if (const QString problem = ModelFontProblem(fontName); !problem.isEmpty()) return Outcome::Failure(problem);
   QList<TDesignField> changed = Fields;
   for (TDesignField& f : changed)
-    if (!IsKind(f.record, "I")) f.record.FontTipo = fontName.trimmed();
+    if (!IsKind(f.record, "I")) f.record.FontTipo = FamilyWithoutFoundry(fontName);
   // As any change: no field that prints whole stops doing so.
   if (DesignedPageProblem(Page, Print).isEmpty()) {
     QList<ModelFieldRecord> after;
@@ -408,7 +430,7 @@ Outcome TModelDesign::ChangeFont(const QString& fontName) {
 }
 
 QString ModelFontProblem(const QString& fontName) {
-  const QString name = fontName.trimmed();
+  const QString name = FamilyWithoutFoundry(fontName);
   if (EncodeText(name).size() <= kFontTipoCapacity) return {};
   return QStringLiteral("Il nome del carattere \"%1\" supera i %2 caratteri che il modello conserva: la stampa "
                         "userebbe un altro carattere (sceglierne uno dal nome più corto)")
@@ -464,7 +486,7 @@ Outcome ApplyProperties(const TPropertyValues& v, const QString& surfaceName, Mo
   r.DrawRight = v.frameRight;
   r.DrawBottom = v.frameBottom;
   r.Allineamento = quint8(v.alignment);
-  r.FontTipo = v.fontName;
+  r.FontTipo = FamilyWithoutFoundry(v.fontName);
   r.FontDim = v.fontSize;
   r.FontColor = v.fontColor;
   r.FontSfondo = v.backColor;

@@ -99,6 +99,9 @@ class TModelDesign {
   ModelPageRecord Page = A4Page();
   TDesignerPrintValues Print;
   QList<TDesignField> Fields;  // in the list's order
+  // The records of the file the design does not show, written back as
+  // read where they stood (model_store.h).
+  QList<THeldRecord> Held;
   int LastNumber = 0;           // the highest number given
   // The operator answered yes to the text-background question: every field
   // stored from now on loses SfondoTesto (until another model is loaded).
@@ -106,11 +109,15 @@ class TModelDesign {
 
   bool DotMatrix() const { return Page.AGHI > 0; }
 
-  // Starts a new design (a model not yet on disk) or loads one: records up
-  // to the first one without "*"; a picture whose file is missing is left
-  // out ("Non esiste il file " and its name into *messages) and the later
-  // fields are numbered one lower.
+  // Starts a new design (a model not yet on disk) or loads one. Records
+  // without "*" and pictures whose file is missing ("Non esiste il file "
+  // and its name into *messages) are held, not shown, and the later fields
+  // are numbered one lower for each.
   Outcome Load(const QString& modelPath, const QString& modelsFolder, QStringList* messages);
+  // What the operator is told of the held records without "*": which they
+  // are, that the printers skip them and that saving keeps them. Empty
+  // when there are none.
+  QString HeldNote() const;
   // Writes the model to modelPath (the .SDF, its .siz and .par) and clears
   // the modified flag. A model its printer could not print whole is not
   // written: "Modello non salvato: ..." and every field that does not fit.
@@ -167,14 +174,15 @@ class TModelDesign {
   void SetPageType(const QString& type);
   enum class PageValue { Width, Height, Header, Body, Rows, RowLines, MarginTop, MarginLeft, Cpi, Printer };
   void SetPageValue(PageValue which, int value);
-  // Every text field takes the font name (sizes unchanged); a name the
+  // Every text field takes the font's family (sizes unchanged); a name the
   // model cannot hold (ModelFontProblem) changes nothing.
   Outcome ChangeFont(const QString& fontName);
 };
 
-// Why a font cannot be given to a model's fields: its name is longer than a
-// model file holds, and the printers would print in another font. Empty
-// when it can.
+// Why a font cannot be given to a model's fields: its family's name (the
+// name without the foundry a font box or dialog may add, as every path
+// stores it: FamilyWithoutFoundry) is longer than a model file holds, and
+// the printers would print in another font. Empty when it can.
 QString ModelFontProblem(const QString& fontName);
 
 // Which controls of the field properties dialog a field enables: the

@@ -49,6 +49,17 @@ QString DamagedModelMessage(const QString& path) {
   return QStringLiteral("Il modello ") + FileName(path) + QStringLiteral(" è danneggiato");
 }
 
+namespace {
+
+// "Il modello <file> è danneggiato: Errore nel record <n> (<name>)".
+QString DamagedRecord(const QString& path, int n, const QString& name = {}) {
+  QString where = DamagedModelMessage(path) + QStringLiteral(": Errore nel record ") + QString::number(n);
+  if (!name.isEmpty()) where += QStringLiteral(" (") + name + QLatin1Char(')');
+  return where;
+}
+
+}  // namespace
+
 Outcome ReadFixedRecord(const QString& path, int size, int n, QByteArray* bytes, int* count) {
   QFile file(path);
   if (!file.exists()) {
@@ -58,7 +69,9 @@ Outcome ReadFixedRecord(const QString& path, int size, int n, QByteArray* bytes,
   }
   if (!file.open(QIODevice::ReadOnly)) return ReadFailure(path);
   const qint64 total = file.size();
-  if (total % size != 0) return Outcome::Failure(DamagedModelMessage(path));
+  if (total % size != 0)
+    return Outcome::Failure(DamagedRecord(path, int(total / size) + 1) +
+                            QStringLiteral(": incompleto, %1 byte invece di %2").arg(total % size).arg(size));
   const int records = int(total / size);
   if (count) *count = records;
   if (n >= 1 && n <= records) {
@@ -88,17 +101,22 @@ ModelFieldRecord ModelFieldAsRead(const ModelFieldRecord& record) {
   return read;
 }
 
+Outcome DecodeModelRecord(const QString& path, int n, const QByteArray& bytes, ModelFieldRecord* record) {
+  ModelFieldRecord read;
+  if (Outcome decoded = DecodeModelField(bytes, &read, DamagedRecord(path, n, FieldNameOf(bytes))); !decoded)
+    return decoded;
+  TrimStoredTexts(read);
+  *record = read;
+  return Outcome::Success();
+}
+
 Outcome TModelSession::ReadModelField(const QString& path, int n, int* count) {
   QByteArray bytes;
   int records = 0;
   if (Outcome read = ReadFixedRecord(path, kModelFieldSize, n, &bytes, &records); !read) return read;
   if (count) *count = records;
   if (bytes.isEmpty()) return Outcome::Success();
-  ModelFieldRecord record;
-  if (Outcome decoded = DecodeModelField(bytes, &record, DamagedModelMessage(path)); !decoded) return decoded;
-  TrimStoredTexts(record);
-  CurrentModelField = record;
-  return Outcome::Success();
+  return DecodeModelRecord(path, n, bytes, &CurrentModelField);
 }
 
 Outcome TModelSession::WriteModelField(const QString& path, const ModelFieldRecord& record, int n) {
@@ -111,7 +129,7 @@ Outcome TModelSession::ReadModelPage(const QString& path, int n, int* count) {
   if (Outcome read = ReadFixedRecord(path, kModelPageSize, n, &bytes, &records); !read) return read;
   if (count) *count = records;
   if (bytes.isEmpty()) return Outcome::Success();
-  return DecodeModelPage(bytes, &CurrentModelPage, DamagedModelMessage(path));
+  return DecodeModelPage(bytes, &CurrentModelPage, DamagedRecord(path, n));
 }
 
 Outcome TModelSession::WriteModelPage(const QString& path, int n) const {
@@ -124,7 +142,7 @@ Outcome TModelSession::ReadFieldListEntry(const QString& path, int n, int* count
   if (Outcome read = ReadFixedRecord(path, kFieldListEntrySize, n, &bytes, &records); !read) return read;
   if (count) *count = records;
   if (bytes.isEmpty()) return Outcome::Success();
-  return DecodeFieldListEntry(bytes, &CurrentFieldListEntry, DamagedModelMessage(path));
+  return DecodeFieldListEntry(bytes, &CurrentFieldListEntry, DamagedRecord(path, n));
 }
 
 void TModelSession::ResetModelRecord(ModelFieldRecord& r) {

@@ -16,8 +16,10 @@ namespace crv {
 // differs only in letter case is the one returned.
 QString ReplaceModelExt(const QString& path, const QString& ext);
 
-// "Il modello <name> è danneggiato": a file whose size is not a whole
-// number of records, or a record whose text is longer than its capacity.
+// "Il modello <name> è danneggiato". A file whose size is not a whole
+// number of records, or a record whose text is longer than its capacity,
+// is refused with it and the record: ": Errore nel record <n>", its field
+// name in brackets where it has one, and what is wrong.
 QString DamagedModelMessage(const QString& path);
 
 // A field as the printers read it back once it is saved: its texts in the
@@ -55,6 +57,10 @@ class TModelSession {
   // values.
   static void ResetModelRecord(ModelFieldRecord& record);
 };
+
+// Record n of a model file from its bytes, a stored record's texts trimmed;
+// a damaged one is refused naming it (DamagedModelMessage).
+Outcome DecodeModelRecord(const QString& path, int n, const QByteArray& bytes, ModelFieldRecord* record);
 
 // Reads record n of a file of fixed records of `size` bytes (n = 0 only
 // counts). A missing file is created empty.

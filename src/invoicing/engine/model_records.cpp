@@ -32,27 +32,40 @@ class RecordWriter {
 };
 
 // Reads members at their offsets; a text longer than its capacity marks the
-// record as damaged.
+// record as damaged, and the first such text is named.
 class RecordReader {
  public:
   explicit RecordReader(const QByteArray& bytes) : bytes_(bytes) {}
   qint32 Int(int offset) const { return qFromLittleEndian<qint32>(bytes_.constData() + offset); }
   bool Bool(int offset) const { return bytes_[offset] != 0; }
   quint8 Byte(int offset) const { return quint8(bytes_[offset]); }
-  QString Text(int offset, int capacity) {
+  QString Text(int offset, int capacity, const char* member) {
     const int length = quint8(bytes_[offset]);
     if (length > capacity) {
-      damaged_ = true;
+      if (damage_.isEmpty())
+        damage_ = QStringLiteral("%1 di %2 caratteri fuori dai limiti 0-%3")
+                      .arg(QLatin1String(member))
+                      .arg(length)
+                      .arg(capacity);
       return {};
     }
     return DecodeText(bytes_.mid(offset + 1, length));
   }
-  bool Damaged() const { return damaged_; }
+  // The record read, or why it cannot be: "<what>: <damage>".
+  Outcome Result(const QString& what) const {
+    if (damage_.isEmpty()) return Outcome::Success();
+    return Outcome::Failure(what.isEmpty() ? damage_ : what + QStringLiteral(": ") + damage_);
+  }
 
  private:
   const QByteArray& bytes_;
-  bool damaged_ = false;
+  QString damage_;
 };
+
+Outcome WrongSize(const QString& what, qsizetype size, int expected) {
+  const QString damage = QStringLiteral("%1 byte invece di %2").arg(size).arg(expected);
+  return Outcome::Failure(what.isEmpty() ? damage : what + QStringLiteral(": ") + damage);
+}
 
 }  // namespace
 
@@ -110,34 +123,34 @@ QByteArray EncodeModelField(const ModelFieldRecord& r) {
 }
 
 Outcome DecodeModelField(const QByteArray& bytes, ModelFieldRecord* record, const QString& damaged) {
-  if (bytes.size() != kModelFieldSize) return Outcome::Failure(damaged);
+  if (bytes.size() != kModelFieldSize) return WrongSize(damaged, bytes.size(), kModelFieldSize);
   RecordReader rd(bytes);
   ModelFieldRecord r;
-  r.RecFlag = rd.Text(0, 1);
-  r.TipoRec = rd.Text(2, 1);
-  r.Sez = rd.Text(4, 1);
+  r.RecFlag = rd.Text(0, 1, "RecFlag");
+  r.TipoRec = rd.Text(2, 1, "TipoRec");
+  r.Sez = rd.Text(4, 1, "Sez");
   r.Nro = rd.Int(8);
   r.Lettere = rd.Bool(12);
   r.NroLabel = rd.Int(16);
-  r.Tabella = rd.Text(20, kTabellaCapacity);
-  r.NomeCampo = rd.Text(46, kNomeCampoCapacity);
+  r.Tabella = rd.Text(20, kTabellaCapacity, "Tabella");
+  r.NomeCampo = rd.Text(46, kNomeCampoCapacity, "NomeCampo");
   r.Lunghezza = rd.Int(72);
   r.Righe = rd.Int(76);
   r.Decimali = rd.Int(80);
   r.Separatori = rd.Bool(84);
-  r.Campo = rd.Text(85, 15);
-  r.Contenuto = rd.Text(101, kContenutoCapacity);
+  r.Campo = rd.Text(85, 15, "Campo");
+  r.Contenuto = rd.Text(101, kContenutoCapacity, "Contenuto");
   r.SfondoTesto = rd.Bool(190);
-  r.FillZeroDx = rd.Text(191, 1);
+  r.FillZeroDx = rd.Text(191, 1, "FillZeroDx");
   r.ShowZero = rd.Bool(193);
   r.Sfondo = rd.Bool(194);
   r.Euro = rd.Bool(195);
   r.TipoBarcode = rd.Int(196);
-  r.Valuta = rd.Text(200, 1);
+  r.Valuta = rd.Text(200, 1, "Valuta");
   r.LastPage = rd.Bool(202);
   r.SegueFlag = rd.Bool(203);
   r.Reserved204 = rd.Int(204);
-  r.FontTipo = rd.Text(208, kFontTipoCapacity);
+  r.FontTipo = rd.Text(208, kFontTipoCapacity, "FontTipo");
   r.FontColor = rd.Int(232);
   r.FontSfondo = rd.Int(236);
   r.FontDim = rd.Int(240);
@@ -160,10 +173,32 @@ Outcome DecodeModelField(const QByteArray& bytes, ModelFieldRecord* record, cons
   r.FrameWidth = rd.Int(276);
   r.FrameStyle = rd.Int(280);
   r.FrameColor = rd.Int(284);
-  r.NomeImg = rd.Text(288, kNomeImgCapacity);
-  if (rd.Damaged()) return Outcome::Failure(damaged);
+  r.NomeImg = rd.Text(288, kNomeImgCapacity, "NomeImg");
+  if (Outcome read = rd.Result(damaged); !read) return read;
   *record = r;
   return Outcome::Success();
+}
+
+QString FieldNameOf(const QByteArray& bytes) {
+  if (bytes.size() != kModelFieldSize) return {};
+  RecordReader rd(bytes);
+  const QString name = rd.Text(85, 15, "Campo").trimmed();
+  return rd.Result(QString()) ? name : QString();
+}
+
+QByteArray RenumberedFieldBytes(QByteArray bytes, int n) {
+  const QString name = QStringLiteral("Campo") + QString::number(n);
+  if (bytes.size() != kModelFieldSize ||
+      (qFromLittleEndian<qint32>(bytes.constData() + 8) == n && FieldNameOf(bytes) == name))
+    return bytes;
+  RecordWriter w(kModelFieldSize);
+  w.Int(8, n);
+  w.Text(85, 15, name);
+  const QByteArray numbered = w.Bytes();
+  // Campo's characters past its length stay zero, as every writer leaves them.
+  bytes.replace(8, 4, numbered.mid(8, 4));
+  bytes.replace(85, 16, numbered.mid(85, 16));
+  return bytes;
 }
 
 QByteArray EncodeModelPage(const ModelPageRecord& p) {
@@ -177,15 +212,15 @@ QByteArray EncodeModelPage(const ModelPageRecord& p) {
 }
 
 Outcome DecodeModelPage(const QByteArray& bytes, ModelPageRecord* page, const QString& damaged) {
-  if (bytes.size() != kModelPageSize) return Outcome::Failure(damaged);
+  if (bytes.size() != kModelPageSize) return WrongSize(damaged, bytes.size(), kModelPageSize);
   RecordReader rd(bytes);
   ModelPageRecord p;
   p.NrRighe = rd.Int(0);
-  p.Tipo = rd.Text(4, 10);
+  p.Tipo = rd.Text(4, 10, "Tipo");
   qint32* members[] = {&p.LARGHEZZA, &p.ALTEZZA, &p.TESTATA, &p.CORPO, &p.PIEDE, &p.RIGHIDOC,
                        &p.MARGINELEFT, &p.MARGINETOP, &p.AGHI, &p.CPI};
   for (int i = 0; i < 10; ++i) *members[i] = rd.Int(16 + 4 * i);
-  if (rd.Damaged()) return Outcome::Failure(damaged);
+  if (Outcome read = rd.Result(damaged); !read) return read;
   *page = p;
   return Outcome::Success();
 }
@@ -205,19 +240,19 @@ QByteArray EncodeFieldListEntry(const FieldListRecord& e) {
 }
 
 Outcome DecodeFieldListEntry(const QByteArray& bytes, FieldListRecord* entry, const QString& damaged) {
-  if (bytes.size() != kFieldListEntrySize) return Outcome::Failure(damaged);
+  if (bytes.size() != kFieldListEntrySize) return WrongSize(damaged, bytes.size(), kFieldListEntrySize);
   RecordReader rd(bytes);
   FieldListRecord e;
-  e.Description = rd.Text(0, 40);
-  e.Table = rd.Text(41, 25);
-  e.Field = rd.Text(67, 25);
+  e.Description = rd.Text(0, 40, "Descrizione");
+  e.Table = rd.Text(41, 25, "Tabella");
+  e.Field = rd.Text(67, 25, "Campo");
   e.Length = rd.Int(96);
   e.Fourth = rd.Int(100);
   e.Reserved = rd.Int(104);
   e.Alignment = rd.Int(108);
-  e.Currency = rd.Text(112, 1);
-  e.Expression = rd.Text(114, 50);
-  if (rd.Damaged()) return Outcome::Failure(damaged);
+  e.Currency = rd.Text(112, 1, "Valuta");
+  e.Expression = rd.Text(114, 50, "Espressione");
+  if (Outcome read = rd.Result(damaged); !read) return read;
   *entry = e;
   return Outcome::Success();
 }

@@ -92,10 +92,18 @@ QByteArray EncodeModelPage(const ModelPageRecord& page);
 QByteArray EncodeFieldListEntry(const FieldListRecord& entry);
 
 // Reads a record from exactly its size in bytes. A text whose length byte
-// exceeds its capacity, or a wrong size, fails with `damaged` as message.
+// exceeds its capacity fails with "<damaged>: <member> di <n> caratteri
+// fuori dai limiti 0-<capacity>" (the first such member), a wrong size with
+// "<damaged>: <n> byte invece di <size>".
 Outcome DecodeModelField(const QByteArray& bytes, ModelFieldRecord* record, const QString& damaged);
 Outcome DecodeModelPage(const QByteArray& bytes, ModelPageRecord* page, const QString& damaged);
 Outcome DecodeFieldListEntry(const QByteArray& bytes, FieldListRecord* entry, const QString& damaged);
+// The field name (Campo, trimmed) a field record's bytes hold, also when
+// another of their texts is damaged; empty when Campo itself is.
+QString FieldNameOf(const QByteArray& bytes);
+// A field record's bytes numbered n (Nro n, Campo "Campo" + n), every other
+// byte as it was; the same bytes when they are numbered so already.
+QByteArray RenumberedFieldBytes(QByteArray bytes, int n);
 
 // For each record, the position of the first earlier one it is the same
 // as but for its number and name (Nro, Campo, NroLabel): a copy of a field,

@@ -183,7 +183,9 @@ void TDocDesign::LoadModelFile(const QString& path) {
   SetCaption();
   Salva->setEnabled(Design.Modified);
   RefreshGrid();
-  // Said over the model drawn, as it will print.
+  // Said over the model drawn: what the file holds that the design does not
+  // show, and what it will print.
+  if (const QString note = Design.HeldNote(); loaded && !note.isEmpty()) ShowErrorBox(note, 1);
   toldLimits_.clear();
   if (loaded) TellPartLimits(false);
 }

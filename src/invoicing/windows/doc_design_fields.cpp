@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "common/folders.h"
+#include "common/font_families.h"
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/colour.h"
@@ -205,7 +206,7 @@ void TDocDesign::PlaceField(const QPoint& at) {
                               : AutoRiga->isChecked()  ? Placement::NextRow
                                                        : Placement::AtPoint;
   TNewFieldLook look;
-  look.fontName = FontDefault->currentFont().family();
+  look.fontName = FamilyWithoutFoundry(FontDefault->currentFont().family());
   // A name the model cannot hold would print in another font.
   if (const QString problem = ModelFontProblem(look.fontName); !problem.isEmpty()) {
     ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "common/font_families.h"
 #include "framework/operator_boxes.h"
 #include "framework/colour.h"
 
@@ -320,7 +321,8 @@ void TPropert::ChooseFont() {
   font.setBold(Grassetto->isChecked());
   font.setUnderline(Sottolineato->isChecked());
   if (!FontDialog || !FontDialog(font)) return;
-  fontName_ = font.family();
+  // The family as the model keeps it: no foundry.
+  fontName_ = FamilyWithoutFoundry(font.family());
   Font->setText(fontName_);
   Punti->setText(QString::number(font.pointSize()));
   Corsivo->setChecked(font.italic());

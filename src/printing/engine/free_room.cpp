@@ -87,6 +87,8 @@ QStringList WrapWhole(const QString& text, const std::function<bool(const QStrin
   return lines;
 }
 
+double FirstLineOffset(double boxHeight, double lineHeight) { return std::max(0.0, (boxHeight - lineHeight) / 2); }
+
 bool LayOutInRoom(const QString& text, const TTextRoom& how, QList<TTextLine>* lines) {
   lines->clear();
   if (text.isEmpty()) return true;
@@ -96,12 +98,14 @@ bool LayOutInRoom(const QString& text, const TTextRoom& how, QList<TTextLine>* l
   const double block = double(parts.size()) * how.lineHeight;
   if (parts.isEmpty() || block > room.height() + kEpsilon) return false;
   double top = room.center().y() - block / 2;
-  if (how.wholeCells) {
+  if (how.wholeCells || (how.alignment & Qt::AlignTop)) {
     top = how.box.top();
-  } else if (how.wrap || (how.alignment & Qt::AlignTop)) {
-    // Wrapped lines start at the box's top, centred in it while few.
-    top = how.box.top() +
-          ((how.alignment & Qt::AlignTop) ? 0.0 : std::max(0.0, (how.box.height() - block) / 2));
+  } else if (how.wrap) {
+    // The first line stands where a single line of the box does, level with
+    // the one-line texts beside it; the block rises toward the box's top
+    // only as far as the room below needs.
+    top = std::max(how.box.top(),
+                   std::min(how.box.top() + FirstLineOffset(how.box.height(), how.lineHeight), room.bottom() - block));
   } else if (how.alignment & Qt::AlignBottom) {
     top = room.bottom() - block;
   }

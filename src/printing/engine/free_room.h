@@ -55,11 +55,16 @@ struct TTextLine {
   QRectF rect;
 };
 
+// How far below a box's top a line of text centred in it stands.
+double FirstLineOffset(double boxHeight, double lineHeight);
+
 // The lines of `text` as they stand in the room: one line (or, wrapped, as
 // many as it takes), each aligned across the room's width; on a page of
 // pictures a single line is centred in the room's height, wrapped lines run
-// from the box's top, centred in the box while they are few. False when
-// the room does not hold them whole; an empty text holds with no line.
+// down from where a single line of the box stands (FirstLineOffset), so
+// that a row's cells line up with their first line, starting higher (never
+// above the box's top) where the room below is short. False when the room
+// does not hold them whole; an empty text holds with no line.
 bool LayOutInRoom(const QString& text, const TTextRoom& room, QList<TTextLine>* lines);
 
 // The one way a whole text is placed, by the printers and by the designer

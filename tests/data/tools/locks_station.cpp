@@ -1,5 +1,7 @@
-// A second workstation for the lock tests. Started with its station id, it
-// reads one command per line from standard input and answers one line:
+// A second workstation for the lock tests. Started with its station id (and,
+// optionally, its computer's name and the start id of another computer it
+// stands for), it reads one command per line from standard input and
+// answers one line:
 // the result, then a tab and the texts the program would show in boxes
 // (failures and notices), joined by "|". Killing it is how a test makes a
 // workstation crash.
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() >= 2) SetStationIdOverride(args[1]);
+  if (args.size() >= 3) SetStationNameOverride(args[2]);
+  if (args.size() >= 4) SetStartIdOverride(args[3]);
   std::map<QString, HeldFile> held;  // by path or lock name
   std::cout << "ready" << std::endl;
   std::string line;
@@ -67,6 +71,10 @@ int main(int argc, char** argv) {
       Notices released;
       result = Bool(Shown(ConnectUser(arg(1), arg(2))) && Shown(CheckCompanyLock(arg(1), arg(2), &released)));
       told << NoticeTexts(released);
+    } else if (cmd == "restore") {
+      // What the running program does every few seconds.
+      KeepSessionFilesInPlace();
+      result = "ok";
     } else if (cmd == "presence") {
       // presence <operator>: a run a sibling program started for him.
       result = Bool(OpenUserPresenceLock(arg(1)));

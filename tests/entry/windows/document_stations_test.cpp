@@ -3,6 +3,8 @@
 // A document is changed only by one station at a time, and saved only over
 // what its operator saw (a part written elsewhere meanwhile refuses the
 // save: purchase_withholding_test.cpp).
+#include <QDir>
+#include <QFile>
 #include <functional>
 
 #include "../engine/purchase_documents.h"
@@ -19,6 +21,7 @@
 #include "support/balanced_books.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
+#include "platform/station_id.h"
 
 namespace crv {
 namespace {
@@ -112,6 +115,20 @@ TEST_F(DocumentStations, AJournalEntryBeingChangedIsRefusedToTheOtherOperator) {
   EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {iddoc}), 1);
 
+  // Its lock files removed while it works (a tidy-up of the folder), it
+  // still holds the entry, and ROSSI is not let in a second time.
+  const QStringList files = QDir(ProgramFolder).entryList({"ACTIVEUSERROSSI*.lck"});
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) ASSERT_TRUE(QFile::remove(QDir(ProgramFolder).filePath(name)));
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Errors(), "Record bloccato dall' operatore: ROSSI");
+  EXPECT_EQ(Lock("GIOCON", iddoc), "1 ROSSI");
+  test::StationProcess third("0000EEEE");
+  ASSERT_EQ(third.Send("folders " + ProgramFolder), "ok");
+  EXPECT_EQ(third.Send("open " + Db().FileName() + " ROSSI"), "false");
+
   // Its save frees it too.
   ASSERT_NO_FATAL_FAILURE(SavedThereThenChangedHere(*other, w, iddoc));
 }
@@ -142,7 +159,8 @@ TEST_F(DocumentStations, AStationKilledInVariaLeavesItsLastSaveWholeAndItsMarkTo
        [] { return std::make_unique<TWinDOCACQ>(); }, "NOTE", "NOTE", "Merce resa in parte", "DESIVA", "DESIVA",
        "Fatt. rettif."},
   };
-  const QString released = "Blocco del record lasciato da ROSSI su 0000FFFF, non più connesso: liberato";
+  // The notice names the killed station's computer, this one's here.
+  const QString released = "Blocco del record lasciato da ROSSI su " + GetStationName() + ", non più connesso: liberato";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const qint64 iddoc = c.save();

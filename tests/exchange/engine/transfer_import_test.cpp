@@ -325,7 +325,7 @@ TEST_F(TransferImportTest, AnImportKilledHalfWayLeavesTheCompanyToTheNextStation
   TransferImportReport report;
   const Outcome r = Import(package, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  const QString where = GetStationId();
+  const QString where = GetStationName();
   EXPECT_EQ(report.notes.mid(report.notes.size() - 2),
             QStringList({"Collegamento all'azienda 0001 lasciato da 003 su " + where + ", non più connesso: liberato",
                          "Uso esclusivo dell'azienda 0001 lasciato da 003 su " + where +

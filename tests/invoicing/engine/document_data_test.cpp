@@ -204,6 +204,43 @@ TEST(DocumentData, InputsAreAskedAtMostTwentyTimesAndWrittenBack) {
   EXPECT_FALSE(db.InTransaction());
 }
 
+// An answer longer than its field is refused at its question, not with
+// the whole document at print: the operator is told and asked again, the
+// answer proposed as far as the field prints it (a cancelled box takes
+// that).
+TEST(DocumentData, AnInputLongerThanItsFieldIsAskedAgain) {
+  test::FeeInvoiceFixture company;
+  ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();
+  const QString models = ModelsWithFormulas("[NOTA]\r\nDes=Nota\r\nTable=PARACON\r\nCampo=DIVISA\r\nSave=NO\r\n");
+  TDocumentData data(company.Context(), PrinterVariant::Laser, models);
+  ASSERT_TRUE(data.LoadDocumentData(FeeInvoiceRequest()).Ok());
+  QStringList shown, errors;
+  TInputServices services;
+  services.showError = [&](const QString& message) { errors << message; };
+  services.inputBox = [&](const QString&, const QString&, QString* value) {
+    shown << *value;
+    if (shown.size() == 1) *value = "  CONSEGNA AL PIANO  ";  // 17 characters, blanks aside
+    return shown.size() == 1;                                // then cancelled
+  };
+  EXPECT_EQ(data.AskInput(test::kFeeInvoiceId, "NOTA", services, 8), "CONSEGNA");
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1], "CONSEGNA");
+  EXPECT_EQ(errors, QStringList({QString::fromUtf8(
+                        "Errore nel campo NOTA: la risposta \"CONSEGNA AL PIANO\" è di 17 caratteri, il campo ne "
+                        "stampa al più 8")}));
+  // As long as the field, or a field of no stated length: taken at once.
+  shown.clear();
+  services.inputBox = [&](const QString&, const QString&, QString* value) {
+    shown << *value;
+    *value = "CONSEGNA AL PIANO";
+    return true;
+  };
+  EXPECT_EQ(data.AskInput(test::kFeeInvoiceId, "NOTA", services, 17), "CONSEGNA AL PIANO");
+  EXPECT_EQ(data.AskInput(test::kFeeInvoiceId, "NOTA", services), "CONSEGNA AL PIANO");
+  EXPECT_EQ(shown.size(), 2);
+  EXPECT_EQ(errors.size(), 1);
+}
+
 // Each input is written on its own: one the database refuses, even by
 // ending the whole transaction, loses only itself, and the operator is told
 // which and why.

@@ -131,27 +131,31 @@ TEST(ModelFiles, RecordsAreCountedReadAndTrimmedOnlyWhenStored) {
   EXPECT_FALSE(session.CurrentModelField.Stored());
 }
 
-TEST(ModelFiles, DamagedFilesAreReportedByName) {
+TEST(ModelFiles, DamagedFilesAreReportedByNameAndRecord) {
   QTemporaryDir dir;
   TModelSession session;
   const QString odd = dir.filePath("ROTTO.SDF");
   WriteBytes(odd, QByteArray(416 + 3, '\0'));
   Outcome read = session.ReadModelField(odd, 1);
   EXPECT_FALSE(read.Ok());
-  EXPECT_EQ(read.Message(), QString::fromUtf8("Il modello ROTTO.SDF è danneggiato"));
+  EXPECT_EQ(read.Message(),
+            QString::fromUtf8("Il modello ROTTO.SDF è danneggiato: Errore nel record 2: incompleto, 3 byte invece di 416"));
 
   QByteArray bytes = EncodeModelField(Field("C", 1, 0));
-  bytes[101] = char(200);  // Contenuto longer than its 87 characters
+  bytes += EncodeModelField(Field("C", 2, 0));
+  bytes[416 + 101] = char(200);  // Contenuto longer than its 87 characters
   const QString bad = dir.filePath("TESTO.SDF");
   WriteBytes(bad, bytes);
   const ModelFieldRecord before = session.CurrentModelField;
-  read = session.ReadModelField(bad, 1);
+  read = session.ReadModelField(bad, 2);
   EXPECT_FALSE(read.Ok());
-  EXPECT_EQ(read.Message(), QString::fromUtf8("Il modello TESTO.SDF è danneggiato"));
+  EXPECT_EQ(read.Message(), QString::fromUtf8("Il modello TESTO.SDF è danneggiato: Errore nel record 2 (Campo2): "
+                                              "Contenuto di 200 caratteri fuori dai limiti 0-87"));
   EXPECT_EQ(session.CurrentModelField, before);
 
   WriteBytes(dir.filePath("P.siz"), QByteArray(55, '\0'));
-  EXPECT_FALSE(session.ReadModelPage(dir.filePath("P.siz"), 1).Ok());
+  EXPECT_EQ(session.ReadModelPage(dir.filePath("P.siz"), 1).Message(),
+            QString::fromUtf8("Il modello P.siz è danneggiato: Errore nel record 1: incompleto, 55 byte invece di 56"));
 }
 
 TEST(ModelFiles, ResetEmptiesTheFieldButKeepsItsSource) {
@@ -263,19 +267,38 @@ TEST(ModelStore, ParametersFileHoldsBothSections) {
   EXPECT_EQ(ini.readString("AGHIDIRETTA", "MODE"), "EPSON");  // never written, kept
 }
 
-TEST(ModelStore, ModelEndsAtTheFirstRecordWithoutTheMark) {
+// Records without "*" (reset, or an earlier release's) are held where
+// they stand, as read, and the fields after them load; saved again, the
+// file holds the same bytes, a held record's insignificant ones included.
+TEST(ModelStore, RecordsWithoutTheMarkAreHeldAndWrittenBackInPlace) {
   QTemporaryDir dir;
   const QString path = dir.filePath("M.SDF");
-  ASSERT_TRUE(SaveModel(path, Content()).Ok());
-  ModelFieldRecord loose = Field("C", 3, 0);
-  loose.RecFlag = " ";
-  ASSERT_TRUE(TModelSession::WriteModelField(path, loose, 3).Ok());
+  TModelContent content = Content();
+  content.fields << Field("C", 21, 1040);
+  ASSERT_TRUE(SaveModel(path, content).Ok());
+  QByteArray file = FileBytes(path);
+  ASSERT_EQ(file.size(), 7 * 416);
+  for (int position : {3, 7}) {
+    const int at = (position - 1) * 416;
+    file[at + 1] = ' ';                     // RecFlag " "
+    file[at + 101 + 70] = char(0xA7);       // past Contenuto's length: not significant
+  }
+  WriteBytes(path, file);
   TModelContent loaded;
   {
     const Outcome read = LoadModel(path, &loaded);
     ASSERT_TRUE(read.Ok()) << read.Message().toStdString();
   }
-  EXPECT_EQ(loaded.fields.size(), 2);
+  ASSERT_EQ(loaded.fields.size(), 5);
+  EXPECT_EQ(loaded.fields[2].TipoRec, "I");  // the fourth record
+  ASSERT_EQ(loaded.held.size(), 2);
+  EXPECT_EQ(loaded.held[0].position, 3);
+  EXPECT_EQ(loaded.held[0].after, 2);
+  EXPECT_EQ(loaded.held[1].position, 7);
+  EXPECT_EQ(loaded.held[1].after, 5);
+
+  ASSERT_TRUE(SaveModel(path, loaded).Ok());
+  EXPECT_EQ(FileBytes(path), file);
 }
 
 TEST(ModelStore, MissingPageGivesA4AndMarksTheModel) {

@@ -149,21 +149,46 @@ TEST(ModelRecords, LongTextsAreCutToTheirCapacity) {
   EXPECT_EQ(bytes[189], '\0');  // the padding after Contenuto stays zero
 }
 
-TEST(ModelRecords, DamagedRecordsAreRefused) {
+// A damaged record is refused saying which text is longer than the file
+// holds, and the field name is read from it wherever Campo itself is sound.
+TEST(ModelRecords, DamagedRecordsAreRefusedNamingTheirText) {
   struct Case {
     int offset;
     int length;
-  } cases[] = {{20, 26}, {85, 16}, {101, 88}, {208, 21}, {288, 128}, {0, 2}};
+    const char* reason;
+    const char* name;
+  } cases[] = {{20, 26, "Tabella di 26 caratteri fuori dai limiti 0-25", "Campo7"},
+               {85, 16, "Campo di 16 caratteri fuori dai limiti 0-15", ""},
+               {101, 88, "Contenuto di 88 caratteri fuori dai limiti 0-87", "Campo7"},
+               {208, 21, "FontTipo di 21 caratteri fuori dai limiti 0-20", "Campo7"},
+               {288, 128, "NomeImg di 128 caratteri fuori dai limiti 0-127", "Campo7"},
+               {0, 2, "RecFlag di 2 caratteri fuori dai limiti 0-1", "Campo7"}};
   for (const Case& c : cases) {
     QByteArray bytes = SampleFieldBytes();
     bytes[c.offset] = char(c.length);
     ModelFieldRecord r;
     const Outcome read = DecodeModelField(bytes, &r, "danneggiato");
     EXPECT_FALSE(read.Ok()) << c.offset;
-    EXPECT_EQ(read.Message(), "danneggiato");
+    EXPECT_EQ(read.Message(), QStringLiteral("danneggiato: ") + c.reason);
+    EXPECT_EQ(FieldNameOf(bytes), c.name) << c.offset;
   }
   ModelFieldRecord r;
-  EXPECT_FALSE(DecodeModelField(SampleFieldBytes().left(415), &r, "x").Ok());
+  EXPECT_EQ(DecodeModelField(SampleFieldBytes().left(415), &r, "x").Message(), "x: 415 byte invece di 416");
+}
+
+// A held record numbered for its new place changes in Nro and Campo only;
+// one already so numbered keeps every byte.
+TEST(ModelRecords, RenumberingTouchesOnlyTheNumberAndTheName) {
+  QByteArray bytes = SampleFieldBytes();
+  bytes[101 + 20] = 'x';  // past Contenuto's length: not significant, kept
+  EXPECT_EQ(RenumberedFieldBytes(bytes, 7), bytes);
+  const QByteArray moved = RenumberedFieldBytes(bytes, 12);
+  ModelFieldRecord r;
+  ASSERT_TRUE(DecodeModelField(moved, &r, "x").Ok());
+  EXPECT_EQ(r.Nro, 12);
+  EXPECT_EQ(r.Campo, "Campo12");
+  for (int i = 0; i < 416; ++i)
+    if (i < 8 || (i >= 12 && i < 85) || i >= 101) EXPECT_EQ(moved[i], bytes[i]) << i;
 }
 
 TEST(ModelRecords, PageRecordIsWrittenAtItsOffsetsAndReadBack) {

@@ -428,6 +428,17 @@ TEST(ModelDesign, AFieldIsJudgedAsTheModelFileHoldsIt) {
   EXPECT_EQ(RecordOf(*design.Find(code)).FontTipo, "Arial");
   EXPECT_NE(ModelFontProblem(narrow), "");
   EXPECT_EQ(ModelFontProblem("Liberation Sans"), "");
+  // A family as the font box or dialog lists it where two foundries install
+  // it: judged, and kept, by the family's own name.
+  EXPECT_EQ(ModelFontProblem("Nimbus Sans Narrow [urw]"), "");
+  EXPECT_NE(ModelFontProblem(narrow + " [OOoH]"), "");
+  v.fontName = "Liberation Sans [1ASC]";
+  v.fontSize = 7;
+  ModelFieldRecord foundry = before;
+  ASSERT_TRUE(ApplyProperties(v, "Campo" + QString::number(code), &foundry).Ok());
+  EXPECT_EQ(foundry.FontTipo, "Liberation Sans");
+  ASSERT_TRUE(design.ChangeFont("Liberation Sans [1ASC]").Ok());
+  EXPECT_EQ(RecordOf(*design.Find(code)).FontTipo, "Liberation Sans");
 
   // Kept with such a name (an earlier release's file, a scratch record):
   // the name the file holds, which no installed font answers to.

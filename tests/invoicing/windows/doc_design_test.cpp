@@ -21,7 +21,9 @@
 
 #include "common/folders.h"
 #include "framework/operator_boxes.h"
+#include "installer/sample_models.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/engine/model_store.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/document_printers_fixture.h"
 #include "invoicing/windows/field_properties.h"
@@ -573,6 +575,65 @@ TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {
   EXPECT_EQ(boxes_.questions.last(), QString::fromUtf8("Il modello non è stato salvato. Salvare?"));
   EXPECT_FALSE(QFile::exists(d->ScratchPath));
   EXPECT_EQ(QFileInfo(path_).size(), 0);  // not saved: the model stays as the loading created it
+}
+
+// An office's model with records without "*" among its fields (the 14th
+// of 53, where the designer once stopped loading, and the last) and a
+// picture whose file is gone (the 40th): the designer shows the fields it can, says
+// which records it keeps as they are, and Salva writes every record back
+// in its place, byte for byte; a field the operator deletes is the only
+// record that goes.
+TEST_F(DocDesignTest, RecordsTheDesignerDoesNotShowAreSavedInTheirPlace) {
+  TModelContent model = SampleLaserModel();
+  ModelFieldRecord logo = model.fields[0];
+  logo.TipoRec = "I";
+  logo.NomeImg = "manca.bmp";
+  model.fields.insert(39, logo);
+  ASSERT_EQ(model.fields.size(), 53);
+  ASSERT_TRUE(SaveModel(path_, model).Ok());
+  auto bytesOf = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QByteArray file = bytesOf(path_);
+  for (int record : {14, 53}) {
+    const int at = (record - 1) * kModelFieldSize;
+    file[at + 1] = ' ';                // RecFlag " "
+    file[at + 101 + 70] = char(0xA7);  // past Contenuto's length: not significant
+  }
+  {
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+  }
+  auto d = Designer(path_);
+  EXPECT_EQ(d->Design.Fields.size(), 50);
+  EXPECT_EQ(d->ControlCount(), 50);
+  EXPECT_FALSE(d->Salva->isEnabled());
+  EXPECT_TRUE(boxes_.errors.contains("Non esiste il file manca.bmp")) << boxes_.errors.join('\n').toStdString();
+  EXPECT_EQ(boxes_.informations,
+            QStringList{QString::fromUtf8("I record 14, 53 del modello PROVA.SDF non hanno il segno \"*\": le stampe "
+                                          "li saltano, il disegno non li mostra e il salvataggio li conserva come sono.")});
+
+  QFile::remove(path_);
+  d->SaveClick();
+  EXPECT_EQ(bytesOf(path_), file) << boxes_.errors.join('\n').toStdString();
+
+  d->SelectControl(d->Control(5));
+  d->DeleteField();
+  d->SaveClick();
+  const QByteArray after = bytesOf(path_);
+  ASSERT_EQ(after.size(), 52 * kModelFieldSize) << boxes_.errors.join('\n').toStdString();
+  auto record = [](const QByteArray& bytes, int n) { return bytes.mid((n - 1) * kModelFieldSize, kModelFieldSize); };
+  EXPECT_EQ(record(after, 4), record(file, 4));
+  EXPECT_EQ(record(after, 13), record(file, 14));
+  EXPECT_EQ(record(after, 52), record(file, 53));
+  ModelFieldRecord picture;
+  ASSERT_TRUE(DecodeModelField(record(after, 39), &picture, QString()).Ok());
+  EXPECT_EQ(picture.NomeImg.trimmed(), "manca.bmp");
+  EXPECT_EQ(picture.Nro, 39);  // numbered for its place, as every record
+  EXPECT_EQ(picture.Campo, "Campo39");
+  EXPECT_EQ(record(after, 39), RenumberedFieldBytes(record(file, 40), 39));
 }
 
 TEST_F(DocDesignTest, NoModelChosen) {

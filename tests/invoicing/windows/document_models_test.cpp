@@ -9,6 +9,7 @@
 
 #include "common/appexec_launcher.h"
 #include "framework/input_box.h"
+#include "invoicing/engine/model_design.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/engine/model_store.h"
 #include "invoicing/windows/document_printers_fixture.h"
@@ -182,6 +183,57 @@ TEST_F(DocumentModelsTest, ModelsThePrintersCannotPrintAreRefusedByName) {
   }
 }
 
+// A damaged record is refused, by both printers and by the designer, with
+// its number (its field name too, where it can be read) and what is wrong.
+TEST_F(DocumentModelsTest, DamagedRecordsAreRefusedNamingTheRecord) {
+  struct Case {
+    const char* what;
+    int record;  // 1-based
+    int offset;  // -1: the file ends with a part of a record
+    qint32 value;
+    bool asInteger;  // else the byte is a text's length
+    const char* message;
+  } cases[] = {
+      {"font name of 25", 14, 208, 25, false,
+       "Errore nel record 14 (Campo14): FontTipo di 25 caratteri fuori dai limiti 0-20"},
+      {"record flag of 2", 7, 0, 2, false, "Errore nel record 7 (Campo7): RecFlag di 2 caratteri fuori dai limiti 0-1"},
+      {"text over its capacity", 21, 101, 95, false,
+       "Errore nel record 21 (Campo21): Contenuto di 95 caratteri fuori dai limiti 0-87"},
+      {"unreadable name", 3, 85, 40, false, "Errore nel record 3: Campo di 40 caratteri fuori dai limiti 0-15"},
+      {"part of a record", 53, -1, 10, false, "Errore nel record 53: incompleto, 10 byte invece di 416"},
+      {"width no model holds", 33, 248, 20000, true, "Errore nel campo Campo33: Width 20000 fuori dai limiti 0-10000"},
+  };
+  Prepare(3);
+  MapPorts();
+  const QByteArray intact = ReadAll(ModelPath(kSampleLaserModel));
+  ASSERT_EQ(intact.size(), 52 * kModelFieldSize);
+  for (const char* extension : {"siz", "par"})
+    WriteAll(ReplaceModelExt(ModelPath(kDamaged), extension),
+             ReadAll(ReplaceModelExt(ModelPath(kSampleLaserModel), extension)));
+  for (const Case& c : cases) {
+    QByteArray file = intact;
+    if (c.offset < 0) {
+      file.append(QByteArray(c.value, '\0'));
+    } else {
+      const int at = (c.record - 1) * kModelFieldSize + c.offset;
+      if (c.asInteger)
+        std::memcpy(file.data() + at, &c.value, 4);
+      else
+        file[at] = char(c.value);
+    }
+    WriteAll(ModelPath(kDamaged), file);
+    const QString message = QString::fromUtf8("Il modello DANNO.SDF è danneggiato: ") + QString::fromUtf8(c.message);
+    boxes_.errors.clear();
+    EXPECT_FALSE(PrintLaser(kDamaged)) << c.what;
+    EXPECT_EQ(boxes_.errors, QStringList{message}) << c.what;
+    boxes_.errors.clear();
+    EXPECT_FALSE(PrintText(kDamaged)) << c.what;
+    EXPECT_EQ(boxes_.errors, QStringList{message}) << c.what;
+    TModelDesign design;
+    EXPECT_EQ(design.Load(ModelPath(kDamaged), ConfigModelsFolder, nullptr).Message(), message) << c.what;
+  }
+}
+
 TEST_F(DocumentModelsTest, APdfNoViewerOpensSaysWhereItWent) {
   Prepare(3);
   RecordingLauncher launcher;
@@ -262,10 +314,12 @@ TEST_F(DocumentModelsTest, NoDamagedModelCrashesHangsOrRunsOn) {
     } else {
       EXPECT_FALSE(boxes_.errors.isEmpty()) << where.toStdString();
     }
-    // Every message names the damaged file or the field.
-    for (const QString& error : boxes_.errors)
+    // Every message names the damaged file or the field, and what is wrong.
+    for (const QString& error : boxes_.errors) {
       EXPECT_TRUE(error.contains("DANNO.") || error.startsWith("Errore nel campo Campo"))
           << where.toStdString() << ": " << error.toStdString();
+      EXPECT_FALSE(error.endsWith(QString::fromUtf8("è danneggiato"))) << where.toStdString();
+    }
   }
 }
 

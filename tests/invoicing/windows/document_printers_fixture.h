@@ -81,7 +81,9 @@ class DocumentPrintersTest : public ::testing::Test {
 
   // Prints the goods invoice of `company` on a page-printer model to a PDF
   // of the test folder.
-  bool PrintGoodsPdf(CompanyContext& company, const QString& model, const QString& pdfName) {
+  // The pages the report made go to *pages.
+  bool PrintGoodsPdf(CompanyContext& company, const QString& model, const QString& pdfName,
+                     TPageStore* pages = nullptr) {
     TPrintOptions& o = PrintOptions();
     o.Pdf = true;
     o.Preview = false;
@@ -90,7 +92,10 @@ class DocumentPrintersTest : public ::testing::Test {
     TReportForm form(company);
     form.PdfFileName = dir_.filePath(pdfName);
     form.SilentPdf = true;
-    return form.PrintDocumentEx("MOVIVA", "RIGMAG", "DOCFATT", model, 1, "", kGoodsInvoiceId, "CLIENTI", "TMAG");
+    const bool printed =
+        form.PrintDocumentEx("MOVIVA", "RIGMAG", "DOCFATT", model, 1, "", kGoodsInvoiceId, "CLIENTI", "TMAG");
+    if (pages) *pages = form.Pages();
+    return printed;
   }
 
   // Prints the laser sample to PDF; the pages' texts.

@@ -157,7 +157,9 @@ TEST_F(DocumentPrintersTest, LaserFailuresAreToldAndNotPrinted) {
   model.close();
   boxes_.errors.clear();
   EXPECT_FALSE(form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", "ROTTO.SDF", 1, "S", kFeeInvoiceId, "CLIENTI"));
-  EXPECT_EQ(boxes_.errors, QStringList({QString::fromUtf8("Il modello ROTTO.SDF è danneggiato")}));
+  EXPECT_EQ(boxes_.errors, QStringList({QString::fromUtf8(
+                              "Il modello ROTTO.SDF è danneggiato: Errore nel record 1: incompleto, 100 byte invece "
+                              "di 416")}));
   EXPECT_FALSE(QFile::exists(dir_.filePath("x.pdf")));
 }
 

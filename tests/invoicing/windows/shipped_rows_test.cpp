@@ -60,4 +60,37 @@ TEST_F(ShippedRowsTest, FullLengthCodesAndDescriptionsPrintWhole) {
   }
 }
 
+// A description on two lines stands with its first line on its row's line:
+// the row's code, quantity and amount print level with that line, as with
+// a description of one line.
+TEST_F(ShippedRowsTest, ARowsCellsLineUpWithItsDescriptionsFirstLine) {
+  GoodsInvoiceFixture company;
+  ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();
+  QString error;
+  ASSERT_TRUE(InstallSampleModels(ConfigModelsFolder, &error)) << error.toStdString();
+  TGoodsInvoice invoice{"ROSSI MARIO & FIGLI SNC", "VIA ROMA 1", "20100", "MILANO", "MI", "01234567890",
+                        "FV/00174", QDate(2011, 6, 16)};
+  invoice.rows << TGoodsRow{"CODICE-UNO", "MOBILE CONTENITORE MULTIUSO BIANCO/ROVER", "PZ", "22", 2, 10, 20}
+               << TGoodsRow{"CODICE-DUE", "VITI", "PZ", "22", 3, 10, 30};
+  invoice.vat = {{"22", "IMPONIBILE 22%", 50, 11}};
+  invoice.total = 61;
+  invoice.instalments = {invoice.total};
+  ASSERT_TRUE(company.Write(invoice)) << company.SetupError().toStdString();
+  TPageStore pages;
+  ASSERT_TRUE(PrintGoodsPdf(company.Context(), kSampleInvoiceModel, "righe.pdf", &pages))
+      << boxes_.errors.join('\n').toStdString();
+  ASSERT_EQ(pages.Count(), 1);
+  auto middle = [&pages](const QString& text) {
+    for (const TPageItem& item : pages.Pages[0].items)
+      if (item.kind == TPageItem::Text && item.text.trimmed() == text) return item.rect.center().y();
+    ADD_FAILURE() << "not printed: " << text.toStdString();
+    return 0.0;
+  };
+  // The long description went onto two lines.
+  const double first = middle("MOBILE CONTENITORE MULTIUSO"), second = middle("BIANCO/ROVER");
+  EXPECT_GT(second, first);
+  for (const char* cell : {"CODICE-UNO", "20,00"}) EXPECT_NEAR(middle(cell), first, 0.05) << cell;
+  for (const char* cell : {"CODICE-DUE", "30,00"}) EXPECT_NEAR(middle(cell), middle("VITI"), 0.05) << cell;
+}
+
 }  // namespace crv::test

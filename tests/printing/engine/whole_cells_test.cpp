@@ -61,6 +61,36 @@ TEST(WrapWhole, BreaksAtBlanksAndInsideWordsTooLongButLosesNothing) {
   EXPECT_TRUE(WrapWhole("abc", upTo(0)).isEmpty());
 }
 
+// A wrapped text's first line stands where a single line of its box does,
+// so that a row's one-line cells line up with it; where the room below is
+// short the block rises, never above the box's top.
+TEST(LayOutInRoom, AWrappedTextsFirstLineStandsWhereASingleLineDoes) {
+  TTextRoom single;
+  single.box = QRectF(0, 0, 80, 17);
+  single.room = single.box;
+  single.width = [](const QString& line) { return 8.0 * line.size(); };
+  single.lineHeight = 10;
+  QList<TTextLine> lines;
+  ASSERT_TRUE(LayOutInRoom("uno", single, &lines));
+  const double level = lines[0].rect.top();
+  EXPECT_DOUBLE_EQ(level, 3.5);
+  const struct {
+    double roomBottom;
+    bool holds;
+    double firstTop;
+  } cases[] = {{40, true, level}, {23.5, true, 3.5}, {22, true, 2}, {20, true, 0}, {19, false, 0}};
+  for (const auto& c : cases) {
+    TTextRoom wrapped = single;
+    wrapped.wrap = true;
+    wrapped.room = QRectF(QPointF(0, 0), QPointF(80, c.roomBottom));
+    EXPECT_EQ(LayOutInRoom("uno due tre sei", wrapped, &lines), c.holds) << c.roomBottom;
+    if (!c.holds) continue;
+    ASSERT_EQ(lines.size(), 2) << c.roomBottom;
+    EXPECT_DOUBLE_EQ(lines[0].rect.top(), c.firstTop) << c.roomBottom;
+    EXPECT_DOUBLE_EQ(lines[1].rect.top(), c.firstTop + 10) << c.roomBottom;
+  }
+}
+
 // A band of two cells side by side: a description from 0 to 80 and an
 // amount from 150 to 200, each with the room the model gives it, parted at
 // 100.

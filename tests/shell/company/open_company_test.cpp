@@ -20,6 +20,7 @@
 #include "common/company_paths.h"
 #include "shell/company/open_company.h"
 #include "company_fixture.h"
+#include "locks_station_process.h"
 
 namespace crv::testing {
 namespace {
@@ -137,22 +138,25 @@ TEST_F(OpenCompanyTest, ADatabaseThatDoesNotOpenKeepsThePreviousCompany) {
   EXPECT_EQ(GlobalValue("SELECT CODAZ FROM \"USER\" WHERE COD = 'SYS'").toString(), "0001");
 }
 
-// A company another operator holds alone is refused while he is connected;
-// once his station is gone, it opens, saying whose the lock was.
-TEST_F(OpenCompanyTest, ACompanyHeldByAnotherOperatorIsRefusedWhileHeIsConnected) {
-  ASSERT_TRUE(LockCompany("ABC", "0001"));
+// A company another operator holds alone is refused while the session that
+// took it lives; once his station is gone, it opens, saying whose the lock
+// was and on which computer.
+TEST_F(OpenCompanyTest, ACompanyHeldByAnotherOperatorIsRefusedWhileHisSessionLives) {
   {
-    HeldFile abc;  // ABC's log-in, at another station
-    ASSERT_TRUE(abc.Open(SessionLockFile("ABC")));
+    test::StationProcess abc("0000FFFF", {"pc-abc"});
+    ASSERT_EQ(abc.Send("folders " + ProgramFolder + " " + DataRoot), "ok");
+    ASSERT_EQ(abc.Send("connect ABC 0002"), "true");
+    ASSERT_EQ(abc.Send("lockco ABC 0001"), "true");
     EXPECT_FALSE(OpenCompany("0001"));
     EXPECT_EQ(boxes.errors, QStringList{"Azienda 0001 in uso esclusivo dall'operatore ABC"});
     EXPECT_TRUE(CurrentCompanyCode.isEmpty());
     EXPECT_FALSE(dc.DBDitta.Connected());
+    abc.Kill();
   }
   boxes.errors.clear();
   ASSERT_TRUE(OpenCompany("0001")) << boxes.errors.join("|").toStdString();
-  EXPECT_EQ(boxes.errors, QStringList{"Uso esclusivo dell'azienda 0001 lasciato da ABC su " + GetStationId() +
-                                      ", non più connesso: liberato"});
+  EXPECT_EQ(boxes.errors,
+            QStringList{"Uso esclusivo dell'azienda 0001 lasciato da ABC su pc-abc, non più connesso: liberato"});
   EXPECT_EQ(CurrentCompanyCode, "0001");
   EXPECT_FALSE(QFileInfo::exists(CompanyLockFile("0001")));
 }

@@ -9,6 +9,7 @@
 #include "data/operator_sessions.h"
 #include "platform/held_file.h"
 #include "platform/station_id.h"
+#include "locks_station_process.h"
 #include "login_fixture.h"
 
 namespace crv::testing {
@@ -142,15 +143,14 @@ TEST_F(LoginDialogTest, ReturnAfterTabFromTheCompanyEntersAndTheFieldsKeepTheirO
   EXPECT_FALSE(QFile::exists(UserLockFile("SYS")));
 }
 
-// A company held alone by an operator who is connected asks whether to go
-// on; one whose holder is no longer connected is released, and said so.
+// A company held alone by another operator's live session asks whether to
+// go on; one whose session has ended is released, and said so.
 TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
   const QString held = "Azienda 0001 in uso esclusivo dall'operatore ABC";
   const QString question = "Se nessun utente è connesso alla ditta scelta forza l'accesso?";
-  const QString released =
-      "Uso esclusivo dell'azienda 0001 lasciato da ABC su " + GetStationId() + ", non più connesso: liberato";
+  const QString released = "Uso esclusivo dell'azienda 0001 lasciato da ABC su pc-abc, non più connesso: liberato";
   struct Case {
-    bool holderConnected;
+    bool holderLives;
     bool answer;
     bool loggedIn;
     bool lockLeft;
@@ -162,14 +162,14 @@ TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
       {true, true, true, true, {held}, {question}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.holderConnected << c.answer);
+    SCOPED_TRACE(::testing::Message() << c.holderLives << c.answer);
     TWinSelUser2009& d = Shown();
-    ASSERT_TRUE(LockCompany("ABC", "0001"));
-    // ABC's log-in held by another process: its session lock file.
-    HeldFile abcSession;
-    if (c.holderConnected) {
-      ASSERT_TRUE(abcSession.Open(SessionLockFile("ABC")));
-    }
+    // ABC's log-in at another station, holding the company alone.
+    test::StationProcess abc("0000FFFF", {"pc-abc"});
+    ASSERT_EQ(abc.Send("folders " + ProgramFolder + " " + DataRoot), "ok");
+    ASSERT_EQ(abc.Send("connect ABC 0002"), "true");
+    ASSERT_EQ(abc.Send("lockco ABC 0001"), "true");
+    if (!c.holderLives) abc.Kill();
     boxes.errors.clear();
     boxes.questions.clear();
     boxes.answers = {c.answer};
@@ -184,7 +184,7 @@ TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
     // A refused log-in leaves nothing registered.
     EXPECT_EQ(QFile::exists(UserLockFile("SYS")), c.loggedIn);
     EXPECT_EQ(IsOperatorConnected("SYS"), c.loggedIn);
-    abcSession.CloseAndRemove();
+    abc.Kill();
     DisconnectUser("SYS");
     QFile::remove(CompanyLockFile("0001"));
     dialog.reset();
