@@ -50,8 +50,9 @@ QString TransferNameFault(const QString& name) {
       .arg(kLargestTransferNumber);
 }
 
-Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last) {
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last, QString* serial) {
   *last = 0;
+  if (serial) serial->clear();
   bool read = false;
   const QString sent = company
                            .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
@@ -60,7 +61,8 @@ Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last) {
   if (!read)
     return FailureWithReason(QStringLiteral("Numero dell'ultimo trasferimento inviato non leggibile"),
                              company.LastError());
-  *last = TransferNumberOf(sent);
+  QString named;
+  if (ParseTransferName(sent, &named, last) && serial) *serial = named;
   return Outcome::Success();
 }
 
@@ -150,15 +152,10 @@ struct HeldClaim {
 Outcome ReadHeldClaim(TMAdoConnection& company, TMAdoConnection& transfer, HeldClaim* out) {
   *out = HeldClaim{};
   if (TableColumns(transfer, QString::fromLatin1(kReceivedPackagesTable)).isEmpty()) return Outcome::Success();
-  bool read = false;
-  const QString lastSent = company
-                               .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
-                                            {QString::fromLatin1(kLastSentTransferFlag)}, &read)
-                               .toString();
-  if (!read) return FailureWithReason(QStringLiteral("FLAGVALUE"), company.LastError());
   QString serial;
   int last = 0;
-  if (!ParseTransferName(lastSent, &serial, &last)) return Outcome::Success();
+  if (Outcome r = ReadLastSentTransferNumber(company, &last, &serial); !r) return r;
+  if (serial.isEmpty()) return Outcome::Success();
   int held = 0;
   if (Outcome r = ReadNumberReceiversHold(company, serial, &held); !r) return r;
   QList<ReceivedPackage> carried;
@@ -183,7 +180,9 @@ Outcome ReadHeldClaim(TMAdoConnection& company, TMAdoConnection& transfer, HeldC
                               QStringLiteral("DISCNAME=") + it.value(),
                               QStringLiteral("il trasmittente dichiara di aver importato il trasferimento %1 di questa "
                                              "sede, che non segue i suoi: l'ultimo inviato da questa sede è il %2 e il "
-                                             "trasmittente non dichiara i numeri fra i due")
+                                             "trasmittente non dichiara i numeri fra i due. Se questa sede li ha "
+                                             "inviati, ne esporti uno con un progressivo superiore a %1 e importi di "
+                                             "nuovo questo trasferimento; altrimenti il trasferimento è danneggiato")
                                   .arg(it.key())
                                   .arg(record, 5, 10, QLatin1Char('0')));
     return Outcome::Success();

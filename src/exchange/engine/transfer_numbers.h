@@ -35,9 +35,10 @@ int TransferNumberOf(const QString& name);
 QString TransferNameFault(const QString& name);
 
 // The number of the last transfer this company sent (the one recorded as
-// last sent by the export's marks); 0 when none is recorded. A read that
-// fails (a busy company among them) is a failure, never "none sent".
-Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last);
+// last sent by the export's marks), and the serial it went under; 0 and
+// empty when none is recorded. A read that fails (a busy company among
+// them) is a failure, never "none sent".
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last, QString* serial = nullptr);
 
 // Why prog cannot be the next transfer's number (empty when it can): it
 // must be 1 to kLargestTransferNumber, digits only, and above the last
