@@ -12,8 +12,10 @@
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/sent_versions.h"
-#include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_numbers.h"
+#include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_writer.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
@@ -101,10 +103,6 @@ bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantLi
 }
 
 }  // namespace
-
-qint64 OtherCommitsSeen(TMAdoConnection& db) {
-  return db.SelectValue(QStringLiteral("PRAGMA main.data_version")).toLongLong();
-}
 
 Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,

@@ -13,11 +13,6 @@ class CompanyContext;
 
 class TMAdoConnection;
 
-// How many commits the other connections made to db's main database, as
-// db last saw them: two equal readings mean no one else committed between
-// them.
-qint64 OtherCommitsSeen(TMAdoConnection& db);
-
 // Documents compared per read transaction.
 inline constexpr int kComparedPerRead = 1024;
 

@@ -20,6 +20,7 @@
 #include "exchange/engine/transfer_import.h"
 #include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
+#include "exchange/engine/received_packages.h"
 #include "exchange/transfer_import_fixture.h"
 #include "platform/held_file.h"
 #include "platform/inifile.h"
