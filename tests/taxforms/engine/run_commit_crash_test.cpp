@@ -12,6 +12,7 @@
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/station_process.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -106,7 +107,7 @@ class RunCommitCrash : public test::ReachQuadri {
     StartRun(station, "file 3");
     EXPECT_EQ(test::StationAnswer(station), "fermo file 3");
     station.kill();
-    EXPECT_TRUE(station.waitForFinished(60000));
+    EXPECT_TRUE(station.waitForFinished(test::kStuckMs));
     return Folder();
   }
   QString JournalIn(const QMap<QString, QByteArray>& folder) {
@@ -138,7 +139,7 @@ TEST_F(RunCommitCrash, AKilledCommitLeavesAllSixFilesAsBeforeOrAsAfter) {
     StartRun(station, point);
     ASSERT_EQ(test::StationAnswer(station), "fermo " + point.toUtf8());
     station.kill();
-    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
     ReadAll();
     const QList<QByteArray> now = Files();
     const bool asBefore = now == before, asAfter = now == after;
