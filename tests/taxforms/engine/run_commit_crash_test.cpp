@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "taxforms/engine/commit_guard.h"
+#include "support/stuck_bound.h"
 #include "taxforms/support/six_files_run.h"
 
 namespace crv {
@@ -38,7 +39,7 @@ TEST_F(RunCommitCrash, AKilledCommitLeavesAllSixFilesAsBeforeOrAsAfter) {
     StartRun(station, point);
     ASSERT_EQ(test::StationAnswer(station), "fermo " + point.toUtf8());
     station.kill();
-    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
     LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"Q2\" / CHAINGET 1 / CHAINGETFIELD N, \"IMPORTO\" / CHAINCLOSE");
     EXPECT_TRUE(Run().Ok());
     quadro_.CloseQuadro();

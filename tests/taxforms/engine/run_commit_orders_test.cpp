@@ -8,6 +8,7 @@
 #include <set>
 
 #include "taxforms/support/run_stations.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -176,7 +177,7 @@ class RunCommitOrders : public test::StationsFixture {
             break;
           case 'y':
             station.write("si\n");
-            station.waitForBytesWritten(60000);
+            station.waitForBytesWritten(test::kStuckMs);
             break;
           case 'h': ASSERT_EQ(test::StationAnswer(station), "fermo guardie"); break;
           case 'r': {

@@ -10,6 +10,7 @@
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/support/run_stations.h"
 #include "taxforms/support/silent_fifo.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
   EXPECT_TRUE(run.Message().contains("QS.DAT è in uso da un altro posto di lavoro")) << run.Message().toStdString();
   EXPECT_EQ(test::FileBytes(Dati() + "/QS.DAT"), before);
   holding.kill();
-  ASSERT_TRUE(holding.waitForFinished(60000));
+  ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
   EXPECT_EQ(AmountOfQS(1), 0);
   EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(Dati() + "/QS.DAT")));
   quadro_.CloseQuadro();
@@ -155,7 +156,7 @@ TEST_F(RunCommitRaces, AWaitForAnotherStationsGuardIsShownAndCanBeStopped) {
     };
     const auto letGo = [&] {
       holding.kill();
-      ASSERT_TRUE(holding.waitForFinished(60000));
+      ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
     };
     if (!c.givesUp) waiting.whileShown = letGo;
     quadro_.SetHost(&waiting);
@@ -209,7 +210,7 @@ TEST_F(RunCommitRaces, ASaveWaitingForAnotherStationCanBeStopped) {
             "Errore durante il salvataggio del quadro QS: il file " + qs + " è in uso da un altro posto di lavoro");
   saving.CloseQuadro();
   holding.kill();
-  ASSERT_TRUE(holding.waitForFinished(60000));
+  ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
   EXPECT_EQ(test::FileBytes(qs), before);
   EXPECT_EQ(NameOfQS(1), "UNO");
 }
@@ -339,8 +340,8 @@ TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
     ASSERT_TRUE(StartRunning(*readers.back(), "TABLECSUM R, \"QD\", SB", QStringLiteral("L%1").arg(k), kRuns, 0,
                              test::RunnerText(QStringLiteral("QL%1").arg(k), "table1=QD\n")));
     readers.back()->write(lines);
-    readers.back()->waitForBytesWritten(60000);
-    ASSERT_TRUE(readers.back()->waitForReadyRead(60000));  // its first run is under way
+    readers.back()->waitForBytesWritten(test::kStuckMs);
+    ASSERT_TRUE(readers.back()->waitForReadyRead(test::kStuckMs));  // its first run is under way
   }
   auto table = TableOf("QD");
   ASSERT_TRUE(table->ReadRecord(kRecords / 2));
@@ -354,7 +355,7 @@ TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
       EXPECT_TRUE(answer.startsWith("terminato ")) << answer.toStdString();
     }
     reader->kill();
-    reader->waitForFinished(60000);
+    reader->waitForFinished(test::kStuckMs);
   }
 }
 
@@ -392,7 +393,7 @@ TEST_F(RunCommitRaces, ANewReaderWaitsBehindAWriterWaitingForTheReadersIn) {
     // it: had it not to wait behind the save, it would read QD now.
     QThread::msleep(300);
     holding.kill();
-    holding.waitForFinished(60000);
+    holding.waitForFinished(test::kStuckMs);
   };
   auto table = TableOf("QD");
   table->Quadro().SetHost(&waiting);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/stuck_bound.h"
 #include "taxforms/support/run_stations.h"
 
 namespace crv {
@@ -55,7 +56,7 @@ class AnsweredTogether : public test::StationsFixture {
       EXPECT_EQ(test::StationAnswer(*stations_[k]), "domanda Procedo?") << Tag(k).toStdString();
     }
     for (int k : order) stations_[k]->write("si\n");
-    for (int k : order) stations_[k]->waitForBytesWritten(60000);
+    for (int k : order) stations_[k]->waitForBytesWritten(test::kStuckMs);
     for (int k : order) {
       const QString answer = QString::fromUtf8(test::StationAnswer(*stations_[k]));
       told[k] = answer.startsWith("terminato ") ? QStringLiteral("terminato") : answer;

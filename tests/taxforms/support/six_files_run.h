@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "support/stuck_bound.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/station_process.h"
 
@@ -102,7 +103,7 @@ class SixFilesRun : public ReachQuadri {
     StartRun(station, "file 3");
     EXPECT_EQ(StationAnswer(station), "fermo file 3");
     station.kill();
-    EXPECT_TRUE(station.waitForFinished(60000));
+    EXPECT_TRUE(station.waitForFinished(test::kStuckMs));
     return Folder();
   }
   QString JournalIn(const QMap<QString, QByteArray>& folder) {
