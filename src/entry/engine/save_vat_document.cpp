@@ -209,7 +209,17 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   // all; where it lands, too.
   DocumentEdit edit(company, d.IDDOC, BookContent::Both, d.IDDOC > 0 ? &d.seen : nullptr);
   if (!edit.Opened()) return edit.Refusal();
-  if (Outcome r = edit.Lands(d.DATREG); !r) return r;
+  // Its VAT rows land where their writer puts them: a consolidated period
+  // refuses them whatever the registration date.
+  VatPeriodFacts landing;
+  landing.registerCode = d.TIPOREG;
+  landing.selfInvoice = causal.OKAUTOFT;
+  landing.monthShift = causal.MESEINC;
+  landing.documentDate = d.DATDOC;
+  landing.registrationDate = d.DATREG;
+  if (Outcome r = ReadVatPeriodActivity(company, d.CODATT, &landing); !r)
+    return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (Outcome r = edit.Lands(d.DATREG, d.vatLines.empty() ? nullptr : &landing); !r) return r;
   // A purchase's link to its self-invoice is the link writer's: a save
   // keeps it as the company holds it, whatever the caller read.
   if (purchase && d.IDDOC > 0)
@@ -300,11 +310,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     rows.SOLOALL = causal.SOLOALL;
   }
   rows.CODATT = d.CODATT;
-  // The activity's type is read only when it can move the VAT period.
-  if (VatPeriodDependsOnActivity(d.TIPOREG, causal.OKAUTOFT, d.DATDOC, d.DATREG)) {
-    Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
-    if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
-  }
+  rows.TIPOATT = landing.activityType;
   rows.TIPOREG = d.TIPOREG;
   rows.DATDOC = d.DATDOC;
   rows.DATREG = d.DATREG;
@@ -333,6 +339,12 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (d.goods)
     if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
+  // The used goods' margin is settled in the period of the rows.
+  if (d.sides.usedGoods) {
+    const VatPeriod period = VatPeriodOf(landing);
+    d.sides.usedGoods->ANNOIVA = period.ANNO();
+    d.sides.usedGoods->MESEIVA = period.MESE();
+  }
   if (Outcome r = WriteVatDocumentSides(company, edit, d, &out.messages); !r) return fail(QString(), r);
   const QString flag = d.automatic ? QStringLiteral("LAST.IDDOC.IVA")
                                    : QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();

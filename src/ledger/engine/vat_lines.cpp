@@ -91,6 +91,17 @@ Outcome ReadCountry(CompanyContext& company, bool supplier, const QString& code,
 
 }  // namespace
 
+VatPeriodFacts VatPeriodFactsOf(const TVatDocumentRows& d, const TRecCauiva& causal) {
+  VatPeriodFacts f;
+  f.registerCode = d.TIPOREG;
+  f.selfInvoice = causal.OKAUTOFT;
+  f.activityType = d.TIPOATT;
+  f.monthShift = causal.MESEINC;
+  f.documentDate = d.DATDOC;
+  f.registrationDate = d.DATREG;
+  return f;
+}
+
 int CausalSign(const TRecCauiva& causal) {
   const bool purchase = causal.TIPOREG == 1;
   if ((purchase && causal.SEGNO == 1) || (!purchase && causal.SEGNO == 2)) return -1;
@@ -105,8 +116,7 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
 
-  const VatPeriod period =
-      VatPeriodOfDocument(d.TIPOREG, causal.OKAUTOFT, d.TIPOATT, causal.MESEINC, d.DATDOC, d.DATREG);
+  const VatPeriod period = VatPeriodOf(VatPeriodFactsOf(d, causal));
   if (period.year <= 0) return Outcome::Failure(QStringLiteral("Data del documento mancante"));
   // The countries the register depends on, read for this document's own
   // counterparts: a record left from an earlier document must not decide

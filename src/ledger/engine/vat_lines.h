@@ -9,6 +9,7 @@
 #include "common/outcome.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_line_values.h"
+#include "ledger/engine/vat_registers.h"
 
 namespace crv {
 
@@ -27,8 +28,8 @@ class TDataSet;
 // document's own counterparts, read from their registers (a purchase's
 // supplier; an issued invoice's customer, and its supplier only with a
 // self-invoice causal), never on records left by an earlier document; the
-// caller's RecCodFor / RecCodCli stay as they are. The VAT period of VatPeriodOfDocument with the causal's
-// MESEINC. With the causal's sign s (-1 for credit notes): IMPDET =
+// caller's RecCodFor / RecCodCli stay as they are. The VAT period of
+// VatPeriodOf the document's facts (VatPeriodFactsOf). With the causal's sign s (-1 for credit notes): IMPDET =
 // round(IMP x s x DET / 100), IVADET likewise, IMPIND = round(IMP x s -
 // IMPDET), IVAIND likewise, SEGNOOPE s. A self-invoice (an issued invoice
 // of a self-invoice causal) owes all its VAT: its rows are stored with DET
@@ -40,6 +41,8 @@ class TDataSet;
 Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& document, const TVatLines& lines,
                         const TRecCauiva& causal = RecCauiva, QString* resolved = nullptr,
                         PeriodMarks* marks = nullptr);
+// What decides the period of the document's rows under the causal.
+VatPeriodFacts VatPeriodFactsOf(const TVatDocumentRows& document, const TRecCauiva& causal);
 // The same from a header dataset (IDDOC drawn with EnsureIddoc when 0;
 // CODFOR, CODCLI, TIPOAUTOFT and SOLOALL read when it has them) and a
 // VAT-line set.

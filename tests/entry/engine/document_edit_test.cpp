@@ -63,7 +63,7 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
        nullptr, {K::None, K::Closed, K::Closed, K::Closed, K::None}, "Data documento antecedente al 01/01/2011"},
       {"its VAT period consolidated", "INSERT INTO IVA_CONSOLIDATA (ANNO, DEF03) VALUES ('2011', -1)",
        "DELETE FROM IVA_CONSOLIDATA", {K::None, K::Consolidated, K::None, K::Consolidated, K::None},
-       "Periodo iva già consolidato"},
+       "Periodo iva già consolidato: Marzo 2011"},
   };
   // ROSSI is at work at another station; BIANCHI's log-in is gone.
   LoggedIn rossi("ROSSI", "0001");

@@ -8,24 +8,6 @@
 namespace crv {
 namespace {
 
-TEST(PurchaseHeaderRules, VatPeriodFollowsTheRegistrationDateAndTheCausalShift) {
-  struct Case {
-    QDate date;
-    int shift;
-    const char* year;
-    const char* month;
-  } cases[] = {
-      {QDate(2011, 3, 10), 0, "2011", "03"},  {QDate(2011, 1, 31), -1, "2010", "12"},
-      {QDate(2011, 12, 1), 1, "2012", "01"},  {QDate(2011, 6, 1), 12, "2012", "06"},
-      {QDate(2011, 6, 1), -12, "2010", "06"}, {QDate(2011, 1, 5), -12, "2010", "01"},
-      {QDate(2011, 12, 5), 12, "2012", "12"}, {QDate(), 0, "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ComputeVatPeriod(c.date, c.shift), (PurchaseVatPeriod{QString::fromLatin1(c.year), QString::fromLatin1(c.month)}))
-        << c.date.toString().toStdString() << " " << c.shift;
-  }
-}
-
 class PurchaseHeaderDbTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString(); }
@@ -114,7 +96,7 @@ TEST_F(PurchaseHeaderDbTest, RegistrationDateRefusalsComeInOrderAndWarningsAccep
   const QDate calendar(2011, 1, 1), fromJuly(2010, 7, 1);
   const Case cases[] = {
       {"consolidated month before all", QDate(2011, 3, 10), "2010", "A", calendar, true,
-       "Periodo iva già consolidato", false, "", {}},
+       "Periodo iva già consolidato: Marzo 2011", false, "", {}},
       {"before the fiscal year", QDate(2010, 12, 31), "2010", "A", calendar, false,
        "La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente", false, "", {}},
       {"year below the fiscal year", QDate(2010, 12, 31), "2010", "A", fromJuly, false,

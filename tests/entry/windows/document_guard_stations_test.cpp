@@ -241,7 +241,7 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
   ASSERT_EQ(other->Send("consolidate 2011 3"), "true") << other->errors().toStdString();
   boxes.errors.clear();
   Press(&w, Qt::Key_F2);
-  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato"));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato: Marzo 2011"));
   EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the typed document stays";
   EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA").toInt(), documents);
   Press(&w, Qt::Key_Escape);
@@ -255,7 +255,7 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
   boxes.errors.clear();
   AnswerShowAgain(false);
   testing::SaveDocument(w);
-  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato"));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato: Aprile 2011"));
   EXPECT_EQ(w.Config->StatusForm(), sfVAR);
   EXPECT_EQ(w.DESIVA->Value(), "Fatt. rettif.");
   EXPECT_EQ(Header("SELECT DESIVA FROM MOVIVA", iddoc), "Fatt. acquisto");

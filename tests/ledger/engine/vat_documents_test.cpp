@@ -120,9 +120,13 @@ TEST_F(VatDocumentsTest, VatPeriodOfADocument) {
       {"2", true, 0, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
       {"2", false, 2, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
       {"3", false, 0, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
+      {"1", false, 0, -12, QDate(2011, 1, 5), QDate(2011, 1, 5), 2010, 1},
+      {"1", false, 0, 12, QDate(2011, 12, 5), QDate(2011, 12, 5), 2012, 12},
+      {"2", false, 0, 1, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
+      {"1", false, 0, 0, QDate(), QDate(), 0, 0},
   };
   for (const Case& c : cases) {
-    const VatPeriod p = VatPeriodOfDocument(c.reg, c.selfInvoice, c.activityType, c.shift, c.document, c.registration);
+    const VatPeriod p = VatPeriodOf({c.reg, c.selfInvoice, c.activityType, c.shift, c.document, c.registration});
     EXPECT_EQ(p.year, c.year) << c.reg << " " << c.shift << " " << c.document.toString().toStdString();
     EXPECT_EQ(p.month, c.month) << c.reg << " " << c.shift << " " << c.document.toString().toStdString();
   }
