@@ -148,6 +148,7 @@ bool TWinRIORDPRO::ConfirmNew() {
       PrintGridReport(*ListaModificati, QStringLiteral("Riordino protocollo\relenco documenti modificati (nr .") +
                                             QString::number(result.changed) + QStringLiteral(")"));
     }
+    ShowNotices(LeftDocumentsNotice(result.left));
   }
   MODIFICATI.EmptyTable();
   QTimer::singleShot(0, this, [this] { RequestClose(); });
