@@ -78,6 +78,17 @@ Outcome DeleteIncrementRow(CompanyContext& company, qint64 iddoc, QString* code)
   return Outcome::Success();
 }
 
+// What of a card others write, never the purchase's save from the copy it
+// showed: the sale that sold it (the sale's own link), the funds its
+// yearly rows give (recalculated from them after the write), the mark of
+// the station changing it.
+bool WrittenByOthers(const QString& column) {
+  static const QStringList others = {"IDDOCVEN", "CODCLI", "NRDOCVEN", "SERIEVEN", "DATVEN",   "DATEND",
+                                     "TOTVEN",   "MINUS",  "PLUS",     "TOTINC",   "VALBENE",  "NOAMM",
+                                     "QUOTEAMM", "QUOTENOAMM", "RESIDUO", "STATMODE", "STATOP"};
+  return others.contains(column);
+}
+
 }  // namespace
 
 Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets) {
@@ -98,7 +109,7 @@ Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& a
       QStringList names{QStringLiteral("COD"), QStringLiteral("IDDOC")};
       QVariantList values{code, iddoc};
       for (const QString& column : columns) {
-        if (column == QLatin1String("COD") || column == QLatin1String("IDDOC")) continue;
+        if (column == QLatin1String("COD") || column == QLatin1String("IDDOC") || WrittenByOthers(column)) continue;
         if (TField* f = assets.FindField(column)) {
           names << column;
           values << (f->IsNull() ? QVariant() : f->Value());
@@ -117,6 +128,8 @@ Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& a
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
+  for (const QString& code : kept)
+    if (Outcome r = RecalculateAssetFunds(company, code); !r) return r;
   for (const QString& code : before) {
     if (kept.contains(code)) continue;
     Prepared remove(company.Connection(), QStringLiteral("DELETE FROM CESPITINEW WHERE COD = ?"));

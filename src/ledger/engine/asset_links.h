@@ -19,7 +19,9 @@ class TDataSet;
 
 // Assets bought. The asset set's columns are those of CESPITINEW (matched
 // by name). Writing edits or inserts each line's asset with the purchase's
-// IDDOC, then deletes the purchase's assets no longer in the set.
+// IDDOC, then deletes the purchase's assets no longer in the set. What
+// others write on a card is kept as the company holds it: the sale that
+// sold it, the funds (recalculated from its yearly rows), a station's mark.
 Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets);
 Outcome LoadAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
 // Deletes the purchase's assets and gives their codes back to the

@@ -13,10 +13,13 @@
 #include "../engine/purchase_documents.h"
 #include "../engine/self_invoice_documents.h"
 #include "books/company_context.h"
+#include "entry/engine/assets_bought.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/journal_window.h"
+#include "ledger/engine/asset_links.h"
+#include "ledger/engine/document_as_seen.h"
 #include "framework/window_list_services.h"
 #include "locks_station_process.h"
 #include "purchase_window_fixture.h"
@@ -315,6 +318,63 @@ TEST_F(DocumentGuardStations, ThePairIsNotDeletedWhileAnotherOperatorHoldsTheSel
     EXPECT_EQ(Holder(purchase), "");
     EXPECT_EQ(Holder(selfInvoice), "ROSSI");
   }
+}
+
+// A purchase's asset card is a part of the purchase. Changed in the asset
+// register at another station after this one read the purchase, it is a
+// change of the purchase: the purchase's save over what it read is
+// refused and the card keeps the other station's change. While the
+// purchase is being changed here, the register refuses the card.
+TEST_F(DocumentGuardStations, AnAssetCardChangedAtAnotherStationIsNeverLostToThePurchasesSave) {
+  CompanyContext company = CurrentCompanyContext();
+  VatDocument d = test::PurchaseInvoice(1);
+  d.DATREG = QDate(2011, 4, 12);
+  ASSERT_TRUE(SaveVatDocument(company, d));
+  Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, CODGRP, CODSET, CODCAT, DATACQ, TOTACQ, PERCDED) VALUES "
+       "('0001', 'TORNIO', ?, '01', '01', '05', '2011-04-10', 1000, 100)",
+       {d.IDDOC});
+  Exec("UPDATE MOVIVA SET OKCESP = -1, FLAGTRASF = 3 WHERE IDDOC = ?", {d.IDDOC});
+  const auto card = [&] { return Value("SELECT DES FROM CESPITINEW WHERE COD = '0001'").toString(); };
+
+  // What the purchase window holds of the purchase it shows.
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), d.IDDOC, &d.seen));
+  TMemDataSet cards;
+  ASSERT_TRUE(DefineBoughtAssetSet(company, cards));
+  ASSERT_TRUE(LoadAssetsOfPurchase(company, d.IDDOC, cards));
+  d.flags.OKCESP = true;
+  d.sides.assetsBought = &cards;
+  d.NOTE = "Consegna in aprile";
+
+  // The register marks its rows with the operator's code of three letters.
+  auto other = std::make_unique<test::StationProcess>("0000FFFF");
+  ASSERT_EQ(other->Send("folders " + ProgramFolder), "ok");
+  ASSERT_EQ(other->Send("open " + Db().FileName() + " VER"), "true") << other->errors().toStdString();
+  ASSERT_EQ(other->Send("asset 0001 DES TORNIO REVISIONATO"), "true") << other->errors().toStdString();
+  EXPECT_EQ(Header("SELECT VAROP FROM MOVIVA", d.IDDOC), "VER") << "a change of the purchase";
+  EXPECT_EQ(Header("SELECT FLAGTRASF FROM MOVIVA", d.IDDOC), "2") << "for the next transfer";
+  const Outcome r = SaveVatDocument(company, d);
+  EXPECT_EQ(r.kind(), FailureKind::Changed) << r.Message().toStdString();
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+  EXPECT_EQ(Header("SELECT NOTE FROM MOVIVA", d.IDDOC), "");
+
+  // Read again, the purchase is saved with the card as it is now.
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), d.IDDOC, &d.seen));
+  ASSERT_TRUE(LoadAssetsOfPurchase(company, d.IDDOC, cards));
+  ASSERT_TRUE(SaveVatDocument(company, d));
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+
+  // Changed here (this operator logged in), the purchase keeps its cards
+  // from the register.
+  LogInHere();
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(Show(w, d.IDDOC));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(other->Send("asset 0001 DES TORNIO USATO"), "false");
+  EXPECT_EQ(other->errors(), "Record bloccato dall' operatore: SYS");
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+  Press(&w, Qt::Key_Escape);
 }
 
 // What does not touch the document's books never refuses its save: a
