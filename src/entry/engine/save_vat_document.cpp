@@ -159,9 +159,9 @@ int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
 
 // The open item of a document paid at once: everything down, no
 // instalments, the withholding the document holds left out.
-Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const VatDocumentRecords& records) {
+Outcome WritePaidAtOnceItem(DocumentEdit& edit, const VatDocumentRecords& records) {
   TRecNewPart record = *records.openItem;
-  return WriteDueDates(company, d.IDDOC, record, TInstalments());
+  return WriteDueDates(edit, record, TInstalments());
 }
 
 // Read again inside the save's transaction: another station may have
@@ -262,12 +262,12 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (modifying) {
     if (Outcome r = KeepJournalLineTicks(company, d.IDDOC, &ticked); !r)
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
-    if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &touched); !r)
+    if (Outcome r = DeleteRigivaRows(edit, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
     if (!purchase && causal.SOLOALL)
-      if (Outcome r = DeleteGiocon(company, d.IDDOC, &touched); !r)
+      if (Outcome r = DeleteGiocon(edit, &touched); !r)
         return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
-    if (Outcome r = DeleteMovconRows(company, d.IDDOC, &touched); !r)
+    if (Outcome r = DeleteMovconRows(edit, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     // An invoice the document no longer settles is open again (the one it
     // still settles only takes the new date below).
@@ -276,7 +276,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
     const bool wasPaidAtOnce = d.TIPOREG != QLatin1String("3") && saved.PAGONLINE == 1 && KeepsOpenItems(company);
     if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
-      if (Outcome r = DeleteDueDates(company, d.IDDOC); !r)
+      if (Outcome r = DeleteDueDates(edit); !r)
         return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
     // The side records the document no longer has; those it gives again
     // are rewritten with it below.
@@ -302,7 +302,6 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (Outcome r = WriteMovivaRow(company, d, causal); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
   TVatDocumentRows rows;
-  rows.IDDOC = d.IDDOC;
   rows.CODFOR = d.CODFOR;
   rows.CODCLI = d.CODCLI;
   if (!purchase) {
@@ -314,18 +313,17 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   rows.TIPOREG = d.TIPOREG;
   rows.DATDOC = d.DATDOC;
   rows.DATREG = d.DATREG;
-  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal, nullptr, &touched); !r)
+  if (Outcome r = WriteRigivaRows(edit, rows, d.vatLines, causal, nullptr, &touched); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
   if (purchase || !causal.SOLOALL) {
     const QString description =
         d.journalDescription.isEmpty() ? VatJournalDescription(VatHeaderOf(d)) : d.journalDescription;
-    qint64 iddoc = d.IDDOC;
-    if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
+    if (Outcome r = WriteGiocon(edit, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
+    if (Outcome r = WriteMovconRows(edit, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
         !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-    if (Outcome r = RestoreJournalLineTicks(company, d.IDDOC, ticked); !r)
+    if (Outcome r = RestoreJournalLineTicks(edit, ticked); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
   if (d.IDDOCFATPAG > 0)
@@ -334,10 +332,10 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         !r)
       return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
   if (OpenItemPaidAtOnce(company, d))
-    if (Outcome r = WritePaidAtOnceItem(company, d, records); !r)
+    if (Outcome r = WritePaidAtOnceItem(edit, records); !r)
       return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
   if (d.goods)
-    if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
+    if (Outcome r = SaveGoodsOfDocument(edit, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
   // The used goods' margin is settled in the period of the rows.
   if (d.sides.usedGoods) {

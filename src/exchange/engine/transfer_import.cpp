@@ -1226,8 +1226,12 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   for (const ImportedRows& spec : DocumentRowsImported())
     if (Outcome w = rows(spec); !w) return w;
   if (Outcome w = rows(kMovconRows); !w) return w;
-  for (auto it = d->receiverTicks.cbegin(); it != d->receiverTicks.cend(); ++it)
-    if (Outcome w = RestoreJournalLineTicks(company_, it.key(), it.value()); !w) return w;
+  for (auto it = d->receiverTicks.cbegin(); it != d->receiverTicks.cend(); ++it) {
+    DocumentEdit edit(company_, it.key(), BookContent::None);
+    if (!edit.Opened()) return edit.Refusal();
+    if (Outcome w = RestoreJournalLineTicks(edit, it.value()); !w) return w;
+    if (Outcome w = edit.Close(); !w) return w;
+  }
   if (Outcome w = d->openItems.Settle(company_); !w) return w;
   if (Outcome w = d->ApplyBalanceMoves(); !w) return w;
   return d->SettleHeld();

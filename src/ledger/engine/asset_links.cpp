@@ -14,6 +14,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -91,7 +92,9 @@ bool WrittenByOthers(const QString& column) {
 
 }  // namespace
 
-Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets) {
+Outcome WriteAssetsOfPurchase(DocumentEdit& edit, TDataSet& assets) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool ok = false;
@@ -143,7 +146,9 @@ Outcome LoadAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TCustomMemDa
                       assets);
 }
 
-Outcome DeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteAssetsOfPurchase(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool ok = false;
@@ -177,7 +182,9 @@ bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc) {
   return true;
 }
 
-Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc) {
+Outcome ClearAssetSaleLink(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   Prepared clear(company.Connection(),
                  QStringLiteral("UPDATE CESPITINEW SET IDDOCVEN = NULL, CODCLI = '', NRDOCVEN = '', SERIEVEN = '', "
                                 "DATVEN = NULL, DATEND = NULL, TOTVEN = 0, MINUS = 0, PLUS = 0 WHERE IDDOCVEN = ?"));
@@ -185,10 +192,12 @@ Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets) {
+Outcome WriteAssetSaleLink(DocumentEdit& edit, TDataSet& assets) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = ClearAssetSaleLink(company, iddoc); !r) return r;
+  if (Outcome r = ClearAssetSaleLink(edit); !r) return r;
   struct {
     QString CODCLI, NRDOC, SERIE;
     QDate DATDOC;
@@ -247,7 +256,9 @@ Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc, TRecCespLeasing& 
   return Outcome::Success();
 }
 
-Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLeasing& r) {
+Outcome WriteCespLeasing(DocumentEdit& edit, const TRecCespLeasing& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   const QString now = SqlDateTime(company.Now());
   Prepared upsert(company.Connection(),
@@ -268,7 +279,9 @@ Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLe
   return Outcome::Success();
 }
 
-Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteCespLeasing(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   Prepared remove(company.Connection(), QStringLiteral("DELETE FROM CESPITILEASING WHERE IDDOC = ?"));
   if (!remove.Execute({iddoc})) return Failed(remove);
@@ -290,7 +303,9 @@ Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc, TRecCespIncr& record
   return Outcome::Success();
 }
 
-Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr& r) {
+Outcome WriteCespIncr(DocumentEdit& edit, const TRecCespIncr& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -317,7 +332,9 @@ Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr&
   return tx.Commit();
 }
 
-Outcome DeleteCespIncr(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteCespIncr(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   QString code;

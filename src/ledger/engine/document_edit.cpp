@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/dates.h"
+#include "data/ado_connection.h"
 #include "data/audit_stamps.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
@@ -143,6 +144,11 @@ DocumentEdit::DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent co
   if (seen) refusal_ = CheckDocumentAsSeen(company.Connection(), *seen);
 }
 
+DocumentEdit::~DocumentEdit() {
+  // A received package's edits step nothing: closing them changes nothing.
+  if (refusal_.Ok() && !closed_ && !company_.WritesReceived()) company_.Connection().NoteUnfinishedWrite();
+}
+
 Outcome DocumentEdit::NamedRefusal() const {
   if (refusal_.Ok() || !IsRecordStateRefusal(refusal_.kind()) || refusal_.kind() == FailureKind::Changed)
     return refusal_;
@@ -153,8 +159,9 @@ Outcome DocumentEdit::NamedRefusal() const {
   return FailureWithReason(name, refusal_, QStringLiteral("\r"));
 }
 
-void DocumentEdit::Adopt(qint64 iddoc) {
+bool DocumentEdit::Adopt(qint64 iddoc) {
   if (iddoc_ <= 0) iddoc_ = iddoc;
+  return iddoc_ == iddoc;
 }
 
 Outcome DocumentEdit::Lands(const QDate& registered, const VatPeriodFacts* vat) const {

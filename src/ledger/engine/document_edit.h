@@ -88,6 +88,11 @@ class DocumentEdit {
   // (nothing stored to refuse; it takes its id by Adopt). seen, when given,
   // is the version the operator saw.
   DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent content, const DocumentAsSeen* seen = nullptr);
+  // An edit opened inside a transaction and neither closed nor given up
+  // with that transaction is noted on the connection, whose commit then
+  // stops (an assertion in debug builds): a write of a document's part
+  // that would not step its version.
+  ~DocumentEdit();
   DocumentEdit(const DocumentEdit&) = delete;
   DocumentEdit& operator=(const DocumentEdit&) = delete;
 
@@ -98,13 +103,16 @@ class DocumentEdit {
   // the one the operator is on: the invoice a payment settles).
   Outcome NamedRefusal() const;
   qint64 Iddoc() const { return iddoc_; }
+  // The company the document is written in, for the writers of its parts.
+  CompanyContext& Company() const { return company_; }
   // The marks of operators no longer connected that opening freed, to be
   // told once the write stands.
   const Notices& Released() const { return released_; }
   BookContent Content() const { return content_; }
 
-  // A document being added takes the id drawn for it.
-  void Adopt(qint64 iddoc);
+  // A document being added takes the id drawn for it; false when the edit
+  // is of another document.
+  bool Adopt(qint64 iddoc);
   // Refuses where the document's content is written when a run has closed
   // it since the operator typed it: a consolidated VAT period for its VAT
   // rows (the month of the registration date, and the period the rows

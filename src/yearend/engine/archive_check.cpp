@@ -290,11 +290,11 @@ Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProg
         }
         Outcome r = Outcome::Success();
         if (table == QLatin1String("MOVCON"))
-          r = DeleteMovconRows(company, iddoc);
+          r = DeleteMovconRows(edit);
         else if (vat)
-          r = DeleteRigivaRows(company, iddoc);
+          r = DeleteRigivaRows(edit);
         else if (table == QLatin1String("GIOCON"))
-          r = DeleteGiocon(company, iddoc);
+          r = DeleteGiocon(edit);
         if (!r) return r;
         if (r = edit.Close(); !r) return r;
       } else if (kept.count({table, iddoc})) {
