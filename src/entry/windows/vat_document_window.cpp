@@ -573,6 +573,8 @@ bool TWinVatDocument::RegistrationDateAccepted() {
     ShowErrorBox(check.refusalAfterYear);
     return false;
   }
+  // Where its rows fall by the causal chosen before the date.
+  if (!VatLandingAccepted()) return false;
   for (const QString& warning : check.warnings) ShowErrorBox(warning);
   return true;
 }

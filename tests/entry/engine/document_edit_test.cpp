@@ -11,6 +11,7 @@
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_edit.h"
 #include "purchase_fixture.h"
+#include "data/nested_transaction.h"
 #include "support/logged_in.h"
 
 namespace crv::test {
@@ -145,6 +146,43 @@ TEST_F(DocumentEditTest, WhereTheContentLandsIsHeldToTheRunsThatClosedIt) {
   purchase.DATREG = april;
   EXPECT_EQ(SaveVatDocument(Company(), purchase).kind(), FailureKind::Closed);
   EXPECT_EQ(Count("MOVIVA"), 0);
+}
+
+// An edit a writer opened and neither closed nor gave up with its
+// transaction is a write that would not step the document's version: the
+// connection holds it against the commit (which stops in debug builds); a
+// rollback forgets it, as does an edit closed or refused.
+TEST_F(DocumentEditTest, AnEditLeftOpenIsHeldAgainstTheCommit) {
+  const qint64 iddoc = Saved(1);
+  {
+    NestedTransaction tx(Db());
+    {
+      NestedTransaction inner(Db());
+      { DocumentEdit left(Company(), iddoc, BookContent::None); }
+      EXPECT_EQ(Db().UnfinishedWrites(), 1);
+      ASSERT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(Db().UnfinishedWrites(), 1) << "the enclosing level's now";
+    {
+      DocumentEdit closed(Company(), iddoc, BookContent::None);
+      ASSERT_TRUE(closed.Close());
+      Exec("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?", {iddoc});
+      DocumentEdit refused(Company(), iddoc, BookContent::VatRegister);
+      EXPECT_FALSE(refused.Opened());
+    }
+    EXPECT_EQ(Db().UnfinishedWrites(), 1);
+    tx.Rollback();
+  }
+  EXPECT_EQ(Db().UnfinishedWrites(), 0) << "given up with its transaction";
+#ifndef NDEBUG
+  EXPECT_DEATH(
+      {
+        NestedTransaction tx(Db());
+        { DocumentEdit left(Company(), iddoc, BookContent::None); }
+        (void)tx.Commit();
+      },
+      "left unfinished");
+#endif
 }
 
 }  // namespace

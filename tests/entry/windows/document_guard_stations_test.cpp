@@ -15,6 +15,7 @@
 #include "books/company_context.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/purchase_save.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/journal_window.h"
@@ -263,6 +264,75 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
   EXPECT_EQ(w.DESIVA->Value(), "Fatt. rettif.");
   EXPECT_EQ(Header("SELECT DESIVA FROM MOVIVA", iddoc), "Fatt. acquisto");
   boxes.asked = {};
+}
+
+// A VAT period consolidated at another station holds the rows that fall
+// in it, wherever their document is registered: a purchase registered in
+// April whose causal puts its VAT in March is refused at F2 once March is
+// consolidated, naming March and why, and nothing is written; typed after
+// the consolidation, its date is refused as it is left. A sale registered
+// in April, dated and so settled in March, changed after March was
+// consolidated is refused too. March's settlement stays as it was settled.
+TEST_F(DocumentGuardStations, AConsolidatedPeriodRefusesTheRowsThatFallInItWhereverRegistered) {
+  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+       "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01'), "
+       "('FV', 'FATTURA VENDITA', 'Fatt. vendita', '2', 1, 1, 0, 100, 100, 1, 0, '70-01-01')");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('70-01-01', 'MERCI C/VENDITE', 0, ''), "
+       "('C-00001', 'ROSSI SRL', 4, '20-01-01')");
+  Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
+  // A sale of the last days of March, registered on the 3rd of April.
+  CompanyContext company = CurrentCompanyContext();
+  VatDocument sale = test::SaleInvoice(1);
+  sale.DATREG = QDate(2011, 4, 3);
+  sale.DATDOC = QDate(2011, 3, 28);
+  ASSERT_TRUE(SaveVatDocument(company, sale));
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), sale.IDDOC, &sale.seen));
+  const auto march = [&] {
+    return Value("SELECT coalesce(group_concat(IVADET, ' '), '') FROM RIGIVA WHERE ANNO = '2011' AND MESE = '03'")
+               .toString() +
+           " / " +
+           Value("SELECT coalesce(group_concat(CODATT || ':' || ATT_IVADEB || ':' || ATT_IVACRE || ':' || OKDEF, ' '), "
+                 "'') FROM IVA_LIQUIDAZIONE WHERE ANNO = '2011' AND PERIODO = 3")
+               .toString();
+  };
+  const QString moved = QString::fromUtf8(
+      "Periodo iva già consolidato: Marzo 2011\rI righi iva cadono in Marzo 2011 (causale: +/- mese competenza "
+      "liquidaz. iva -1)");
+
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto other = OtherStation();
+  ASSERT_NO_FATAL_FAILURE(EnterInvoice(w, "124", 1220, "FP", "06042011", "01042011"));
+  for (const char* month : {"1", "2", "3"})
+    ASSERT_EQ(other->Send(QString("consolidate 2011 ") + month), "true") << other->errors().toStdString();
+  const QString settled = march();
+  const int documents = Value("SELECT count(*) FROM MOVIVA").toInt();
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), moved);
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the typed document stays";
+  EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA").toInt(), documents);
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+
+  // Typed now, the date is refused as it is left.
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Insert);
+  for (const char* typed : {"00001", "A", "2011", "FP", "", "00001", "", "06042011"}) Enter(typed);
+  EXPECT_EQ(Errors(), moved);
+  EXPECT_EQ(QApplication::focusWidget(), w.DATREG) << "the date is kept for mending";
+  Press(&w, Qt::Key_Escape);
+
+  // The sale settled in March, changed since.
+  sale.vatLines[0].IMP = Currency::FromUnits(2000);
+  sale.vatLines[0].IVA = Currency::FromUnits(440);
+  const Outcome changed = SaveVatDocument(company, sale);
+  EXPECT_EQ(changed.kind(), FailureKind::Consolidated);
+  EXPECT_EQ(changed.Message(), QString::fromUtf8("Periodo iva già consolidato: Marzo 2011\rI righi iva del documento "
+                                                 "registrato il 03/04/2011 sono in Marzo 2011"));
+  EXPECT_EQ(CheckEntryDocumentGuards(company, "2", sale.IDDOC, false).kind(), FailureKind::Consolidated)
+      << "the sales window's Varia";
+  EXPECT_EQ(march(), settled);
 }
 
 // The pair's deletion refuses while another operator holds the
