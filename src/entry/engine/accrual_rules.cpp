@@ -65,18 +65,15 @@ QStringList AccrualMonthLabels(const QDate& yearStart) {
 
 Outcome SaveAccrual(DocumentEdit& edit, TRecRatei& record, const QDate& callerDate) {
   CompanyContext& company = edit.Company();
-  const qint64 iddoc = edit.Iddoc();
   record.ANNOINI = AccrualStartYear(company, callerDate, record.DATINI);
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = WriteRatei(edit, record); !r)
-    return FailureWithReason(QString::fromUtf8(kAccrualWriteFailed), r);
+  if (Outcome r = WriteRatei(edit, record); !r) return FailureWithReason(QString::fromUtf8(kAccrualWriteFailed), r);
   return tx.Commit();
 }
 
 Outcome DeleteAccrual(DocumentEdit& edit) {
   CompanyContext& company = edit.Company();
-  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = DeleteRatei(edit); !r) return FailureWithReason(QString::fromUtf8(kAccrualDeleteFailed), r);

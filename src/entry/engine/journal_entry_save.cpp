@@ -205,8 +205,8 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   for (const TEntryLine& l : e.lines)
     if (!BlankLine(l)) filled.push_back(l);
   JournalWriteStep step = JournalWriteStep::Header;
-  if (Outcome r = WriteJournalEntry(edit, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG,
-                                    ColumnsOf(e), filled, &step);
+  if (Outcome r =
+          WriteJournalEntry(edit, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG, ColumnsOf(e), filled, &step);
       !r)
     return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
                                                  : QStringLiteral("Errore durante la memorizzazione del testata giornale"),

@@ -320,8 +320,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         d.journalDescription.isEmpty() ? VatJournalDescription(VatHeaderOf(d)) : d.journalDescription;
     if (Outcome r = WriteGiocon(edit, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-    if (Outcome r = WriteMovconRows(edit, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
-        !r)
+    if (Outcome r = WriteMovconRows(edit, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
     if (Outcome r = RestoreJournalLineTicks(edit, ticked); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);

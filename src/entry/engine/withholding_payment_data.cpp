@@ -85,8 +85,8 @@ WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded) {
   return {true, loaded.TOTRIT, PaymentDataOf(loaded), loaded.NRDOC.trimmed(), loaded.DATDOC};
 }
 
-Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen,
-                               bool createConfirmed, Notices* messages, TRecCompter& record) {
+Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen, bool createConfirmed,
+                               Notices* messages, TRecCompter& record) {
   CompanyContext& company = edit.Company();
   const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());

@@ -25,8 +25,8 @@ WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded);
 // over the row as he saw it, and the amount only over the amount he saw.
 // Otherwise the refusal of a changed row (CheckRowAsSeen), nothing
 // written. record gets the payment data written.
-Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen,
-                               bool createConfirmed, Notices* messages, TRecCompter& record);
+Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen, bool createConfirmed,
+                               Notices* messages, TRecCompter& record);
 
 // The refusal of a payment date without an amount ("Indicare l'importo
 // versato") or of an amount without a date ("Indicare la data del

@@ -84,9 +84,9 @@ Outcome DeleteIncrementRow(CompanyContext& company, qint64 iddoc, QString* code)
 // yearly rows give (recalculated from them after the write), the mark of
 // the station changing it.
 bool WrittenByOthers(const QString& column) {
-  static const QStringList others = {"IDDOCVEN", "CODCLI", "NRDOCVEN", "SERIEVEN", "DATVEN",   "DATEND",
-                                     "TOTVEN",   "MINUS",  "PLUS",     "TOTINC",   "VALBENE",  "NOAMM",
-                                     "QUOTEAMM", "QUOTENOAMM", "RESIDUO", "STATMODE", "STATOP"};
+  static const QStringList others = {"IDDOCVEN", "CODCLI",     "NRDOCVEN", "SERIEVEN", "DATVEN",  "DATEND",
+                                     "TOTVEN",   "MINUS",      "PLUS",     "TOTINC",   "VALBENE", "NOAMM",
+                                     "QUOTEAMM", "QUOTENOAMM", "RESIDUO",  "STATMODE", "STATOP"};
   return others.contains(column);
 }
 

@@ -80,14 +80,13 @@ Outcome StepVersion(CompanyContext& company, qint64 iddoc, ChangeTravels travels
 
 Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent content) {
   if (iddoc <= 0 || content == BookContent::None) return Outcome::Success();
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT (SELECT count(*) FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT count(*) FROM GIOCON WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), "
-                               "(SELECT DATREG FROM GIOCON WHERE IDDOC = ?1), "
-                               "EXISTS (SELECT 1 FROM RIGIVA WHERE IDDOC = ?1)"));
+  Prepared read(company.Connection(), QStringLiteral("SELECT (SELECT count(*) FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT count(*) FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "(SELECT DATREG FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "EXISTS (SELECT 1 FROM RIGIVA WHERE IDDOC = ?1)"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
   const bool vat = read.Int(0) > 0, journal = read.Int(3) > 0;

@@ -29,8 +29,7 @@ Outcome CheckFiscalSaveDone(CompanyContext& company) {
 
 namespace {
 
-Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunProgress& progress,
-                              LeftDocuments* left) {
+Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunProgress& progress, LeftDocuments* left) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();

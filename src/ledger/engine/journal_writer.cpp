@@ -185,8 +185,8 @@ qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& fiel
   return id;
 }
 
-Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre,
-                    const QString& unit, const QDate& date) {
+Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre, const QString& unit,
+                    const QDate& date) {
   CompanyContext& company = edit.Company();
   qint64 iddoc = edit.Iddoc();
   for (const Outcome& width : {CheckWidth("DESMOV", description, 75), CheckWidth("CODCENTRO", costCentre, 4),
@@ -237,8 +237,7 @@ Outcome WriteJournalEntry(DocumentEdit& edit, bool adding, const QString& descri
   };
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return fail(JournalWriteStep::Header, tx.BeginFailure());
-  if (Outcome r = WriteGiocon(edit, description, costCentre, unit, date); !r)
-    return fail(JournalWriteStep::Header, r);
+  if (Outcome r = WriteGiocon(edit, description, costCentre, unit, date); !r) return fail(JournalWriteStep::Header, r);
   const qint64 iddoc = edit.Iddoc();
   auto flag = [](bool b) { return b ? -1 : 0; };
   QString sql = QStringLiteral(
@@ -331,8 +330,8 @@ Outcome WriteMovconRows(DocumentEdit& edit, const TEntryLines& lines, const QStr
   return tx.Commit();
 }
 
-Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre,
-                        int okprovv, const QDate& date) {
+Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre, int okprovv,
+                        const QDate& date) {
   NestedTransaction tx(edit.Company().Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool drawn = false;

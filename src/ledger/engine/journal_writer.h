@@ -41,8 +41,8 @@ qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& fiel
 // year, both ends included). A new row gets the insert defaults (flags 0,
 // texts empty, OKIVA -1) and the new-row audit stamp; a changed row the
 // changed-row stamp.
-Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre,
-                    const QString& unit, const QDate& date);
+Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre, const QString& unit,
+                    const QDate& date);
 // The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0,
 // the edit's document), or on none.
 Outcome WriteGiocon(DocumentEdit& edit, TDataSet* header, const QString& description, const QString& costCentre,
@@ -92,8 +92,8 @@ Outcome WriteMovconRows(DocumentEdit& edit, const TEntryLines& lines, const QStr
 // The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
 // the header dataset that owns it (IDDOC by EnsureIddoc, the edit's
 // document; OKINI copied when the header has that column).
-Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre,
-                        int okprovv, const QDate& date);
+Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre, int okprovv,
+                        const QDate& date);
 
 // Whether the journal lines of the database can name the document they
 // refer to (IDDOCRIF): a database its upkeep has not reached yet (another

@@ -25,11 +25,10 @@ bool LeftByRefusal(const DocumentEdit& edit, LeftDocuments* left) {
 
 Notices LeftDocumentsNotice(const LeftDocuments& left) {
   if (left.empty()) return {};
-  QStringList lines{QStringLiteral("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. %1)")
-                        .arg(left.size())};
+  QStringList lines{
+      QStringLiteral("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. %1)").arg(left.size())};
   // One line a document: its name and why, the refusal's own lines joined.
-  for (const LeftDocument& d : left)
-    lines << d.why.Message().replace(QLatin1Char('\r'), QStringLiteral(" - "));
+  for (const LeftDocument& d : left) lines << d.why.Message().replace(QLatin1Char('\r'), QStringLiteral(" - "));
   return {Notice(Notice::Warning, lines.join(QLatin1Char('\r')))};
 }
 

@@ -108,11 +108,12 @@ class LineRebuild {
       }
     }
     if (!w.hasHeader)
-      return leftHere_ ? Outcome::Success()
-                       : Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"),
-                             {row.IDDOC, row.IDRIG});
+      return leftHere_
+                 ? Outcome::Success()
+                 : Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
     if (w.headerOkfisc != inYear)
-      if (Outcome r = Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"), {inYear ? -1 : 0, row.IDDOC});
+      if (Outcome r =
+              Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"), {inYear ? -1 : 0, row.IDDOC});
           !r)
         return r;
     if (row.OKFISC != inYear) {
@@ -198,7 +199,9 @@ Outcome RecalculateAccruals(CompanyContext& company, LeftDocuments* left) {
                                      "ORDER BY IDDOC"));
     if (!read.Query({})) return Outcome::Failure(read.Error());
     for (; read.Row(); read.Next())
-      rows.push_back({read.Int(0), DateFromSql(read.Value(1)), DateFromSql(read.Value(2)),
+      rows.push_back({read.Int(0),
+                      DateFromSql(read.Value(1)),
+                      DateFromSql(read.Value(2)),
                       Currency::FromDouble(read.Double(3)),
                       {int(read.Int(4)), Currency::FromDouble(read.Double(5)), Currency::FromDouble(read.Double(6))}});
     if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
@@ -345,7 +348,7 @@ struct SelfInvoicePass {
   const char* docRegister;  // MOVIVA.TIPOREG
   bool sanMarino;           // suppliers of San Marino and the Vatican, or of every other foreign state
   bool withCausalKind;
-  bool extraEu;             // suppliers outside the EU ("XX") too
+  bool extraEu;  // suppliers outside the EU ("XX") too
 };
 
 // A supplier without a state is not foreign: only a state written and
@@ -354,12 +357,14 @@ struct SelfInvoicePass {
 // it only once paid.
 QString SelfInvoiceQuery(const SelfInvoicePass& pass) {
   QString states = pass.sanMarino ? QStringLiteral("upper(trim(F.STATO)) IN ('SM', 'CV')")
-                                  : QStringLiteral("trim(coalesce(F.STATO, '')) <> '' AND upper(trim(F.STATO)) NOT IN "
-                                                   "('IT', 'SM', 'CV'%1)")
+                                  : QStringLiteral(
+                                        "trim(coalesce(F.STATO, '')) <> '' AND upper(trim(F.STATO)) NOT IN "
+                                        "('IT', 'SM', 'CV'%1)")
                                         .arg(pass.extraEu ? QString() : QStringLiteral(", 'XX'"));
-  return QStringLiteral("SELECT R.IDDOC, R.IDRIG, M.CODCAU, R.ANNO, R.MESE, R.DATREG FROM (RIGIVA R INNER JOIN "
-                        "MOVIVA M ON R.IDDOC = M.IDDOC) INNER JOIN FORNITO F ON M.CODFOR = F.COD WHERE "
-                        "M.OKAUTOFT = ? AND coalesce(R.TIPOREG, '') NOT IN (?, 'D', '4') AND M.TIPOREG = ? AND ") +
+  return QStringLiteral(
+             "SELECT R.IDDOC, R.IDRIG, M.CODCAU, R.ANNO, R.MESE, R.DATREG FROM (RIGIVA R INNER JOIN "
+             "MOVIVA M ON R.IDDOC = M.IDDOC) INNER JOIN FORNITO F ON M.CODFOR = F.COD WHERE "
+             "M.OKAUTOFT = ? AND coalesce(R.TIPOREG, '') NOT IN (?, 'D', '4') AND M.TIPOREG = ? AND ") +
          states + QStringLiteral(" ORDER BY R.IDDOC, R.IDRIG");
 }
 

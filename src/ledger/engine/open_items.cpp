@@ -321,8 +321,7 @@ Outcome NEWSCADBeforeDelete(CompanyContext& company, qint64 iddoc, const TInstal
   return MoveByInstalment(company, iddoc, instalment, -1);
 }
 
-Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalments& instalments,
-                         bool creditNote) {
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalments& instalments, bool creditNote) {
   CompanyContext& company = edit.Company();
   const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
@@ -340,8 +339,7 @@ Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalme
   return tx.Commit();
 }
 
-Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, TDataSet& set,
-                         bool creditNote) {
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, TDataSet& set, bool creditNote) {
   TInstalments instalments;
   try {
     DisabledControls quiet(set);

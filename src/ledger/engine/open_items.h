@@ -69,11 +69,10 @@ bool IsCustomerPaymentOperation(int kind);
 // Inserts the instalments of iddoc in order (KEYCONTO the key, TIPOPART
 // from it, CLASSE from TIPORATA, SALDORATA their residual, OKNOTACRED the
 // flag); each one's amounts go onto the item's totals (NEWSCADAfterPost).
-Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey,
-                         const TInstalments& instalments, bool creditNote);
-// The same from an instalment set (NEWSCAD columns by name).
-Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, TDataSet& instalments,
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, const TInstalments& instalments,
                          bool creditNote);
+// The same from an instalment set (NEWSCAD columns by name).
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, TDataSet& instalments, bool creditNote);
 // The instalments of iddoc in NRRATA order.
 Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TInstalments& instalments);
 // The same into an instalment set (emptied first, columns by name).

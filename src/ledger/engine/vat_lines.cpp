@@ -109,8 +109,8 @@ int CausalSign(const TRecCauiva& causal) {
   return 1;
 }
 
-Outcome WriteRigivaRows(DocumentEdit& edit, const TVatDocumentRows& d, const TVatLines& lines,
-                        const TRecCauiva& causal, QString* resolved, PeriodMarks* marks) {
+Outcome WriteRigivaRows(DocumentEdit& edit, const TVatDocumentRows& d, const TVatLines& lines, const TRecCauiva& causal,
+                        QString* resolved, PeriodMarks* marks) {
   CompanyContext& company = edit.Company();
   const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));

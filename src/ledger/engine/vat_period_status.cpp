@@ -132,9 +132,10 @@ Outcome CheckVatLanding(CompanyContext& company, const VatPeriodFacts& facts) {
   const VatPeriod period = VatPeriodOf(facts);
   if (period == registered) return Outcome::Success();
   const QString reason = VatPeriodReason(facts);
-  return RefuseWhenConsolidated(company, period,
-                                QStringLiteral("I righi iva cadono in ") + period.Name() +
-                                    (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+  return RefuseWhenConsolidated(
+      company, period,
+      QStringLiteral("I righi iva cadono in ") + period.Name() +
+          (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
 }
 
 Outcome CheckStoredVatLanding(CompanyContext& company, qint64 iddoc, const QDate& registered) {

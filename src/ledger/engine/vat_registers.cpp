@@ -119,8 +119,8 @@ VatPeriod VatPeriodOf(const VatPeriodFacts& f) {
 QString VatPeriodReason(const VatPeriodFacts& f) {
   const VatPeriod period = VatPeriodOf(f);
   const QDate registered = f.registrationDate;
-  if (period.year == 0 || (registered.isValid() && period.year == registered.year() &&
-                           period.month == registered.month()))
+  if (period.year == 0 ||
+      (registered.isValid() && period.year == registered.year() && period.month == registered.month()))
     return QString();
   QStringList why;
   if (ByDocumentDate(f) && f.documentDate.isValid() &&

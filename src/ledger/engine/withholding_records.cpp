@@ -220,8 +220,7 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   return tx.Commit();
 }
 
-Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages,
-                     TRecCompter& record) {
+Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages, TRecCompter& record) {
   CompanyContext& company = edit.Company();
   const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));

@@ -66,8 +66,7 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& recor
 // withholding raises "COMPTER.TRASF" of DATPAG's year. A row iddoc has
 // already is rewritten with the CODVERS it holds: its payment record is
 // updated under the same code, never made again.
-Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages,
-                     TRecCompter& record);
+Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages, TRecCompter& record);
 // Clears the payment-record code the row of iddoc holds (its payment
 // record deleted by hand): the next write keeps none and creates none
 // unless confirmed.

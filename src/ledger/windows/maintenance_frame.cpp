@@ -16,7 +16,7 @@ const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
 const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
 
 Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunProgress& progress,
-               LeftDocuments* left) {
+                LeftDocuments* left) {
   try {
     return work(company, progress, left);
   } catch (const std::exception& e) {
@@ -63,17 +63,18 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
 }
 
 bool RecalculateBalances(CompanyContext& company) {
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
-                         kRecalcOk, kRecalcError},
-                        [](CompanyContext& c, const RunProgress& p, LeftDocuments* left) { return RebuildBalances(c, p, left); });
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"), kRecalcOk,
+       kRecalcError},
+      [](CompanyContext& c, const RunProgress& p, LeftDocuments* left) { return RebuildBalances(c, p, left); });
 }
 
 bool RebuildAccountDescriptions(CompanyContext& company) {
   return RunMaintenance(
       company,
-      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
-       QStringLiteral("Ricostruzione eseguita correttamente"),
+      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"),
+       QStringLiteral("Ricostruzione descrizione conti"), QStringLiteral("Ricostruzione eseguita correttamente"),
        QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
       [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RebuildDescriptions(c, p); });
 }
@@ -85,10 +86,11 @@ bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) 
     if (!RecalculateAssetFunds(company, code)) return false;
     return bool(tx.Commit());
   }
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
-                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
-                        [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RecalculateAllAssetFunds(c, p); });
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
+       QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
+      [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RecalculateAllAssetFunds(c, p); });
 }
 
 bool RecalculateSelfInvoiceInfo(CompanyContext& company) {

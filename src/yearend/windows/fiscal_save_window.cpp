@@ -153,9 +153,8 @@ void TWinSAVEFISC::BRIAPRIClick() {
   MaintenanceTexts texts{QStringLiteral("Esegui rimozione salvataggio dati bilancio?"),
                          QStringLiteral("Salvaggio dati in corso ..."),
                          QStringLiteral("Rimozione salvataggio dati di bilancio eseguito con successo"), kFailed, kLocked};
-  const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p, LeftDocuments*) {
-    return RemoveFiscalSave(c, p);
-  });
+  const bool done = RunMaintenance(
+      company, texts, [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RemoveFiscalSave(c, p); });
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
 }

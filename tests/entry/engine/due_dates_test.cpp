@@ -263,7 +263,8 @@ class DueDatesWriteTest : public PurchaseTest {
     const TInstalments instalments = ComputeInstalments(request);
     TRecNewPart item;
     FillRecNewPart(item, form, doc, int(instalments.size()), true, false);
-    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, instalments); }));
+    EXPECT_TRUE(
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, instalments); }));
     return instalments;
   }
 };
@@ -279,14 +280,14 @@ TEST_F(DueDatesWriteTest, SavedDueDatesAddUpToTheResidualAndDeleteWhole) {
   // Saved again over itself (a modified document): the advance is not taken twice.
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit_) { return DeleteDueDates(edit_); }));
+    ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit) { return DeleteDueDates(edit); }));
     Save(500);
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 50.0);
   EXPECT_EQ(Count("NEWSCAD"), 3);
 
-  ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit_) { return DeleteDueDates(edit_); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit) { return DeleteDueDates(edit); }));
   EXPECT_EQ(Count("NEWPART"), 0);
   EXPECT_EQ(Count("NEWSCAD"), 0);
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 150.0);
@@ -302,7 +303,7 @@ TEST_F(DueDatesWriteTest, AFailingInstalmentWriteLeavesNoItem) {
   item.KEYCONTO = "F-00001";
   item.TOTPART = C(10);
   item.ANTICIPO = C(10);
-  EXPECT_FALSE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, bad); }));
+  EXPECT_FALSE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, bad); }));
   EXPECT_EQ(Count("NEWPART"), 0);
   EXPECT_EQ(Count("NEWSCAD"), 0);
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 150.0);

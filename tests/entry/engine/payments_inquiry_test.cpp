@@ -55,7 +55,7 @@ class PaymentsTest : public InquiryTest {
     header.CODRIF = title;
     header.CONTOPAG = "30-01-01";
     header.OKNOTACRED = creditNote;
-    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteNewPag(edit_, header); }));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); }));
     ASSERT_TRUE(tx.Commit());
   }
   PaymentsList Load(const PaymentsFilter& f) {

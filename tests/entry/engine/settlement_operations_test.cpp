@@ -42,7 +42,7 @@ class SettlementTest : public PurchaseTest {
     r.DATDOC = QDate(2011, 3, 1);
     r.TOTPART = total;
     r.NRRATE = qint64(list.size());
-    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, r, list); }));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, r, list); }));
   }
   SettledInstalment Picked(qint64 iddoc, int nrrata) {
     SettledInstalment s;

@@ -39,7 +39,8 @@ class SideRecordsLife : public PurchaseTest {
     i.NRRATA = 1;
     i.DATSCAD = QDate(2011, 2, 28);
     i.TOTRATA = C(500);
-    ASSERT_TRUE(test::WithEdit(Company(), kPaidItem, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, {i}); }));
+    ASSERT_TRUE(
+        test::WithEdit(Company(), kPaidItem, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, {i}); }));
   }
 
   // What the document's side records hold, one table a part.

@@ -86,7 +86,8 @@ class SuspendedReleaseTest : public SalesTest {
     item.DATDOC = d.DATDOC;
     item.TOTPART = d.TOTFATT;
     item.NRRATE = int(instalments.size());
-    EXPECT_TRUE(test::WithEdit(Company(), saved.IDDOC, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, list); }));
+    EXPECT_TRUE(
+        test::WithEdit(Company(), saved.IDDOC, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
     return saved.IDDOC;
   }
 

@@ -16,18 +16,20 @@ class VatLanding : public SalesTest {
   void SetUp() override {
     SalesTest::SetUp();
     // A purchase causal whose VAT goes to the month before.
-    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
-         "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
-         "('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, 0, '60-01-01'), "
-         "('FS', 'FATTURA MESE SUCC.', 'Fatt. acquisto', '1', 2, 1, 1, 100, 100, 1, 0, 0, '60-01-01')");
+    Exec(
+        "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+        "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+        "('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, 0, '60-01-01'), "
+        "('FS', 'FATTURA MESE SUCC.', 'Fatt. acquisto', '1', 2, 1, 1, 100, 100, 1, 0, 0, '60-01-01')");
   }
   void ConsolidateUpToMarch() {
     Exec("INSERT OR REPLACE INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02, DEF03) VALUES ('2011', -1, -1, -1)");
   }
   // What the settlement sums: the VAT rows of each period.
   QString Periods() {
-    return Value("SELECT coalesce(group_concat(p, ' '), '') FROM (SELECT ANNO || '-' || MESE || ':' || "
-                 "printf('%.2f', sum(IVADET)) AS p FROM RIGIVA GROUP BY ANNO, MESE ORDER BY ANNO, MESE)")
+    return Value(
+               "SELECT coalesce(group_concat(p, ' '), '') FROM (SELECT ANNO || '-' || MESE || ':' || "
+               "printf('%.2f', sum(IVADET)) AS p FROM RIGIVA GROUP BY ANNO, MESE ORDER BY ANNO, MESE)")
         .toString();
   }
 };
@@ -84,7 +86,8 @@ TEST_F(VatLanding, AStoredDocumentWhoseRowsLieInAConsolidatedPeriodIsHeldWhereve
   ASSERT_TRUE(SaveVatDocument(Company(), d));
   ASSERT_EQ(Periods(), "2011-03:220.00");
   ConsolidateUpToMarch();
-  const QString says = kMarch + QStringLiteral("\rI righi iva del documento registrato il 03/04/2011 sono in Marzo 2011");
+  const QString says =
+      kMarch + QStringLiteral("\rI righi iva del documento registrato il 03/04/2011 sono in Marzo 2011");
   for (const BookContent content : {BookContent::VatRegister, BookContent::Both}) {
     DocumentEdit edit(Company(), d.IDDOC, content);
     EXPECT_EQ(edit.Refusal().kind(), FailureKind::Consolidated);

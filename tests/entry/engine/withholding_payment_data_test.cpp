@@ -28,7 +28,8 @@ class WithholdingPayment : public PurchaseTest {
     r.TOTRIT = C(200);
     r.TOTFATT = C(1000);
     r.NETTO = C(800);
-    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteCompter(edit_, false, nullptr, r); }));
+    ASSERT_TRUE(
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, r); }));
   }
   // The row as the payment dialog shows it when it opens.
   WithholdingAsSeen Shown(qint64 iddoc) {

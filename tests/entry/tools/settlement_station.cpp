@@ -73,7 +73,10 @@ Outcome WriteFeeWithholding(CompanyContext& company, qint64 iddoc, int rate) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   Notices said;
-  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit_) { return WriteCompter(edit_, true, &said, w); }); !r) return r;
+  if (Outcome r =
+          test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteCompter(edit, true, &said, w); });
+      !r)
+    return r;
   return tx.Commit();
 }
 

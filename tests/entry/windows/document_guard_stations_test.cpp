@@ -274,11 +274,13 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
 // in April, dated and so settled in March, changed after March was
 // consolidated is refused too. March's settlement stays as it was settled.
 TEST_F(DocumentGuardStations, AConsolidatedPeriodRefusesTheRowsThatFallInItWhereverRegistered) {
-  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
-       "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01'), "
-       "('FV', 'FATTURA VENDITA', 'Fatt. vendita', '2', 1, 1, 0, 100, 100, 1, 0, '70-01-01')");
-  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('70-01-01', 'MERCI C/VENDITE', 0, ''), "
-       "('C-00001', 'ROSSI SRL', 4, '20-01-01')");
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+      "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01'), "
+      "('FV', 'FATTURA VENDITA', 'Fatt. vendita', '2', 1, 1, 0, 100, 100, 1, 0, '70-01-01')");
+  Exec(
+      "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('70-01-01', 'MERCI C/VENDITE', 0, ''), "
+      "('C-00001', 'ROSSI SRL', 4, '20-01-01')");
   Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
   // A sale of the last days of March, registered on the 3rd of April.
   CompanyContext company = CurrentCompanyContext();
@@ -291,8 +293,9 @@ TEST_F(DocumentGuardStations, AConsolidatedPeriodRefusesTheRowsThatFallInItWhere
     return Value("SELECT coalesce(group_concat(IVADET, ' '), '') FROM RIGIVA WHERE ANNO = '2011' AND MESE = '03'")
                .toString() +
            " / " +
-           Value("SELECT coalesce(group_concat(CODATT || ':' || ATT_IVADEB || ':' || ATT_IVACRE || ':' || OKDEF, ' '), "
-                 "'') FROM IVA_LIQUIDAZIONE WHERE ANNO = '2011' AND PERIODO = 3")
+           Value(
+               "SELECT coalesce(group_concat(CODATT || ':' || ATT_IVADEB || ':' || ATT_IVACRE || ':' || OKDEF, ' '), "
+               "'') FROM IVA_LIQUIDAZIONE WHERE ANNO = '2011' AND PERIODO = 3")
                .toString();
   };
   const QString moved = QString::fromUtf8(
@@ -400,9 +403,10 @@ TEST_F(DocumentGuardStations, AnAssetCardChangedAtAnotherStationIsNeverLostToThe
   VatDocument d = test::PurchaseInvoice(1);
   d.DATREG = QDate(2011, 4, 12);
   ASSERT_TRUE(SaveVatDocument(company, d));
-  Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, CODGRP, CODSET, CODCAT, DATACQ, TOTACQ, PERCDED) VALUES "
-       "('0001', 'TORNIO', ?, '01', '01', '05', '2011-04-10', 1000, 100)",
-       {d.IDDOC});
+  Exec(
+      "INSERT INTO CESPITINEW (COD, DES, IDDOC, CODGRP, CODSET, CODCAT, DATACQ, TOTACQ, PERCDED) VALUES "
+      "('0001', 'TORNIO', ?, '01', '01', '05', '2011-04-10', 1000, 100)",
+      {d.IDDOC});
   Exec("UPDATE MOVIVA SET OKCESP = -1, FLAGTRASF = 3 WHERE IDDOC = ?", {d.IDDOC});
   const auto card = [&] { return Value("SELECT DES FROM CESPITINEW WHERE COD = '0001'").toString(); };
 

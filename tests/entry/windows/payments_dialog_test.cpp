@@ -78,7 +78,7 @@ class PaymentsDialog : public testing::LedgerWindowTest {
     item.NRDOC = QString::number(iddoc);
     item.TOTPART = total;
     item.NRRATE = qint64(list.size());
-    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, list); }));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
   }
   QString Instalment(qint64 iddoc, int n) {
     return Value("SELECT printf('%.2f %.2f', PAGAMENTI, SALDORATA) FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?",

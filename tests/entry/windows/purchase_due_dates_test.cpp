@@ -150,7 +150,7 @@ TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
     TRecNewPart item;
     item.KEYCONTO = "F-00001";
     item.TOTPART = Currency::FromUnits(2000);
-    ASSERT_TRUE(test::WithEdit(company, 900, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, open); }));
+    ASSERT_TRUE(test::WithEdit(company, 900, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, open); }));
   }
   const InstalmentPicker savedPicker = PickInstalment();
   PickInstalment() = [](const QString&, const QString&, qint64* iddoc, int* nrrata) {

@@ -184,7 +184,8 @@ TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
   last.TOTRIT = Currency::FromUnits(200);
   last.CODRIT = "1040";
   CompanyContext company = CurrentCompanyContext();
-  ASSERT_TRUE(test::WithEdit(company, 501, [&](DocumentEdit& edit_) { return WriteCompter(edit_, false, nullptr, last); }));
+  ASSERT_TRUE(
+      test::WithEdit(company, 501, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, last); }));
   auto withholding = std::make_unique<TWinDlgCompter>(&w);
   ASSERT_TRUE(withholding->LoadForDocument(501));
   ASSERT_EQ(withholding->Record().TOTRIT, Currency::FromUnits(200));

@@ -40,7 +40,7 @@ class ReversalsDialog : public testing::LedgerWindowTest {
     item.KEYCONTO = "F-00001";
     item.NRDOC = "77";
     item.TOTPART = C(1000);
-    ASSERT_TRUE(test::WithEdit(company, 10, [&](DocumentEdit& edit_) { return WriteDueDates(edit_, item, list); }));
+    ASSERT_TRUE(test::WithEdit(company, 10, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
     savedPicker_ = PickInstalment();
     PickInstalment() = [this](const QString& condition, const QString&, qint64* iddoc, int* nrrata) {
       conditions_ << condition;

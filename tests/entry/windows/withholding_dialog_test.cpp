@@ -174,7 +174,8 @@ TEST_F(WithholdingDialog, AJournalEntrysOwnTotalAndDateStayWhenShownAgain) {
   typed.PERCRIT = C(20);
   typed.TOTRIT = C(200);
   typed.NETTO = C(800);
-  ASSERT_TRUE(test::WithEdit(company, 31, [&](DocumentEdit& edit_) { return WriteCompter(edit_, false, nullptr, typed); }));
+  ASSERT_TRUE(
+      test::WithEdit(company, 31, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, typed); }));
   TWinDlgCompter dialog;
   dialog.OKGIOCON = true;
   dialog.OKMOVIVA = false;

@@ -141,8 +141,11 @@ int PostForever(const QString& database, quint32 seed) {
     NestedTransaction tx(db);
     if (!tx.Began()) return Fail("transazione: " + tx.BeginFailure().Message());
     qint64 iddoc = 0;
-    Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit_) { return WriteGiocon(edit_, e.description, e.centre, "", e.date); });
-    if (r) r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit_) { return WriteMovconRows(edit_, e.lines, e.centre, 0, e.date); });
+    Outcome r = test::WithEdit(
+        company, iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, "", e.date); });
+    if (r)
+      r = test::WithEdit(company, iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
     if (r) r = tx.Commit();
     if (!r) return Fail("salvataggio: " + r.Message());
     std::cout << "saved " << n << std::endl;

@@ -144,7 +144,7 @@ TEST_F(BalanceBitsTest, RandomPostsAndDeletesStoreThePlainRulesBits) {
     if (!live.empty() && below(6) == 0) {
       const size_t k = size_t(below(int(live.size())));
       PlainPosting(live[k], -1);
-      ASSERT_TRUE(test::WithEdit(Company(), live[k], [&](DocumentEdit& edit_) { return DeleteGiocon(edit_); }));
+      ASSERT_TRUE(test::WithEdit(Company(), live[k], [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
       live.erase(live.begin() + qsizetype(k));
       continue;
     }

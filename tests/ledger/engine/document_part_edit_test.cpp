@@ -33,7 +33,7 @@ class DocumentPartEditTest : public PostingTest {
     accrual.DATEND = QDate(2012, 9, 30);
     accrual.IMPORTO = Currency::FromUnits(1460);
     accrual.CONTO = "05-01-01";
-    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteRatei(edit_, accrual); }));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
     return iddoc;
   }
   // The header's accrual flag, transfer mark and operator of the last
@@ -52,7 +52,8 @@ class DocumentPartEditTest : public PostingTest {
     DocumentPartEdit part(company, "RATEI", iddoc);
     if (!part.Opened()) return part.Refusal();
     if (remove) {
-      if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit_) { return DeleteRatei(edit_); }); !r) return r;
+      if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteRatei(edit); }); !r)
+        return r;
       if (Outcome r = part.Removed(); !r) return r;
     } else {
       if (!Db().Execute("UPDATE RATEI SET IMPORTO = 1500 WHERE IDDOC = ?", {iddoc}))

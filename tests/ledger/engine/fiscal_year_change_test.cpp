@@ -20,8 +20,12 @@ class FiscalYearChangeTest : public PostingTest {
       const GeneratedEntry e = generator.Next(3);
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteGiocon(edit_, e.description, e.centre, QString(), e.date); });
-      if (r) r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteMovconRows(edit_, e.lines, e.centre, 0, e.date); });
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }

@@ -21,8 +21,12 @@ class MaintenanceRunsTest : public PostingTest {
       const GeneratedEntry e = generator.Next(2 + generator.Below(4));
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteGiocon(edit_, e.description, e.centre, QString(), e.date); });
-      if (r) r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteMovconRows(edit_, e.lines, e.centre, 0, e.date); });
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }
@@ -43,9 +47,10 @@ TEST_F(MaintenanceRunsTest, DocumentsPutRightStepTheirVersionAndOneHeldElsewhere
   const qint64 held = Value("SELECT min(IDDOC) " + inYear).toLongLong();
   const qint64 free = Value("SELECT max(IDDOC) " + inYear).toLongLong();
   for (const qint64 iddoc : {held, free}) {
-    Exec("INSERT INTO RATEI (IDDOC, DATINI, DATEND, IMPORTO, DURATA, TOTFISC, TOTSUCC) VALUES "
-         "(?, '2011-11-01', '2012-01-31', 920, 0, 0, 0)",
-         {iddoc});
+    Exec(
+        "INSERT INTO RATEI (IDDOC, DATINI, DATEND, IMPORTO, DURATA, TOTFISC, TOTSUCC) VALUES "
+        "(?, '2011-11-01', '2012-01-31', 920, 0, 0, 0)",
+        {iddoc});
     Exec("UPDATE GIOCON SET OKFISC = 0, VARDAT = NULL WHERE IDDOC = ?", {iddoc});
   }
   Exec("UPDATE GIOCON SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?", {held});
@@ -54,7 +59,8 @@ TEST_F(MaintenanceRunsTest, DocumentsPutRightStepTheirVersionAndOneHeldElsewhere
   ASSERT_TRUE(r) << r.Message().toStdString();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].iddoc, held);
-  EXPECT_TRUE(left[0].why.Message().endsWith("Record bloccato dall' operatore: ROSSI")) << left[0].why.Message().toStdString();
+  EXPECT_TRUE(left[0].why.Message().endsWith("Record bloccato dall' operatore: ROSSI"))
+      << left[0].why.Message().toStdString();
   EXPECT_EQ(Value("SELECT TOTFISC || '/' || TOTSUCC FROM RATEI WHERE IDDOC = ?", {free}).toString(), "610.0/310.0");
   EXPECT_EQ(Value("SELECT TOTFISC || '/' || TOTSUCC FROM RATEI WHERE IDDOC = ?", {held}).toString(), "0.0/0.0");
   EXPECT_EQ(Value("SELECT OKFISC FROM GIOCON WHERE IDDOC = ?", {held}).toInt(), -1);
@@ -256,8 +262,9 @@ class SelfInvoiceKindsTest : public PostingTest {};
 // state stay as they are.
 TEST_F(SelfInvoiceKindsTest, LinesTakeTheKindOfTheirDocument) {
   Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, TIPOAUTOFT) VALUES ('AF', 'AUTOFATTURA', '2', 3)");
-  Exec("INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM'), "
-       "('IT1', 'ITALIANA', 'IT'), ('NO1', 'SENZA STATO', ''), ('VA1', 'VATICANO', 'cv'), ('US1', 'INC', 'XX')");
+  Exec(
+      "INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM'), "
+      "('IT1', 'ITALIANA', 'IT'), ('NO1', 'SENZA STATO', ''), ('VA1', 'VATICANO', 'cv'), ('US1', 'INC', 'XX')");
   struct Line {
     qint64 iddoc;
     const char* supplier;
@@ -324,9 +331,10 @@ TEST_F(SelfInvoiceKindsTest, DocumentsPrintedOrSettledAreLeftAndListed) {
   for (const auto& d : documents) {
     Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODFOR, OKAUTOFT, DATREG, OKBOLL) VALUES (?, '1', 'DE1', 0, ?, ?)",
          {d.iddoc, d.registered, d.printed});
-    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG) VALUES (?, 1, '1', substr(?, 1, 4), ?, ?), "
-         "(?, 2, '1', substr(?, 1, 4), ?, ?)",
-         {d.iddoc, d.registered, d.period, d.registered, d.iddoc, d.registered, d.period, d.registered});
+    Exec(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG) VALUES (?, 1, '1', substr(?, 1, 4), ?, ?), "
+        "(?, 2, '1', substr(?, 1, 4), ?, ?)",
+        {d.iddoc, d.registered, d.period, d.registered, d.iddoc, d.registered, d.period, d.registered});
   }
   LeftDocuments left;
   const Outcome r = RecalculateSelfInvoiceKinds(Company(), {}, &left);
@@ -349,8 +357,8 @@ TEST_F(SelfInvoiceKindsTest, DocumentsPrintedOrSettledAreLeftAndListed) {
   const Notices told = LeftDocumentsNotice(left);
   ASSERT_EQ(told.size(), 1);
   EXPECT_EQ(told[0].kind(), Notice::Warning);
-  EXPECT_TRUE(told[0].text().startsWith(
-      "Documenti non modificati: stampati sul bollato / periodo consolidato (nr. 4)\r"));
+  EXPECT_TRUE(
+      told[0].text().startsWith("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. 4)\r"));
   EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE FLAGNAME = 'IVA.CALC.05' AND ANNO = '2011'").toInt(), -1);
 }
 

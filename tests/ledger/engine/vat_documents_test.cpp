@@ -82,13 +82,17 @@ TEST_F(VatDocumentsTest, WriterLoadsTheCounterpartOfItsOwnDocument) {
   Rows purchase = Document("1", QDate(2011, 3, 10));
   purchase.CODFOR = "00003";
   QString resolved;
-  ASSERT_TRUE(test::WithEdit(Company(), purchase.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, purchase, {Line("20", 100, 20)}, RecCauiva, &resolved); }));
+  ASSERT_TRUE(test::WithEdit(Company(), purchase.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, purchase, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "9");
   Causal("FV");
   Rows sale = Document("2", QDate(2011, 3, 11));
   sale.CODCLI = "00012";
   sale.CODFOR = "00003";
-  ASSERT_TRUE(test::WithEdit(Company(), sale.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, sale, {Line("20", 100, 20)}, RecCauiva, &resolved); }));
+  ASSERT_TRUE(test::WithEdit(Company(), sale.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, sale, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "2");
   EXPECT_EQ(Value("SELECT TIPOREG FROM RIGIVA WHERE IDDOC = ?", {sale.IDDOC}).toString(), "2");
   // The same with a self-invoice causal reads the supplier.
@@ -96,13 +100,17 @@ TEST_F(VatDocumentsTest, WriterLoadsTheCounterpartOfItsOwnDocument) {
   Rows self = Document("2", QDate(2011, 3, 12));
   self.CODCLI = "00012";
   self.CODFOR = "00002";
-  ASSERT_TRUE(test::WithEdit(Company(), self.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, self, {Line("20", 100, 20)}, RecCauiva, &resolved); }));
+  ASSERT_TRUE(test::WithEdit(Company(), self.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, self, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "B");
   // A purchase from a supplier without a country is domestic.
   Causal("FA");
   Rows domestic = Document("1", QDate(2011, 3, 13));
   domestic.CODFOR = "00005";
-  ASSERT_TRUE(test::WithEdit(Company(), domestic.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, domestic, {Line("20", 100, 20)}, RecCauiva, &resolved); }));
+  ASSERT_TRUE(test::WithEdit(Company(), domestic.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, domestic, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "1");
 }
 
@@ -140,7 +148,8 @@ TEST_F(VatDocumentsTest, VatPeriodOfADocument) {
   Causal("FA");
   Rows d = Document("1", QDate(2011, 12, 15));
   d.CODFOR = "00001";
-  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, d, {Line("20", 100, 20)}); }));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC,
+                             [&](DocumentEdit& edit) { return WriteRigivaRows(edit, d, {Line("20", 100, 20)}); }));
   EXPECT_EQ(Value("SELECT ANNO || '-' || MESE FROM RIGIVA WHERE IDDOC = ?", {d.IDDOC}).toString(), "2012-01");
 }
 
@@ -152,7 +161,9 @@ TEST_F(VatDocumentsTest, RowsSplitTheDeductibleSharesWithTheCausalSign) {
   d.SOLOALL = true;
   TVatLine exempt = Line("E1", 50, 0, 100, 3);
   exempt.TVENT = "B";
-  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, d, {Line("20", 100, 20, 40), exempt}); }));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, d, {Line("20", 100, 20, 40), exempt});
+  }));
   std::vector<TRigivaRow> rows;
   ASSERT_TRUE(LoadRigivaRows(Company(), d.IDDOC, rows));
   ASSERT_EQ(rows.size(), 2u);
@@ -188,7 +199,9 @@ TEST_F(VatDocumentsTest, RowsSplitTheDeductibleSharesWithTheCausalSign) {
 TEST_F(VatDocumentsTest, RowsRoundToTheCompanyDecimals) {
   Causal("FA");
   Rows d = Document("1", QDate(2011, 5, 10));
-  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, d, {Line("20", 10.01, 2.01, 33)}); }));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, d, {Line("20", 10.01, 2.01, 33)});
+  }));
   std::vector<TRigivaRow> rows;
   ASSERT_TRUE(LoadRigivaRows(Company(), d.IDDOC, rows));
   ASSERT_EQ(rows.size(), 1u);
@@ -207,7 +220,8 @@ TEST_F(VatDocumentsTest, WriteAndDeleteLowerPrintsAndCalculationsFromTheirPeriod
   }
   Causal("FA");
   Rows d = Document("1", QDate(2011, 6, 10));
-  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, d, {Line("20", 100, 20)}); }));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC,
+                             [&](DocumentEdit& edit) { return WriteRigivaRows(edit, d, {Line("20", 100, 20)}); }));
   // MOVIVA row for the deletion to find the register by.
   Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, DATREG) VALUES (?, '1', ?)", {d.IDDOC, d.DATREG});
   auto flag = [&](const QString& name) { return CompanyFlagValue(Company(), "2011", name, 99); };
@@ -219,14 +233,14 @@ TEST_F(VatDocumentsTest, WriteAndDeleteLowerPrintsAndCalculationsFromTheirPeriod
   EXPECT_EQ(flag("IVA.CALC.06"), -1);
   Exec("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.ACQ.%'");
   Exec("UPDATE FLAGVALUE SET VALNUM = 0 WHERE FLAGNAME LIKE 'IVA.CALC.%'");
-  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return DeleteRigivaRows(edit_); }));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) { return DeleteRigivaRows(edit); }));
   EXPECT_EQ(Count("RIGIVA", "IDDOC = ?", {d.IDDOC}), 0);
   EXPECT_EQ(flag("STP.ACQ.05"), 3);
   EXPECT_EQ(flag("STP.ACQ.06"), 2);
   EXPECT_EQ(flag("IVA.CALC.06"), -1);
   EXPECT_EQ(flag("IVA.CALC.05"), 0);
   // Nothing left to delete is no error.
-  EXPECT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit_) { return DeleteRigivaRows(edit_); }));
+  EXPECT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) { return DeleteRigivaRows(edit); }));
 }
 
 TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
@@ -257,8 +271,8 @@ TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
   EXPECT_EQ(lines.State(), dsEdit);
   lines.Post();
   qint64 drawn = 0;
-  ASSERT_TRUE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit_) {
-    return WriteRigivaRows(edit_, header, lines, "00001", 0, "2", QDate(2011, 4, 1), QDate(2011, 4, 2));
+  ASSERT_TRUE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, header, lines, "00001", 0, "2", QDate(2011, 4, 1), QDate(2011, 4, 2));
   }));
   const qint64 iddoc = header.FieldByName("IDDOC")->AsLargeInt();
   ASSERT_GT(iddoc, 0);

@@ -46,13 +46,18 @@ class WithholdingRecordsTest : public VatPostingTest {
     if (asked && !question.isEmpty()) *asked << question;
     NestedTransaction tx(Db());
     Notices notices;
-    if (Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteCompter(edit_, !question.isEmpty() && answer, &notices, record); }); !r) return r;
+    if (Outcome r = test::WithEdit(
+            Company(), iddoc,
+            [&](DocumentEdit& edit) { return WriteCompter(edit, !question.isEmpty() && answer, &notices, record); });
+        !r)
+      return r;
     *messages << NoticeTexts(notices);
     return tx.Commit();
   }
   Outcome Delete(qint64 iddoc, QStringList* messages) {
     Notices notices;
-    const Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return DeleteCompter(edit_, &notices); });
+    const Outcome r =
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteCompter(edit, &notices); });
     *messages << NoticeTexts(notices);
     return r;
   }
@@ -396,7 +401,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   accrual.TOTSUCC = C(900);
   accrual.DURATA = 365;
   accrual.ANNOINI = "2011";
-  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit_) { return WriteRatei(edit_, accrual); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   EXPECT_TRUE(Value("SELECT NEWOP IS NULL FROM RATEI WHERE IDDOC = 501").toBool());
   TRecRatei loadedAccrual;
   ASSERT_TRUE(LoadRatei(Company(), 501, loadedAccrual));
@@ -408,8 +413,8 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   ASSERT_TRUE(LoadRatei(Company(), 502, loadedAccrual));
   EXPECT_EQ(loadedAccrual.DES, "");
   EXPECT_EQ(loaded.CPA, C(20));
-  EXPECT_FALSE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit_) { return WriteRatei(edit_, accrual); }));
-  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit_) { return DeleteRatei(edit_); }));
+  EXPECT_FALSE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return DeleteRatei(edit); }));
   EXPECT_EQ(Count("RATEI"), 0);
 
   TRecMovivaMarg m;
@@ -425,7 +430,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   m.ANA20 = C(100);
   m.FORF60ALIQ20 = C(60);
   m.TOTALE = C(1100);
-  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit_) { return WriteMovivaMarg(edit_, m); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit) { return WriteMovivaMarg(edit, m); }));
   TRecMovivaMarg loadedFigures;
   ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
   EXPECT_EQ(loadedFigures.IDDOC, 601);
@@ -435,7 +440,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   EXPECT_EQ(loadedFigures.MESEIVA, "05");
   EXPECT_FALSE(loadedFigures.DATDOC.isValid());
   EXPECT_EQ(Value("SELECT NEWOP || FLAGTRASF FROM MOVIVAMARG WHERE IDDOC = 601").toString(), "SYS1");
-  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit_) { return DeleteMovivaMarg(edit_); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit) { return DeleteMovivaMarg(edit); }));
   ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
   EXPECT_EQ(loadedFigures.IDDOC, 0);
 }

@@ -52,8 +52,13 @@ class MaintenanceFrameTest : public ::testing::Test {
       lines[1].AVERE = Currency::FromDouble(100 * day);
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteGiocon(edit_, "VENDITA", QString(), QString(), QDate(2011, 3, day)); });
-      if (r) r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteMovconRows(edit_, lines, QString(), 0, QDate(2011, 3, day)); });
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, "VENDITA", QString(), QString(), QDate(2011, 3, day));
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+          return WriteMovconRows(edit, lines, QString(), 0, QDate(2011, 3, day));
+        });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }

@@ -69,8 +69,12 @@ class JournalPrintTest : public test::AccountingBooksTest {
       test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
       if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
       qint64 iddoc = 0;
-      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit_) { return WriteGiocon(edit_, entry.description, entry.centre, QString(), entry.date); }));
-      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit_) { return WriteMovconRows(edit_, entry.lines, entry.centre, 0, entry.date); }));
+      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, entry.description, entry.centre, QString(), entry.date);
+      }));
+      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit) {
+        return WriteMovconRows(edit, entry.lines, entry.centre, 0, entry.date);
+      }));
     }
     ASSERT_TRUE(tx.Commit());
   }

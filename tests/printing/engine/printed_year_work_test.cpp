@@ -184,14 +184,16 @@ TEST_F(PrintedYearWork, AYearSavedChangedPaidReversedAndPrintedMonthByMonthIsNev
 // periods settled.
 TEST_F(PrintedYearWork, AYearOfLateInvoicesSettlesEveryVatFigureOnceInAnOpenPeriod) {
   // Purchases whose VAT goes to the month before.
-  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
-       "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
-       "('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, 0, '60-01-01')");
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+      "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+      "('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, 0, '60-01-01')");
   // The rows of a period as its settlement sums them.
   const auto rows = [this](int month) {
-    return Value("SELECT count(*) || ' ' || printf('%.2f', total(IVADET)) || ' ' || printf('%.2f', total(IMPDET)) "
-                 "FROM RIGIVA WHERE ANNO = '2011' AND MESE = ?",
-                 {QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))})
+    return Value(
+               "SELECT count(*) || ' ' || printf('%.2f', total(IVADET)) || ' ' || printf('%.2f', total(IMPDET)) "
+               "FROM RIGIVA WHERE ANNO = '2011' AND MESE = ?",
+               {QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))})
         .toString();
   };
   SettlementRun run(Company());
@@ -207,8 +209,8 @@ TEST_F(PrintedYearWork, AYearOfLateInvoicesSettlesEveryVatFigureOnceInAnOpenPeri
     const QString before = rows(month);
     const Outcome r = SaveVatDocument(Company(), d);
     EXPECT_EQ(r.kind(), FailureKind::Consolidated) << what << ": " << r.Message().toStdString();
-    EXPECT_TRUE(r.Message().startsWith(QString::fromUtf8("Periodo iva già consolidato: ") +
-                                       VatPeriod{2011, month}.Name()))
+    EXPECT_TRUE(
+        r.Message().startsWith(QString::fromUtf8("Periodo iva già consolidato: ") + VatPeriod{2011, month}.Name()))
         << what << ": " << r.Message().toStdString();
     EXPECT_EQ(Count("MOVIVA"), documents) << what;
     EXPECT_EQ(rows(month), before) << what;
@@ -253,7 +255,9 @@ TEST_F(PrintedYearWork, AYearOfLateInvoicesSettlesEveryVatFigureOnceInAnOpenPeri
   EXPECT_EQ(refusals, 33);
   // Every period as it was settled; every row in a settled period.
   for (const auto& [month, figures] : settled) EXPECT_EQ(rows(month), figures) << month;
-  EXPECT_EQ(Value("SELECT count(*) FROM RIGIVA WHERE ANNO <> '2011' OR CAST(MESE AS INTEGER) NOT BETWEEN 1 AND 12").toInt(), 0);
+  EXPECT_EQ(
+      Value("SELECT count(*) FROM RIGIVA WHERE ANNO <> '2011' OR CAST(MESE AS INTEGER) NOT BETWEEN 1 AND 12").toInt(),
+      0);
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 

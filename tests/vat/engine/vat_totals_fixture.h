@@ -126,7 +126,8 @@ class VatTotalsTest : public ::testing::Test {
       lines.push_back(v);
     }
     QString resolved;
-    Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit_) { return WriteRigivaRows(edit_, rows, lines, causal, &resolved); });
+    Outcome r = test::WithEdit(
+        Company(), iddoc, [&](DocumentEdit& edit) { return WriteRigivaRows(edit, rows, lines, causal, &resolved); });
     EXPECT_TRUE(r) << r.Message().toStdString();
     EXPECT_TRUE(Db().Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, ANNO, MESE, DATREG, CODCAU, IVASOSP, "
                              "SOSPPREC, TIPOAUTOFT, SOLOALL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

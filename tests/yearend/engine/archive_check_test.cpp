@@ -109,7 +109,8 @@ TEST_F(ArchiveCheckTest, RowsAConsolidatedPeriodOrAPrintedJournalShowsAreLeftAnd
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].why.kind(), FailureKind::Printed);
   EXPECT_EQ(left[1].why.kind(), FailureKind::Consolidated);
-  EXPECT_TRUE(left[1].why.Message().contains("\rI righi iva del documento sono in ")) << left[1].why.Message().toStdString();
+  EXPECT_TRUE(left[1].why.Message().contains("\rI righi iva del documento sono in "))
+      << left[1].why.Message().toStdString();
   for (list_.First(); !list_.Eof(); list_.Next()) EXPECT_EQ(list_.FieldByName("OKFATTO")->AsString(), "");
 }
 

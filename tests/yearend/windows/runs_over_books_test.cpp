@@ -58,7 +58,8 @@ TEST_F(RunsOverBooks, TheRenumberingLeavesWhatThePrintedJournalShowsAndListsIt) 
     ASSERT_TRUE(other->Send("print journal 2011-01-01 2011-03-10 " + Pdf()).startsWith("stored"))
         << other->errors().toStdString();
   }  // the station closes the company: the renumbering needs it alone
-  const QString printed = Column("SELECT DESMOV FROM GIOCON", first) + "|" + Column("SELECT DESMOV FROM GIOCON", second);
+  const QString printed =
+      Column("SELECT DESMOV FROM GIOCON", first) + "|" + Column("SELECT DESMOV FROM GIOCON", second);
   ASSERT_EQ(Column("SELECT OKBOLL FROM GIOCON", second), "-1");
 
   TWinRIORDPRO w;
@@ -86,8 +87,9 @@ TEST_F(RunsOverBooks, TheRenumberingLeavesWhatThePrintedJournalShowsAndListsIt) 
 // station, April's whose causal puts its VAT in March, consolidated there,
 // keep their rows and are listed; May's purchase becomes an EU purchase.
 TEST_F(RunsOverBooks, TheSelfInvoiceKindsRunLeavesWhatIsSettledOrStampedAndListsIt) {
-  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
-       "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01')");
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+      "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01')");
   const qint64 march = Saved(1, QDate(2011, 3, 10));
   const qint64 april = Saved(2, QDate(2011, 4, 6), "FP");
   const qint64 may = Saved(3, QDate(2011, 5, 9));
@@ -111,7 +113,8 @@ TEST_F(RunsOverBooks, TheSelfInvoiceKindsRunLeavesWhatIsSettledOrStampedAndLists
   const QString listed = LeftListed();
   EXPECT_TRUE(listed.startsWith("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. 2)\r"))
       << boxes.errors.join(" | ").toStdString();
-  EXPECT_TRUE(listed.contains(QString("prot. 1 del 10/03/2011 (rif. %1) - Movimento gia' stampato sul bollato").arg(march)))
+  EXPECT_TRUE(
+      listed.contains(QString("prot. 1 del 10/03/2011 (rif. %1) - Movimento gia' stampato sul bollato").arg(march)))
       << listed.toStdString();
   EXPECT_TRUE(listed.contains(QString::fromUtf8("prot. 2 del 06/04/2011 (rif. %1) - Periodo iva già consolidato: "
                                                 "Marzo 2011 - I righi iva del documento registrato il 06/04/2011 "
