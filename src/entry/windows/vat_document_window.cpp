@@ -452,7 +452,11 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
     if (QString::number(causal.TIPOREG) != register_) {
       ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
       abort = true;
-    } else if (!CausalAccepted(causal) || !VatLandingAccepted()) {
+    } else if (!CausalAccepted(causal)) {
+      abort = true;
+    } else if (Config->StatusForm() == sfVAR && !VatLandingAccepted()) {
+      // A new document's date comes after its causal: the date's own
+      // check tells where its rows fall.
       abort = true;
     }
   };
