@@ -10,6 +10,7 @@
 // printed documents refuse a change, as the books hold them.
 #include <QTemporaryDir>
 
+#include <map>
 #include <vector>
 
 #include "../../entry/engine/sales_fixture.h"
@@ -21,6 +22,9 @@
 #include "printing/engine/vat_register_print.h"
 #include "printing/tools/book_start_fields.h"
 #include "support/balanced_books.h"
+#include "ledger/engine/vat_registers.h"
+#include "vat/engine/month_consolidation.h"
+#include "vat/engine/settlement_run.h"
 
 namespace crv::test {
 namespace {
@@ -166,6 +170,94 @@ TEST_F(PrintedYearWork, AYearSavedChangedPaidReversedAndPrintedMonthByMonthIsNev
   EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE OKBOLL <> -1").toInt(), 0) << "every document printed";
   EXPECT_EQ(Value("SELECT count(*) FROM GIOCON WHERE OKBOLL <> -1").toInt(), 0);
   EXPECT_EQ(Value("SELECT count(*) FROM NEWPAGRIG").toInt(), 33 + 11);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+// A year of late invoices: month by month the office registers in the
+// first days of a month the sales dated at the end of the month before and
+// the purchases whose causal puts their VAT there, consolidates the month
+// before on the 16th, and after that tries the same again, and changes a
+// document settled there. What lands in a period still open is saved; what
+// would land in a consolidated one is refused, naming it, and nothing of it
+// stored. Every VAT row lies in one period, settled once: each period's
+// rows are those it held when it was settled, and no row lies outside the
+// periods settled.
+TEST_F(PrintedYearWork, AYearOfLateInvoicesSettlesEveryVatFigureOnceInAnOpenPeriod) {
+  // Purchases whose VAT goes to the month before.
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+      "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+      "('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, 0, '60-01-01')");
+  // The rows of a period as its settlement sums them.
+  const auto rows = [this](int month) {
+    return Value(
+               "SELECT count(*) || ' ' || printf('%.2f', total(IVADET)) || ' ' || printf('%.2f', total(IMPDET)) "
+               "FROM RIGIVA WHERE ANNO = '2011' AND MESE = ?",
+               {QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))})
+        .toString();
+  };
+  SettlementRun run(Company());
+  std::map<int, QString> settled;  // month: its rows when settled
+  const auto consolidate = [&](int month) {
+    MonthSettlementResult result;
+    const Outcome r = ConsolidateMonth(Company(), run, "2011", month, &result);
+    ASSERT_TRUE(r) << month << ": " << r.Message().toStdString();
+    settled[month] = rows(month);
+  };
+  const auto refused = [&](VatDocument d, int month, const char* what) {
+    const int documents = Count("MOVIVA");
+    const QString before = rows(month);
+    const Outcome r = SaveVatDocument(Company(), d);
+    EXPECT_EQ(r.kind(), FailureKind::Consolidated) << what << ": " << r.Message().toStdString();
+    EXPECT_TRUE(
+        r.Message().startsWith(QString::fromUtf8("Periodo iva già consolidato: ") + VatPeriod{2011, month}.Name()))
+        << what << ": " << r.Message().toStdString();
+    EXPECT_EQ(Count("MOVIVA"), documents) << what;
+    EXPECT_EQ(rows(month), before) << what;
+  };
+  int refusals = 0;
+  std::vector<std::pair<qint64, VatDocument>> lateSales;
+  for (int month = 1; month <= 12; ++month) {
+    SCOPED_TRACE(month);
+    const QDate first(2011, month, 1);
+    // The month's own work.
+    for (const int day : {4, 10, 17}) Save(Purchase(QDate(2011, month, day)));
+    for (const int day : {5, 18}) Save(Sale(QDate(2011, month, day)));
+    if (month == 1) continue;
+    const int before = month - 1;
+    const QDate endBefore = first.addDays(-1);
+    // Registered early, they land in the month before, still open.
+    VatDocument late = Sale(first.addDays(2));
+    late.DATDOC = endBefore.addDays(-2);
+    const qint64 lateId = Save(late);
+    late.IDDOC = lateId;
+    lateSales.emplace_back(lateId, late);
+    VatDocument moved = Purchase(first.addDays(4));
+    moved.CODCAU = "FP";
+    Save(moved);
+    ASSERT_NO_FATAL_FAILURE(consolidate(before));
+    // After the 16th the same is refused, and so is a change of what was
+    // settled there.
+    VatDocument tooLate = Sale(first.addDays(19));
+    tooLate.DATDOC = endBefore;
+    refused(tooLate, before, "a sale dated in the consolidated month");
+    VatDocument movedLate = Purchase(first.addDays(20));
+    movedLate.CODCAU = "FP";
+    refused(movedLate, before, "a purchase its causal moves there");
+    VatDocument change = late;
+    ASSERT_TRUE(ReadDocumentAsSeen(Db(), lateId, &change.seen));
+    change.NOTE = "Importo rettificato";
+    change.vatLines[0].IVA = change.vatLines[0].IVA + Currency::FromUnits(10);
+    refused(change, before, "a change of a sale settled there");
+    refusals += 3;
+  }
+  ASSERT_NO_FATAL_FAILURE(consolidate(12));
+  EXPECT_EQ(refusals, 33);
+  // Every period as it was settled; every row in a settled period.
+  for (const auto& [month, figures] : settled) EXPECT_EQ(rows(month), figures) << month;
+  EXPECT_EQ(
+      Value("SELECT count(*) FROM RIGIVA WHERE ANNO <> '2011' OR CAST(MESE AS INTEGER) NOT BETWEEN 1 AND 12").toInt(),
+      0);
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 
