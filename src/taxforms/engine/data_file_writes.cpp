@@ -17,13 +17,13 @@ QString HiddenNameBeside(const QString& path, const QString& ending) {
          QString::number(QRandomGenerator::global()->generate()) + ending;
 }
 
-bool RemoveUnlessHeld(const QString& path) {
+void RemoveUnlessHeld(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return !file.exists();
+  if (!file.open(QIODevice::ReadOnly)) return;
   // Taken for the instant of the removal, and still the file the name
   // gives (not one a holder removed and another made meanwhile).
   const FileWriteLock lock(file.handle(), 0);
-  return lock.Held() && IsNamedFile(file.handle(), path) && QFile::remove(path);
+  if (lock.Held() && IsNamedFile(file.handle(), path)) QFile::remove(path);
 }
 
 void RemoveLeftoverSaves(const QString& path) {
