@@ -38,11 +38,11 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
     return;
   }
   if (!AskConfirmation(QStringLiteral("Consolida periodo ?"))) return;
-  const Outcome r =
-      ConsolidateVatPeriod(*company_, span, run_->Activities, run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
-                           run_->Sheet.Value(QStringLiteral("LIQ_INTTRIM")));
+  const Outcome r = ConsolidateVatPeriod(*company_, *run_, span, ShownSettlementOf(*run_));
   if (!r) {
     ShowErrorBox(r.Message());
+    // The operator closes what he sees: the figures as they are now.
+    if (r.kind() == FailureKind::Changed) ShowSettlement();
     return;
   }
   ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato consolidato .."), 1);
