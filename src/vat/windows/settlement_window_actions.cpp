@@ -40,9 +40,10 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
   if (!AskConfirmation(QStringLiteral("Consolida periodo ?"))) return;
   const Outcome r = ConsolidateVatPeriod(*company_, *run_, span, ShownSettlementOf(*run_));
   if (!r) {
-    ShowErrorBox(r.Message());
-    // The operator closes what he sees: the figures as they are now.
+    // The operator closes what he sees: the figures as they are now, shown
+    // before he is told to check them.
     if (r.kind() == FailureKind::Changed) ShowSettlement();
+    ShowErrorBox(r.Message());
     return;
   }
   ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato consolidato .."), 1);
