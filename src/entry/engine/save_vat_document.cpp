@@ -16,6 +16,7 @@
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_edit.h"
 #include "ledger/engine/company_flags.h"
@@ -336,7 +337,14 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (d.goods)
     if (Outcome r = SaveGoodsOfDocument(edit, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
-  // The used goods' margin is settled in the period of the rows.
+  // The used goods' margin is settled in the period of the rows: one kept
+  // as stored moves with them.
+  if (d.flags.OKBENIUSATI && !d.sides.usedGoods && modifying) {
+    TRecMovivaMarg kept;
+    if (Outcome r = LoadMovivaMarg(company, d.IDDOC, kept); !r)
+      return fail(QStringLiteral("Errore durante la lettura del documento"), r);
+    if (kept.IDDOC == d.IDDOC) d.sides.usedGoods = kept;
+  }
   if (d.sides.usedGoods) {
     const VatPeriod period = VatPeriodOf(landing);
     d.sides.usedGoods->ANNOIVA = period.ANNO();

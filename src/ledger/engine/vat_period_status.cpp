@@ -143,8 +143,11 @@ Outcome CheckStoredVatLanding(CompanyContext& company, qint64 iddoc, const QDate
   if (Outcome r = RefuseWhenConsolidated(company, month, QString()); !r) return r;
   std::vector<VatPeriod> periods;
   {
-    Prepared read(company.Connection(), QStringLiteral("SELECT DISTINCT CAST(ANNO AS INTEGER), CAST(MESE AS INTEGER) "
-                                                       "FROM RIGIVA WHERE IDDOC = ? ORDER BY 1, 2"));
+    // The used goods' margin is settled where its record says, as the rows.
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT CAST(ANNO AS INTEGER), CAST(MESE AS INTEGER) FROM RIGIVA WHERE IDDOC = ?1 "
+                                 "UNION SELECT CAST(ANNOIVA AS INTEGER), CAST(MESEIVA AS INTEGER) FROM MOVIVAMARG "
+                                 "WHERE IDDOC = ?1 ORDER BY 1, 2"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     for (; read.Row(); read.Next()) periods.push_back({int(read.Int(0)), int(read.Int(1))});
     if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());

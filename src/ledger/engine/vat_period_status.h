@@ -57,7 +57,7 @@ Outcome ConsolidatedPeriodRefusal(const VatPeriod& period, const QString& why = 
 // read is a failure of its own kind.
 Outcome CheckVatLanding(CompanyContext& company, const VatPeriodFacts& facts);
 // The same of a stored document: the month of its registration date and
-// every period its VAT rows are stored in.
+// every period its VAT rows and its used goods' margin are stored in.
 Outcome CheckStoredVatLanding(CompanyContext& company, qint64 iddoc, const QDate& registered);
 
 // The state of a register in a period: 4 documents in and after the

@@ -103,5 +103,54 @@ TEST_F(VatLanding, AStoredDocumentWhoseRowsLieInAConsolidatedPeriodIsHeldWhereve
   EXPECT_EQ(Periods(), "2011-03:220.00") << "the settled figure stays";
 }
 
+// A used goods' sale settles its margin in the period of its rows: its
+// date corrected to March with the margin's figures left as stored, the
+// margin moves to March with the rows. Once March is consolidated, a
+// margin there holds its document wherever its rows and its registration
+// lie, as an earlier change could leave it.
+TEST_F(VatLanding, AUsedGoodsMarginLandsAndIsHeldWhereTheRowsLand) {
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+      "SOLOALL, OKBENI, KEYCONTO1) VALUES "
+      "('BU', 'BENI USATI', 'Beni usati', '2', 1, 1, 0, 100, 100, 1, 0, 0, 1, '70-01-01')");
+  const auto margin = [this](qint64 iddoc) {
+    return Value("SELECT ANNOIVA || '-' || MESEIVA || ':' || printf('%.2f', GLOB20) FROM MOVIVAMARG WHERE IDDOC = ?",
+                 {iddoc})
+        .toString();
+  };
+  const auto usedGoods = [](int nr, const QDate& day) {
+    VatDocument d = Sale(nr);
+    d.CODCAU = "BU";
+    d.DESIVA = "Beni usati";
+    d.DATREG = d.DATDOC = day;
+    d.flags.OKBENIUSATI = true;
+    TRecMovivaMarg m;
+    m.TIPOREG = "2";
+    m.CODATT = "00001";
+    m.GLOB20 = Currency::FromUnits(1220);
+    d.sides.usedGoods = m;
+    return d;
+  };
+  VatDocument sale = usedGoods(1, QDate(2011, 4, 4));
+  ASSERT_TRUE(SaveVatDocument(Company(), sale));
+  ASSERT_EQ(margin(sale.IDDOC), "2011-04:1220.00");
+  ASSERT_TRUE(ReadDocumentAsSeen(Db(), sale.IDDOC, &sale.seen));
+  sale.sides.usedGoods.reset();
+  sale.DATDOC = QDate(2011, 3, 30);
+  ASSERT_TRUE(SaveVatDocument(Company(), sale));
+  EXPECT_EQ(Periods(), "2011-03:220.00");
+  EXPECT_EQ(margin(sale.IDDOC), "2011-03:1220.00") << "the margin goes with the rows";
+
+  VatDocument april = usedGoods(2, QDate(2011, 4, 5));
+  ASSERT_TRUE(SaveVatDocument(Company(), april));
+  Exec("UPDATE MOVIVAMARG SET MESEIVA = '03' WHERE IDDOC = ?", {april.IDDOC});
+  ConsolidateUpToMarch();
+  const DocumentEdit held(Company(), april.IDDOC, BookContent::Both);
+  EXPECT_EQ(held.Refusal().kind(), FailureKind::Consolidated);
+  EXPECT_EQ(held.Refusal().Message(),
+            kMarch + QStringLiteral("\rI righi iva del documento registrato il 05/04/2011 sono in Marzo 2011"));
+  EXPECT_EQ(margin(april.IDDOC), "2011-03:1220.00");
+}
+
 }  // namespace
 }  // namespace crv::test

@@ -17,7 +17,7 @@
 //                                  a definitive print of the general journal
 //                                  or of the purchase register 00001/A of
 //                                  2011 (dates yyyy-mm-dd): "stored <pages>"
-//   consolidate <year> <period>    the VAT period closed, nothing to pay
+//   consolidate <year> <period>    the VAT period computed and closed
 //   tick <IDDOC> <IDRIG>           the reconciliation tick of a journal line
 //                                  turned (the account card's F8)
 //   asset <COD> <control> <text>   the asset register on the card: Varia,
@@ -52,6 +52,7 @@
 #include "printing/engine/vat_register_print.h"
 #include "printing/tools/book_start_fields.h"
 #include "vat/engine/period_consolidation.h"
+#include "vat/engine/settlement_run.h"
 
 using namespace crv;
 
@@ -101,7 +102,11 @@ QString Consolidate(const QString& year, int period) {
   CompanyContext company = CurrentCompanyContext();
   VatPeriodSpan span;
   if (!SpanOfPeriod(company, year, period, &span)) return QStringLiteral("no period");
-  const Outcome r = ConsolidateVatPeriod(company, span, {QStringLiteral("00001")}, Currency(), Currency());
+  // As the settlement window closes it: the period computed, then closed.
+  SettlementRun run(company);
+  Outcome r = run.LoadActivities();
+  if (r) r = run.RunSettlement(year, QString(), false, period);
+  if (r) r = ConsolidateVatPeriod(company, run, span, ShownSettlementOf(run));
   return r ? QStringLiteral("true") : QStringLiteral("refused ") + r.Message();
 }
 

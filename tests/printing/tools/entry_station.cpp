@@ -6,7 +6,8 @@
 //   crv_entry_station <company database> post|post-sale|change|delete <yyyy-mm-dd> <go file> <done file>
 //     post       a new purchase of that date, protocol 9999, described
 //                "POSTATA DA UN'ALTRA POSTAZIONE", with one VAT row of
-//                1.000,00 at 20% (200,00) in the date's VAT month;
+//                1.000,00 at 20% (200,00, all deductible) in the date's
+//                VAT month;
 //     post-sale  the same as an issued invoice;
 //     change     the description of the first document of that date;
 //     delete     the first document of that date, its VAT rows with it.
@@ -57,9 +58,10 @@ Outcome Post(CompanyContext& company, const QDate& date, const QString& register
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
                   "VALUES (?, ?, '00001', 'A', ?, ?, ?, 9999, '3')",
                   {iddoc, registerCode, year, month, date}) ||
-      !db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMP, IVA, DET, SEGNOOPE) "
-                  "VALUES (?, 1, '00001', ?, ?, ?, '20', 1000, 200, 100, 1)",
-                  {iddoc, registerCode, year, month}))
+      !db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, IMP, IVA, DET, "
+                  "IMPDET, IVADET, IMPIND, IVAIND, TIPOAUTOFT, SOLOALL, SEGNOOPE) "
+                  "VALUES (?, 1, '00001', ?, ?, ?, ?, '20', 1000, 200, 100, 1000, 200, 0, 0, 0, 0, 1)",
+                  {iddoc, registerCode, year, month, date}))
     return Outcome::Failure(db.LastError());
   if (Outcome r = test::WithEdit(
           company, iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, date); });
