@@ -2,6 +2,7 @@
 
 #include "data/busy_wait.h"
 #include "framework/guarded_action.h"
+#include "framework/keys_of_closed_windows.h"
 
 namespace crv {
 namespace {
@@ -24,9 +25,13 @@ bool OperatorInput(QEvent::Type type) {
 
 }  // namespace
 
-TOperatorApplication::TOperatorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TOperatorApplication::TOperatorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  KeepKeysOfClosedWindows();
+}
 
 bool TOperatorApplication::notify(QObject* receiver, QEvent* event) {
+  receiver = KeyReceiver(receiver, *event);
+  if (!receiver) return true;  // a key of a closed window that no window may take
   bool result = false;
   auto deliver = [&] { result = QApplication::notify(receiver, event); };
   if (!OperatorInput(event->type())) {

@@ -33,9 +33,13 @@ QList<const QEvent*> keysOnTheirWay;
 
 enum class Watch { Again, Passes };
 
+// Delivered again, a key is the key typed: a key typed twice at once comes
+// marked as repeated (the window system tells a key held down by a release
+// and a press at the same instant), and the windows ignore a repeated key
+// that does not come from the keyboard itself.
 void DeliverAgain(QWidget* to, const QKeyEvent& key, Watch watch) {
   QKeyEvent again(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-                  key.nativeModifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+                  key.nativeModifiers(), key.text(), false, ushort(key.count()));
   if (watch == Watch::Passes) keysOnTheirWay << &again;
   QCoreApplication::sendEvent(to, &again);
   keysOnTheirWay.removeOne(&again);

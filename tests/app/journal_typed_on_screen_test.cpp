@@ -52,6 +52,26 @@ TEST_F(JournalTypedOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
   }
 }
 
+// The typist chooses "Prima nota" from the menu and types the entry at
+// once, while the program, busy, has not yet read the choice: the keys
+// typed while the menu held the keyboard are read once the menu has closed
+// and the window opened, and the entry is stored as typed.
+TEST_F(JournalTypedOnScreen, AnEntryTypedStraightAfterTheMenuChoiceIsStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  last_ = LastRegistration();
+  ASSERT_TRUE(last_.isValid());
+  const int shown = ShownWindows().size();
+  ASSERT_TRUE(Type("alt+c", 0));
+  ASSERT_TRUE(WaitFor([&] { return ShownWindows().size() > shown; })) << "il menu non si apre";
+  QString expected;
+  const QString lines = Lines({{"060101", "100", nullptr}, {"200102", nullptr, "100"}}, &expected);
+  const QDate date = last_.addDays(-1);
+  ASSERT_TRUE(TypeWhileBusy(QStringLiteral("5 Insert '%1' Tab '01' Tab 'DALMENU' Tab Tab Tab Tab %2 Return Return F12")
+                                .arg(Day(date), lines),
+                            0));
+  ASSERT_NO_FATAL_FAILURE(ExpectStored(QStringLiteral("DALMENU"), date, expected));
+}
+
 // A line's account refused by its cell's check (the customers' or the
 // suppliers' summary account), the cell left by Down, by Up or by a click
 // on the line's debit, and the next line typed straight after, before the

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -86,8 +87,12 @@ class ScreenSession : public ::testing::Test {
       if (!claim->tryLock(0)) continue;
       if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
       display_ = QStringLiteral(":%1").arg(n);
+      // No key repeats by itself (-r): xdotool, kept waiting by a busy
+      // machine between a key's press and its release, would hold it down
+      // long enough for the server to repeat it, as no typist does.
       server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           QStringLiteral("-r")});
       ASSERT_TRUE(server_.waitForStarted(-1)) << server_.errorString().toStdString();
       // Up once it takes a client; gone at once when another server,
       // not one of ours, held the number: the next one is tried.
@@ -314,6 +319,23 @@ class ScreenSession : public ::testing::Test {
       }
     }
     return Xdo(args).ok;
+  }
+  // Types a script while the program reads none of it, as a program busy
+  // with the work of the keys before reads the keys typed meanwhile only
+  // later: it is stopped, typed at, and let go on.
+  bool TypeWhileBusy(const QString& script, int delayMs) {
+    const qint64 pid = program_.processId();
+    if (::kill(pid, SIGSTOP) != 0 || !WaitFor([&] { return ProcessState(pid) == 'T'; })) return false;
+    const bool typed = Type(script, delayMs);
+    return ::kill(pid, SIGCONT) == 0 && typed;
+  }
+  // The state letter of a process (R, S, T ...) as the system tells it.
+  static char ProcessState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(") ");  // the name in brackets may hold anything
+    return after < 0 || after + 2 >= line.size() ? 0 : line.at(after + 2);
   }
   static QString KeyName(QChar c) {
     switch (c.unicode()) {
