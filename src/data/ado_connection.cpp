@@ -147,7 +147,7 @@ int TMAdoConnection::WaitBusy(void* connection, int count) {
     NoteBusyGaveUp();
     return 0;
   }
-  QThread::msleep(qMin<qint64>(qMin(count + 1, 10), self->busyTimeout_ - waited));
+  QThread::msleep(qMin<qint64>(qMin(count + 1, kLongestBusySleepMs), self->busyTimeout_ - waited));
   return 1;
 }
 

@@ -32,6 +32,10 @@ bool OnApplicationThread();
 
 // Milliseconds a statement waits before the notice appears.
 constexpr int kBusyNoticeAfterMs = 250;
+// The longest a waiting statement sleeps before it tries again: a run that
+// writes in many short transactions leaves the company free at least as
+// long between two of them, so that the others get in.
+constexpr int kLongestBusySleepMs = 10;
 
 // What an operation tells the operator of a busy company.
 enum class BusyAnswer {

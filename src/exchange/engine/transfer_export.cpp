@@ -424,6 +424,8 @@ CompanyContext ExportContext(TMAdoConnection& company, const TransferRun& run) {
 Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
   CompanyContext context = ExportContext(company, run);
   SettleDeadExports(context, run.companyFolder);
+  if (Outcome r = CompleteTransferMarks(context, run.companyFolder); !r)
+    return FailureWithReason(kFailed, r, QStringLiteral("\n"));
   TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
   // The receiver orders what it gets by these numbers: whatever the file
   // says, the next one is above every number already sent.
@@ -572,12 +574,13 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
                   QStringLiteral(": ") + (checkedFile ? QStringLiteral("interrotto") : checkedFile.Message()));
   if (!packed || failing(TransferStep::Pack))
     return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
-  int changed = 0;
-  if (Outcome r = MarkTransferred(context, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
-                                  QFileInfo(database).fileName(), copiedAfter, progress,
-                                  [&] { return failing(TransferStep::Mark); }, &changed);
-      !r)
-    return FailureWithReason(kFailed, FailureWithReason(QStringLiteral("marcatura dei movimenti"), r), QStringLiteral("\n"));
+  TransferMarks marks;
+  const Outcome marked =
+      MarkTransferred(context, run.kind, workDatabase, QFileInfo(database).fileName(), copiedAfter, progress,
+                      [&] { return failing(TransferStep::Mark); }, [&] { failing(TransferStep::Marking); }, &marks);
+  if (!marks.sent)
+    return FailureWithReason(kFailed, FailureWithReason(QStringLiteral("marcatura dei movimenti"), marked),
+                             QStringLiteral("\n"));
   // Sent: from here nothing is undone, and a run stopped on the way is
   // completed by the next export.
   cleanup.keep = true;
@@ -595,10 +598,14 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   par.PROG = NextTransferProg(prog);
   par.DATA = run.now;
   WriteTrasfPar(run.parametersFile, par);
-  if (changed > 0 && notes)
+  if (marks.changed > 0 && notes)
     *notes << QStringLiteral("%1 movimenti variati da un'altra postazione durante il trasferimento non sono stati "
                              "marcati: saranno trasferiti con la prossima esportazione")
-                  .arg(changed);
+                  .arg(marks.changed);
+  if (!marked && notes)
+    *notes << QStringLiteral("Marcatura dei movimenti trasferiti non completata (%1): sarà completata dalla prossima "
+                             "esportazione")
+                  .arg(marked.Message());
   if (package) *package = zip;
   return Outcome::Success();
 }
