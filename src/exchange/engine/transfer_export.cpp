@@ -17,6 +17,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/dated_reads.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_marks.h"
@@ -35,10 +36,11 @@ const QString kFailed = QStringLiteral("Errore durante il trasferimento");
 
 Outcome Failed(const QString& step) { return Outcome::Failure(kFailed + QStringLiteral("\n") + step); }
 
-// The filters every list shares: the kind's mark, the period. The client's
-// kind to the office (2) sends what came in by an import too, but none of
-// the documents the office sent here, as they came: they are the office's
-// own (changed here since, they go, and replace them there).
+// The filters both lists of documents share: the kind's mark (the period
+// is GatherByDate's). The client's kind to the office (2) sends what came
+// in by an import too, but none of the documents the office sent here, as
+// they came: they are the office's own (changed here since, they go, and
+// replace them there).
 void AddCommonTerms(const QString& table, const TransferSelection& s, QString* sql, QVariantList* params) {
   *sql += QStringLiteral(" AND (COALESCE(") + table + QStringLiteral(".FLAGTRASF, 0) <= ?)");
   *params << TransferKindOf(s.kind).selectUpToMark;
@@ -48,15 +50,6 @@ void AddCommonTerms(const QString& table, const TransferSelection& s, QString* s
                            "<> 0))")
                 .arg(table);
     *params << int(kMarkSent) << QString::fromLatin1(kAccountantSite);
-  }
-  const PeriodRange period = SelectionPeriod(s);
-  if (period.first.isValid()) {
-    *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG >= ?");
-    *params << SqlDate(period.first);
-  }
-  if (period.last.isValid()) {
-    *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG <= ?");
-    *params << SqlDate(period.last);
   }
 }
 
@@ -94,6 +87,22 @@ PeriodRange SelectionPeriod(const TransferSelection& s) {
 Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, TransferExtract* out) {
   TransferExtract extract;
   const bool oneSite = TransferKindOf(s.kind).oneSite;
+  // The lists are gathered aside, in short reads of the company, then
+  // sorted there: the collations are the company columns'.
+  struct Gathered {
+    TMAdoConnection& db;
+    ~Gathered() {
+      for (const char* sql : {"DELETE FROM temp.extracted_vat", "DELETE FROM temp.extracted_journal"})
+        db.Execute(QLatin1String(sql));
+    }
+  } gathered{company};
+  for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS extracted_vat (IDDOC INTEGER PRIMARY KEY, DESIVA, DATREG, "
+                          "NRDOC COLLATE NOCASE, DATDOC, DES COLLATE NOCASE, TOTFATT)",
+                          "CREATE TEMP TABLE IF NOT EXISTS extracted_journal (IDDOC INTEGER PRIMARY KEY, DESMOV COLLATE "
+                          "NOCASE, DATREG)",
+                          "DELETE FROM temp.extracted_vat", "DELETE FROM temp.extracted_journal"})
+    if (!company.Execute(QLatin1String(sql)))
+      return FailureWithReason(QStringLiteral("Estrazione non riuscita"), company.LastError());
 
   QString sql = QStringLiteral(
       "SELECT MOVIVA.IDDOC, MOVIVA.DESIVA, MOVIVA.DATREG, MOVIVA.NRDOC, MOVIVA.DATDOC, DESCONTI.DES, MOVIVA.TOTFATT "
@@ -125,10 +134,16 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
     sql += QStringLiteral(" AND MOVIVA.CODATT = ?");
     params << s.par.CODATT.trimmed();
   }
-  sql += s.order == 1 ? QStringLiteral(" ORDER BY DESCONTI.DES, MOVIVA.IDDOC")
-                      : QStringLiteral(" ORDER BY MOVIVA.DATREG, MOVIVA.NRDOC, MOVIVA.IDDOC");
   QString error;
-  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+  const PeriodRange period = SelectionPeriod(s);
+  if (Outcome r = GatherByDate(company, QStringLiteral("MOVIVA"), period,
+                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_vat ") + sql, params);
+      !r)
+    return FailureWithReason(QStringLiteral("Estrazione dei movimenti iva non riuscita"), r);
+  if (!EachRow(company,
+               QStringLiteral("SELECT IDDOC, DESIVA, DATREG, NRDOC, DATDOC, DES, TOTFATT FROM temp.extracted_vat ORDER BY ") +
+                   (s.order == 1 ? QStringLiteral("DES, IDDOC") : QStringLiteral("DATREG, NRDOC, IDDOC")),
+               {}, [&](const Prepared& r) {
         extract.vat << TransferVatLine{r.Int(0),  r.Text(1), DateFromSql(r.Value(2)), r.Text(3),
                                        DateFromSql(r.Value(4)), r.Text(5), r.Double(6)};
       }, &error))
@@ -145,9 +160,14 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
   }
   sql += s.par.CheckMOVPRIMA ? QStringLiteral(" AND GIOCON.OKIVA = 0") : QStringLiteral(" AND 0 <> 0");
   AddCommonTerms(QStringLiteral("GIOCON"), s, &sql, &params);
-  sql += s.order == 1 ? QStringLiteral(" ORDER BY GIOCON.DESMOV, GIOCON.IDDOC")
-                      : QStringLiteral(" ORDER BY GIOCON.DATREG, GIOCON.IDDOC");
-  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+  if (Outcome r = GatherByDate(company, QStringLiteral("GIOCON"), period,
+                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_journal ") + sql, params);
+      !r)
+    return FailureWithReason(QStringLiteral("Estrazione della prima nota non riuscita"), r);
+  if (!EachRow(company,
+               QStringLiteral("SELECT IDDOC, DESMOV, DATREG FROM temp.extracted_journal ORDER BY ") +
+                   (s.order == 1 ? QStringLiteral("DESMOV, IDDOC") : QStringLiteral("DATREG, IDDOC")),
+               {}, [&](const Prepared& r) {
         extract.journal << TransferJournalLine{r.Int(0), r.Text(1), DateFromSql(r.Value(2))};
       }, &error))
     return Outcome::Failure(QStringLiteral("Estrazione della prima nota non riuscita: ") + error);
