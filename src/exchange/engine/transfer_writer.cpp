@@ -526,15 +526,21 @@ Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& custome
 Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   if (ids.isEmpty()) return Outcome::Success();
-  progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), 1);
-  NestedTransaction tx(db_, TransactionStart::Deferred);
-  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
-  int copied = 0;
-  if (Outcome r = crv::CopyDeletions(db_, ids, TransferKindOf(kind_).selectUpToMark, &copied); !r)
-    return Fail(r.Message());
-  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
-  appended_[QString::fromLatin1(kDeletionsTable)] += copied;
-  progress_.Step();
+  const int chunks = int((ids.size() + kDocumentsPerRead - 1) / kDocumentsPerRead);
+  progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), chunks);
+  // In chunks, each read in a transaction of its own.
+  for (qsizetype from = 0; from < ids.size(); from += kDocumentsPerRead) {
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
+    int copied = 0;
+    if (Outcome r = crv::CopyDeletions(db_, ids.mid(from, kDocumentsPerRead), TransferKindOf(kind_).selectUpToMark,
+                                       &copied);
+        !r)
+      return Fail(r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
+    appended_[QString::fromLatin1(kDeletionsTable)] += copied;
+    progress_.Step();
+  }
   return Outcome::Success();
 }
 
