@@ -123,7 +123,7 @@ void TMAdoConnection::Close() {
   }
 }
 
-void TMAdoConnection::SetBusyTimeout(int ms) { busyTimeout_ = ms; }
+void TMAdoConnection::SetBusyTimeout(int ms) { busyTimeout_ = writeBusyTimeout_ = ms; }
 
 // Short sleeps: a workstation that reads in short transactions lets go
 // within milliseconds, and the save that waits on it should follow at once.
@@ -136,6 +136,8 @@ int TMAdoConnection::WaitBusy(void* connection, int count) {
     if (BusyOperationGaveUp()) return 0;
   }
   const qint64 waited = now - self->waitStarted_;
+  const int timeout = self->stepWriting_ || (self->writing_ && self->InTransaction()) ? self->writeBusyTimeout_
+                                                                                       : self->busyTimeout_;
   // A wait that lasted long enough is shown, also when it gives up at the
   // same call: a busy machine may skip from before the notice to past the
   // timeout in one sleep.
@@ -143,11 +145,11 @@ int TMAdoConnection::WaitBusy(void* connection, int count) {
     self->waitShown_ = true;
     ShowBusyWait(true);
   }
-  if (waited >= self->busyTimeout_) {
+  if (waited >= timeout) {
     NoteBusyGaveUp();
     return 0;
   }
-  QThread::msleep(qMin<qint64>(qMin(count + 1, kLongestBusySleepMs), self->busyTimeout_ - waited));
+  QThread::msleep(qMin<qint64>(qMin(count + 1, kLongestBusySleepMs), timeout - waited));
   return 1;
 }
 
@@ -196,8 +198,10 @@ bool TMAdoConnection::EngineStep(const char* sql, bool writing) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(handle_, sql, -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
+    stepWriting_ = writing;
     do rc = sqlite3_step(stmt);
     while (rc == SQLITE_ROW);
+    stepWriting_ = false;
   }
   EndBusyWait();
   if (rc != SQLITE_DONE)

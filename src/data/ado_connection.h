@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include "common/outcome.h"
+#include "data/busy_wait.h"
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,8 @@ class TMAdoConnection {
   // Milliseconds a statement waits for another connection's lock, showing
   // that it waits for another workstation (data/busy_wait.h); one that gives
   // up fails with kCompanyBusyWrite inside a write transaction or when it
-  // begins or commits one, else with kCompanyBusyRead.
+  // begins or commits one, else with kCompanyBusyRead. Writes wait
+  // kWriteBusyTimeoutMs, reads kReadBusyTimeoutMs, unless set here (both).
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return busyTimeout_; }
 
@@ -127,7 +129,9 @@ class TMAdoConnection {
   QString path_;
   QSqlDatabase db_;
   sqlite3* handle_ = nullptr;
-  int busyTimeout_ = 5000;
+  int busyTimeout_ = kReadBusyTimeoutMs;
+  int writeBusyTimeout_ = kWriteBusyTimeoutMs;
+  bool stepWriting_ = false;  // EngineStep runs a statement that writes
   qint64 waitStarted_ = 0;  // ms since the epoch, of the current wait
   bool waitShown_ = false;
   bool writing_ = false;    // the outermost level began with BEGIN IMMEDIATE

@@ -32,6 +32,14 @@ bool OnApplicationThread();
 
 // Milliseconds a statement waits before the notice appears.
 constexpr int kBusyNoticeAfterMs = 250;
+// Milliseconds a statement waits for another workstation before giving up
+// (TMAdoConnection's bounds). A write waits longer than a read: what the
+// operator typed is at stake, another station's print or save lets go in
+// moments on a quiet machine but may take seconds on a busy one, and the
+// notice tells him why he waits; a read gives up sooner, so that a window
+// opens, or says the company is busy, without a long wait.
+constexpr int kReadBusyTimeoutMs = 5000;
+constexpr int kWriteBusyTimeoutMs = 30000;
 // The longest a waiting statement sleeps before it tries again: a run that
 // writes in many short transactions leaves the company free at least as
 // long between two of them, so that the others get in.

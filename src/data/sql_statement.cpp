@@ -288,7 +288,9 @@ bool SqlStatement::Step() {
     // Reads this connection left open end before it writes.
     if (!sqlite3_stmt_readonly(stmt_)) connection_->ReleaseHeldReads();
   }
+  connection_->stepWriting_ = !sqlite3_stmt_readonly(stmt_);
   int rc = sqlite3_step(stmt_);
+  connection_->stepWriting_ = false;
   connection_->EndBusyWait();
   if (rc == SQLITE_ROW) return true;
   done_ = true;

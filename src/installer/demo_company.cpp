@@ -25,6 +25,7 @@
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/section_progressives.h"
 #include "platform/closed_files.h"
+#include "exchange/engine/received_packages.h"
 
 namespace crv {
 namespace {
@@ -313,10 +314,10 @@ Outcome PostDemoBooks(CompanyContext& company) {
   // imported its first transfer at the end of January ("1.  Importa
   // contabilità cliente"): the export of the office's corrections back to
   // the client shows in the Trasferimento menu.
-  if (!company.Connection().Execute(QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES (?, ?)"),
-                                    {QStringLiteral("T-5A1B2C3D-00001.mdb"),
-                                     SqlDateTime(QDateTime(QDate(company.FiscalYear(), 1, 31), QTime(18, 0)))}))
-    return Failed(company.Connection().LastError());
+  if (Outcome r = RecordReceivedPackage(company.Connection(), QStringLiteral("T-5A1B2C3D-00001.mdb"),
+                                        QDateTime(QDate(company.FiscalYear(), 1, 31), QTime(18, 0)), QString());
+      !r)
+    return r;
   return tx.Commit();
 }
 Outcome CreateDemoCompany(const DemoCompanySpec& spec, int year) {

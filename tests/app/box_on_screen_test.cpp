@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "app/screen_session.h"
+#include "support/stuck_bound.h"
 
 namespace crv::testing {
 namespace {
@@ -45,7 +46,7 @@ class BoxOnScreen : public ScreenSession {
     xwd.setProcessEnvironment(Environment());
     xwd.start(xwd_, window + QStringList{"-silent"});
     ScreenShot shot;
-    if (xwd.waitForFinished(60000) && xwd.exitCode() == 0) shot.Read(xwd.readAllStandardOutput());
+    if (xwd.waitForFinished(test::kStuckMs) && xwd.exitCode() == 0) shot.Read(xwd.readAllStandardOutput());
     return shot;
   }
   QString xwd_ = QStandardPaths::findExecutable(QStringLiteral("xwd"));

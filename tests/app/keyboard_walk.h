@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/stuck_bound.h"
+#include "support/stuck_bound.h"
 #include "common/run_values.h"
 #include "framework/grids/grid_link_services.h"
 #include "framework/lists/list_services.h"
@@ -29,6 +29,8 @@
 #include "support/settle_events.h"
 
 namespace crv::testing {
+
+using test::kStuckMs;
 
 // Sends a script of keys, one at a time from the event loop, to whatever
 // has the keyboard (an open menu first), as an operator types: the next key

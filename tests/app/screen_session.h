@@ -22,9 +22,11 @@
 #include <map>
 #include <memory>
 
-#include "app/stuck_bound.h"
+#include "support/stuck_bound.h"
 
 namespace crv::testing {
+
+using test::kStuckMs;
 
 class ScreenSession : public ::testing::Test {
  protected:
@@ -107,7 +109,7 @@ class ScreenSession : public ::testing::Test {
       p->terminate();
       if (!p->waitForFinished(5000)) {
         p->kill();
-        p->waitForFinished(5000);
+        p->waitForFinished(kStuckMs);
       }
     }
   }
@@ -135,7 +137,7 @@ class ScreenSession : public ::testing::Test {
     shot.setProcessEnvironment(Environment());
     shot.setStandardOutputFile(QDir(folder).filePath(name));
     shot.start(xwd, {QStringLiteral("-root"), QStringLiteral("-silent")});
-    shot.waitForFinished(60000);
+    shot.waitForFinished(kStuckMs);
   }
 
   QProcessEnvironment Environment() const {
@@ -217,13 +219,13 @@ class ScreenSession : public ::testing::Test {
     bool ok = false;
     QString out;
   };
-  Run Xdo(const QStringList& arguments, int timeoutMs = 30000) const {
+  Run Xdo(const QStringList& arguments, int timeoutMs = kStuckMs) const {
     QProcess p;
     p.setProcessEnvironment(Environment());
     p.start(xdotool_, arguments);
     if (!p.waitForFinished(timeoutMs)) {
       p.kill();
-      p.waitForFinished();
+      p.waitForFinished(kStuckMs);
       return {};
     }
     return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
@@ -311,7 +313,7 @@ class ScreenSession : public ::testing::Test {
         args << token;
       }
     }
-    return Xdo(args, 120000).ok;
+    return Xdo(args).ok;
   }
   static QString KeyName(QChar c) {
     switch (c.unicode()) {

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "common/output_files.h"
 #include "common/run_values.h"
+#include "support/stuck_bound.h"
 
 using namespace crv;
 
@@ -76,7 +77,7 @@ TEST(OutputFiles, TwoStationsPrintingInOneSecondKeepAFileEach) {
     Station& station = stations[s];
     station.signal = dir.filePath(QStringLiteral("station%1").arg(s));
     station.process.start(CRV_OUTPUT_NAME_STATION_PATH, {folder, station.signal, station.content});
-    ASSERT_TRUE(station.process.waitForStarted());
+    ASSERT_TRUE(station.process.waitForStarted(test::kStuckMs));
     ASSERT_TRUE(waitFor(station.signal + ".chosen")) << "station " << s << " took no name";
   }
   for (Station& station : stations) {
@@ -85,7 +86,7 @@ TEST(OutputFiles, TwoStationsPrintingInOneSecondKeepAFileEach) {
   }
   QStringList paths;
   for (Station& station : stations) {
-    ASSERT_TRUE(station.process.waitForFinished(60000));
+    ASSERT_TRUE(station.process.waitForFinished(test::kStuckMs));
     ASSERT_EQ(station.process.exitCode(), 0);
     QFile chosen(station.signal + ".chosen");
     ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "locks_station_process.h"
+#include "support/stuck_bound.h"
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -8,19 +9,19 @@ namespace crv::test {
 StationProcess::StationProcess(const QString& stationId, const QStringList& more) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(QStringLiteral(CRV_LOCKS_STATION_PATH), QStringList{stationId} + more);
-  EXPECT_TRUE(process_.waitForStarted(10000)) << "cannot start " << CRV_LOCKS_STATION_PATH;
+  EXPECT_TRUE(process_.waitForStarted(test::kStuckMs)) << "cannot start " << CRV_LOCKS_STATION_PATH;
   EXPECT_EQ(ReadLine(), "ready");
 }
 
 StationProcess::~StationProcess() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.write("quit\n");
-  if (!process_.waitForFinished(5000)) Kill();
+  if (!process_.waitForFinished(test::kStuckMs)) Kill();
 }
 
 QString StationProcess::ReadLine() {
   while (!process_.canReadLine()) {
-    if (!process_.waitForReadyRead(10000)) return QStringLiteral("<no answer>");
+    if (!process_.waitForReadyRead(test::kStuckMs)) return QStringLiteral("<no answer>");
   }
   return QString::fromUtf8(process_.readLine()).chopped(1);
 }
@@ -32,7 +33,7 @@ QString StationProcess::Send(const QString& command) {
 
 void StationProcess::Post(const QString& command) {
   process_.write((command + '\n').toUtf8());
-  process_.waitForBytesWritten(5000);
+  process_.waitForBytesWritten(test::kStuckMs);
 }
 
 QString StationProcess::Answer() {
@@ -44,7 +45,7 @@ QString StationProcess::Answer() {
 
 void StationProcess::Kill() {
   process_.kill();
-  process_.waitForFinished(5000);
+  process_.waitForFinished(test::kStuckMs);
 }
 
 void StationProcess::Freeze() { ::kill(pid_t(process_.processId()), SIGSTOP); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 
@@ -25,7 +26,7 @@ class SettlementStation {
   QString Release() {
     QFile(go_).open(QIODevice::WriteOnly);
     const QString answer = ReadLine();
-    process_.waitForFinished(30000);
+    process_.waitForFinished(test::kStuckMs);
     return answer;
   }
   QString Failure() { return QString::fromUtf8(process_.readAllStandardError()); }
@@ -43,7 +44,7 @@ class SettlementStation {
  private:
   QString ReadLine() {
     while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(30000)) return QString();
+      if (!process_.waitForReadyRead(test::kStuckMs)) return QString();
     return QString::fromUtf8(process_.readLine()).trimmed();
   }
   QTemporaryDir folder_;

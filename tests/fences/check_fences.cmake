@@ -373,7 +373,8 @@ set(rule_writers
     "entry/engine/save_vat_document.h" "entry/engine/journal_entry_save.h" "entry/engine/agreeing_auto_entry.h"
     "entry/engine/auto_vat_document.h" "entry/engine/purchase_save.h" "entry/engine/document_removal.h"
     "ledger/engine/journal_writer.h" "ledger/engine/auto_postings.h" "exchange/engine/transfer_import.h"
-    "exchange/engine/transfer_deletions.h" "exchange/engine/kept_deletions.h" "exchange/engine/received_open_items.h"
+    "exchange/engine/received_deletion.h" "exchange/engine/received_deletions.h" "exchange/engine/kept_deletions.h"
+    "exchange/engine/received_open_items.h"
     # the writers of a document's pieces and side records
     "entry/engine/side_records.h" "entry/engine/vat_document_sides.h" "entry/engine/due_dates.h"
     "entry/engine/paid_invoice.h" "entry/engine/withholding_payment_data.h" "entry/engine/tax_payment_rules.h"

@@ -26,8 +26,12 @@ class CompanyContextFixture {
       return;
     }
     path_ = installation_.AddCompany(code, QStringLiteral("DITTA DI PROVA SRL"), year);
-    if (path_.isEmpty() || !db_.Open(path_)) {
-      error_ = QStringLiteral("company database not created: ") + db_.LastError();
+    if (path_.isEmpty()) {
+      error_ = QStringLiteral("company database not created: ") + installation_.Error();
+      return;
+    }
+    if (!db_.Open(path_)) {
+      error_ = QStringLiteral("company database not opened: ") + db_.LastError();
       return;
     }
     TRecParacon paracon;

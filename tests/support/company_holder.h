@@ -4,6 +4,7 @@
 // the exclusive lock of a commit in progress, which stops every read.
 #include <QProcess>
 #include <QString>
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 
@@ -12,9 +13,9 @@ class CompanyHolder {
   // Starts the holder program on the database and waits until it holds it.
   bool Hold(const QString& program, const QString& database, const QString& mode) {
     process_.start(program, {database, mode});
-    if (!process_.waitForStarted(10000)) return false;
+    if (!process_.waitForStarted(test::kStuckMs)) return false;
     while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(30000)) return false;
+      if (!process_.waitForReadyRead(test::kStuckMs)) return false;
     return process_.readLine().trimmed() == "holding";
   }
   // Lets go and waits for the holder's end.
@@ -22,12 +23,12 @@ class CompanyHolder {
     if (process_.state() == QProcess::NotRunning) return false;
     process_.write("\n");
     process_.closeWriteChannel();
-    return process_.waitForFinished(30000) && process_.exitCode() == 0;
+    return process_.waitForFinished(test::kStuckMs) && process_.exitCode() == 0;
   }
   ~CompanyHolder() {
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
-      process_.waitForFinished(10000);
+      process_.waitForFinished(test::kStuckMs);
     }
   }
 

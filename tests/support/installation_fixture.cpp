@@ -93,10 +93,16 @@ QString InstallationFixture::CompanyTemplate() const {
 
 QString InstallationFixture::AddCompany(const QString& code, const QString& name, int year,
                                         int accountingType) {
+  // A company not made says why (Error()): the test's failure names it.
+  const auto fail = [this](const QString& why) {
+    error_ = why;
+    return QString();
+  };
   const QString folder = DataFolder + "/QV-" + code;
   const QString path = folder + "/KV-" + code + DatabaseFileExt();
-  const QString updatedCompany = TemplateCompany(TemplateFolder(nullptr));
-  if (!QDir().mkpath(folder) || !QFile::copy(updatedCompany, path)) return QString();
+  const QString updatedCompany = TemplateCompany(TemplateFolder(&error_));
+  if (!QDir().mkpath(folder)) return fail("folder not made: " + folder);
+  if (!QFile::copy(updatedCompany, path)) return fail("company template " + updatedCompany + " not copied to " + path);
   const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
   {
     TMAdoConnection global;
@@ -104,10 +110,10 @@ QString InstallationFixture::AddCompany(const QString& code, const QString& name
         !global.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, NEWOP, NEWDATA, "
                         "STATMODE, FLAGTRASF) VALUES (?,?,'',?,0,'SYS',?,0,1)",
                         {code, name, accountingType, now}))
-      return QString();
+      return fail("DITTE row not written: " + global.LastError());
   }
   TMAdoConnection db;
-  if (!db.Open(path)) return QString();
+  if (!db.Open(path)) return fail("company not opened: " + db.LastError());
   const bool ok =
       db.Execute("INSERT INTO PARACON (COD, ANNOFISCALE, MESECHIUSURA, MONETABASE, NRDECBASE, "
                  "NRDECLIST, NRDECQTA, DIVISA, CAMBIO, NRDECDIVISA, OKSAVEFISC, NEWOP, NEWDATA, "
@@ -122,7 +128,7 @@ QString InstallationFixture::AddCompany(const QString& code, const QString& name
       db.Execute("INSERT INTO SEZIONALI (CODATT, TIPOREG, SEZ, DES, KEYLINK) VALUES "
                  "('00001','1','A','Acquisti','00001-1-A'), ('00001','2','A','Vendite','00001-2-A')") &&
       db.Execute("INSERT INTO IDAUTO (ANNO) VALUES (?)", {QString::number(year)});
-  return ok ? path : QString();
+  return ok ? path : fail("company rows not written: " + db.LastError());
 }
 
 bool MakeInstallationTemplate(const QString& folderIn, QString* error) {

@@ -28,7 +28,8 @@ class InstallationFixture {
   // QV-<code>/KV-<code>.MDB, a copy of the template's company already at
   // the current version, with the rows the entry windows need (PARACON "01",
   // ANADITTA "01", activity "00001" with its purchase and sales sections,
-  // IDAUTO of the year). Returns the database path, empty on failure.
+  // IDAUTO of the year). Returns the database path, empty on failure
+  // (Error() says why).
   QString AddCompany(const QString& code, const QString& name, int year = 2011,
                      int accountingType = 0);
 

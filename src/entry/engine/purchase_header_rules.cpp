@@ -4,6 +4,7 @@
 #include "books/company_years.h"
 #include "common/dates.h"
 #include "common/formats.h"
+#include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_period_status.h"
@@ -32,6 +33,28 @@ std::optional<int> ProposeProtocolNumber(CompanyContext& company, const QString&
   if (row.CODATT.isEmpty() || row.TIPOREG.isEmpty() || row.SEZ.isEmpty() || row.ANNO.isEmpty()) return std::nullopt;
   if (!LoadProgsez(company, row)) return std::nullopt;
   return row.NRPROT + 1;
+}
+
+QString ProposeSection(CompanyContext& company, const QString& registerType, const QString& activity) {
+  TMAdoConnection& db = company.Connection();
+  const QString code = activity.trimmed();
+  const QString ofActivity = code.isEmpty() ? QString() : QStringLiteral(" AND CODATT = ?");
+  QVariantList values{registerType};
+  if (!code.isEmpty()) values << code;
+  const QString latest =
+      db.SelectValue(QStringLiteral("SELECT SEZ FROM PROGSEZ WHERE TIPOREG = ?%1 AND trim(coalesce(SEZ, '')) <> '' "
+                                    "ORDER BY DATULTREG DESC, ANNO DESC LIMIT 1")
+                         .arg(ofActivity),
+                     values)
+          .toString()
+          .trimmed();
+  if (!latest.isEmpty()) return latest;
+  QList<QVariantList> sections;
+  if (db.Select(QStringLiteral("SELECT DISTINCT SEZ FROM SEZIONALI WHERE TIPOREG = ?%1 LIMIT 2").arg(ofActivity),
+                values, &sections) &&
+      sections.size() == 1 && !sections[0][0].toString().trimmed().isEmpty())
+    return sections[0][0].toString().trimmed();
+  return QStringLiteral(".");
 }
 
 Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKey& key,

@@ -30,6 +30,12 @@ std::optional<int> ProposeProtocolNumber(CompanyContext& company, const QString&
                                          const QString& registerType, const QString& section,
                                          const QString& year);
 
+// The section a new document of registerType is proposed in: the one of
+// the register (of the activity, when given) whose last registration is the
+// latest, where the company's documents go; else the register's only
+// section; else "." (no section).
+QString ProposeSection(CompanyContext& company, const QString& registerType, const QString& activity);
+
 // What identifies a counterpart's document.
 struct PurchaseDocumentKey {
   qint64 IDDOC = 0;  // the document being edited (0 while adding)

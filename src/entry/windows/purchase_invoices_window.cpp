@@ -127,10 +127,20 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   });
   ShowLeasingCode(0);
 
-  NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
+  // The section the company's documents go in; another activity typed
+  // before the operator chose a section of his own proposes its section.
+  NRSEZ->OnDefault = [this](QObject*) {
+    CompanyContext company = CurrentCompanyContext();
+    NRSEZ->SetValue(ProposeSection(company, QStringLiteral("1"), CODATT->Value()));
+  };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
-  CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+  CODATT->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
     NRSEZ->Link.WhereP1 = now;
+    if (Config->StatusForm() == sfNEW) {
+      CompanyContext company = CurrentCompanyContext();
+      if (NRSEZ->Value() == ProposeSection(company, QStringLiteral("1"), before))
+        NRSEZ->SetValue(ProposeSection(company, QStringLiteral("1"), now));
+    }
     ProposeProtocolNumber();
   };
   for (TMEditStr* key : {NRSEZ, ANNO})

@@ -176,10 +176,20 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   ShowCounterpart(false);
   ShowField(NOTE, false);
 
-  NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
+  // The section the company's documents go in; another activity typed
+  // before the operator chose a section of his own proposes its section.
+  NRSEZ->OnDefault = [this](QObject*) {
+    CompanyContext company = CurrentCompanyContext();
+    NRSEZ->SetValue(ProposeSection(company, QStringLiteral("2"), CODATT->Value()));
+  };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
-  CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+  CODATT->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
     NRSEZ->Link.WhereP1 = now;
+    if (Config->StatusForm() == sfNEW) {
+      CompanyContext company = CurrentCompanyContext();
+      if (NRSEZ->Value() == ProposeSection(company, QStringLiteral("2"), before))
+        NRSEZ->SetValue(ProposeSection(company, QStringLiteral("2"), now));
+    }
     ProposeDocumentNumber();
   };
   for (TMEditStr* key : {NRSEZ, ANNO, SERIE})

@@ -401,6 +401,10 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   ListaIva->LinkCol1.LibName = QStringLiteral("CODIVA");
   ListaIva->LinkCol1.ObjName = QStringLiteral("DEFAULT");
   ListaIva->LinkCol1.SyncCol1 = QStringLiteral("DESIVA");
+  // The rows are typed one after the other: Tab from a row's last cell goes
+  // on to the next row as Enter does, and leaves the grid only once the
+  // rows make the document's total.
+  ListaIva->TabToNextRow = true;
   StyleGrid(ListaIva);
   r.Layout()->addWidget(ListaIva);
   r.Row();

@@ -6,9 +6,9 @@
 #include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/received_deletion.h"
 #include "exchange/engine/transfer_import_versions.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/document_edit.h"
 
 #include <algorithm>
@@ -16,12 +16,6 @@
 namespace crv {
 
 namespace {
-
-Outcome Forget(CompanyContext& company, const QString& sender, qint64 theirs) {
-  Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"));
-  if (!drop.Execute({sender, theirs})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), drop.Error());
-  return Outcome::Success();
-}
 
 Outcome UpdateReason(CompanyContext& company, const QString& sender, qint64 theirs, const QString& reason) {
   Prepared update(company.Connection(), QStringLiteral("UPDATE MOVCANCRIC SET MOTIVO = ?, VAROP = ?, VARDAT = ? WHERE "
@@ -40,21 +34,20 @@ qint64 PackageOrder(const QString& package) { return TransferNumberOf(package); 
 Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
                              const AppliedDeletion& applied, const QString& package, const QString& stamp) {
   const SentDocument& doc = applied.doc;
-  const QString now = SqlDateTime(company.Now());
-  const QString& op = company.OperatorCode();
-  Prepared keep(company.Connection(),
-                QStringLiteral("INSERT INTO MOVCANCRIC (FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, "
-                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP, "
-                               "VARRIC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '', ?) ON CONFLICT "
-                               "(FILIALE, ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, "
-                               "DISCNAME = excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARRIC = "
-                               "COALESCE(excluded.VARRIC, VARRIC)"));
-  const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
-  if (!keep.Execute({sender, theirs, applied.id, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"),
-                     doc.TIPOREG, date, doc.NRDOC.left(8), doc.NRPROT, doc.DES.left(75), applied.why.left(120),
-                     package.left(60), op, now, op, now, now, stamp.isEmpty() ? QVariant() : QVariant(stamp)}))
-    return FailureWithReason(QStringLiteral("MOVCANCRIC"), keep.Error());
-  return Outcome::Success();
+  ListedDocument listed;
+  listed.sender = sender;
+  listed.theirs = theirs;
+  listed.here = applied.id;
+  listed.table = doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON");
+  listed.TIPOREG = doc.TIPOREG;
+  listed.NRDOC = doc.NRDOC;
+  listed.DES = doc.DES;
+  listed.DATREG = doc.DATREG;
+  listed.NRPROT = doc.NRPROT;
+  listed.reason = applied.why;
+  listed.package = package;
+  return WriteListedDocument(company, kKeptDeletionsTable, listed, {QStringLiteral("VARRIC")},
+                             {stamp.isEmpty() ? QVariant() : QVariant(stamp)}, {QStringLiteral("VARRIC")});
 }
 
 Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left,
@@ -80,7 +73,7 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
       if (Outcome r = UpdateReason(company, k.sender, k.theirs, applied.why); !r) return r;
       continue;
     }
-    if (Outcome r = Forget(company, k.sender, k.theirs); !r) return r;
+    if (Outcome r = ForgetKeptDeletion(company, k.sender, k.theirs); !r) return r;
     if (applied.result == AppliedDeletion::Removed && notes)
       *notes << applied.what + QStringLiteral("eliminato (cancellazione sospesa)") << applied.told;
   }
@@ -91,24 +84,6 @@ QString KeptDeletionsNote(int count) {
   return QStringLiteral("Cancellazioni ricevute sospese: %1 documenti cancellati dal trasmittente restano in questa "
                         "sede (menu Trasferimento, \"Cancellazioni ricevute sospese\")")
       .arg(count);
-}
-
-Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
-  out->clear();
-  // A company the upkeep has not reached yet has kept none.
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT %1, VARRIC FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID")
-                             .arg(QLatin1String(kListedDocumentColumns)));
-  if (!rows.Query({})) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
-  for (; rows.Row(); rows.Next()) {
-    KeptDeletion k;
-    ReadListedDocument(rows, &k);
-    k.stamp = rows.Value(11).isNull() ? QString() : rows.Text(11);
-    out->append(k);
-  }
-  if (!rows.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVCANCRIC"), rows.Error());
-  return Outcome::Success();
 }
 
 Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told) {
@@ -129,16 +104,13 @@ Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint6
     if (Outcome r = tx.Commit(); !r) return r;
     return Outcome::Failure(applied.what + QStringLiteral("non eliminato (") + applied.why + QLatin1Char(')'));
   }
-  if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  if (Outcome r = ForgetKeptDeletion(company, sender, theirs); !r) return r;
   if (told) *told = applied.told;
   return tx.Commit();
 }
 
 Outcome ForgetKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company.Connection(), QString::fromLatin1(kKeptDeletionsTable), &has); !r || !has)
-    return r;
-  return Forget(company, sender, theirs);
+  return ForgetListedDocument(company, kKeptDeletionsTable, sender, theirs);
 }
 
 Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
@@ -148,7 +120,7 @@ Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint
   if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
   const auto kept = std::find_if(listed.cbegin(), listed.cend(),
                                  [&](const KeptDeletion& k) { return k.sender == sender && k.theirs == theirs; });
-  if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  if (Outcome r = ForgetKeptDeletion(company, sender, theirs); !r) return r;
   if (kept != listed.cend() && kept->here > 0) {
     // The document goes back, as seen after the deletion: the sender
     // holds it again instead of asking.

@@ -20,12 +20,6 @@ struct AppliedDeletion;
 // never sends it again: the list keeps it until the operator resolves it.
 // Every import tries each again; the operator removes one once its
 // obstacle is gone, or dismisses it and keeps the document.
-inline constexpr char kKeptDeletionsTable[] = "MOVCANCRIC";
-
-struct KeptDeletion : ListedDocument {
-  QString stamp;       // VARRIC: the sender's change stamp of its deletion
-};
-
 // The deletion the import kept (applied.result Kept), listed or its
 // reason brought up to date; package the one that brought it, stamp the
 // deletion's change stamp at the sender.
@@ -43,10 +37,6 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
 
 // The report's line on the deletions waiting in the list.
 QString KeptDeletionsNote(int count);
-
-// The list, by sender and registration date (empty on a company the
-// upkeep has not given the table yet).
-Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out);
 
 // The operator's removal of a listed document, confirmed by him (a change
 // made here no longer keeps it): removed and off the list, or refused with

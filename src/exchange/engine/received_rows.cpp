@@ -14,7 +14,7 @@
 #include "data/schema/upkeep_columns.h"
 #include "entry/engine/document_removal.h"
 #include "exchange/engine/received_open_items.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/document_edit.h"
 #include "ledger/engine/journal_line_ticks.h"
 #include "ledger/engine/period_marks.h"

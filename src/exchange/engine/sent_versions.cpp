@@ -1,12 +1,13 @@
 #include "exchange/engine/sent_versions.h"
 
+#include <algorithm>
+
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
-#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
@@ -53,30 +54,42 @@ Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number, qint6
   return Outcome::Success();
 }
 
-Outcome LastSentVersion(TMAdoConnection& company, qint64 here, const QString& site, SentVersion* out) {
-  *out = SentVersion{};
+Outcome SentVersionsOf(TMAdoConnection& company, qint64 here, const QString& site, QList<SentVersion>* out) {
+  out->clear();
   Prepared read(company, QStringLiteral("SELECT VARDAT, NRTRASF FROM MOVINVII WHERE IDDOC = ? AND FILIALE = ? ORDER BY "
-                                        "NRTRASF DESC LIMIT 1"));
+                                        "NRTRASF DESC"));
   if (!read.Query({here, site.trimmed()})) return FailureWithReason(QStringLiteral("MOVINVII"), read.Error());
-  if (read.Row()) {
-    out->found = true;
-    out->vardat = read.Text(0);
-    out->number = read.Int(1);
-  }
+  for (; read.Row(); read.Next()) out->append(SentVersion{true, read.Text(0), read.Int(1)});
   if (!read.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVINVII"), read.Error());
+  return Outcome::Success();
+}
+
+Outcome LastSentVersion(TMAdoConnection& company, qint64 here, const QString& site, SentVersion* out) {
+  QList<SentVersion> sent;
+  if (Outcome r = SentVersionsOf(company, here, site, &sent); !r) return r;
+  *out = sent.isEmpty() ? SentVersion{} : sent.front();
   return Outcome::Success();
 }
 
 Outcome WasSentWith(TMAdoConnection& company, qint64 here, const QString& site, const QString& stamp, bool* sent,
                     bool* recorded) {
-  *sent = *recorded = false;
-  Prepared read(company, QStringLiteral("SELECT VARDAT FROM MOVINVII WHERE IDDOC = ? AND FILIALE = ?"));
-  if (!read.Query({here, site.trimmed()})) return FailureWithReason(QStringLiteral("MOVINVII"), read.Error());
-  for (; read.Row(); read.Next()) {
-    *recorded = true;
-    if (stamp.isEmpty() || SameStamp(read.Text(0), stamp)) *sent = true;
-  }
-  if (!read.Error().isEmpty()) return FailureWithReason(QStringLiteral("MOVINVII"), read.Error());
+  QList<SentVersion> versions;
+  if (Outcome r = SentVersionsOf(company, here, site, &versions); !r) return r;
+  *recorded = !versions.isEmpty();
+  *sent = std::any_of(versions.cbegin(), versions.cend(),
+                      [&](const SentVersion& v) { return stamp.isEmpty() || SameStamp(v.vardat, stamp); });
+  return Outcome::Success();
+}
+
+Outcome AnySentTo(TMAdoConnection& company, const QString& site, bool* any) {
+  *any = false;
+  bool has = false;
+  if (Outcome r = CompanyHasTable(company, QStringLiteral("MOVINVII"), &has); !r || !has) return r;
+  bool read = false;
+  *any = company.SelectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM MOVINVII WHERE FILIALE = ?)"), {site.trimmed()},
+                             &read)
+             .toInt() != 0;
+  if (!read) return FailureWithReason(QStringLiteral("MOVINVII"), company.LastError());
   return Outcome::Success();
 }
 

@@ -9,6 +9,7 @@
 // the receiver's change, and its version follows it. Another, or none
 // while one was sent: both changed it, and neither version may replace the
 // other unasked (transfer_conflicts.h).
+#include <QList>
 #include <QString>
 
 #include "common/outcome.h"
@@ -29,13 +30,17 @@ QString DestinationSite(int kind, const QString& ownSite);
 // each with the change stamp its header went out with.
 Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number, qint64 from, qint64 to);
 
-// The version of the document here last sent to site (by package
-// number); found false when none was.
+// The sends of the document here to site, the latest (by package number)
+// first: the one routine that reads the record of sends.
 struct SentVersion {
   bool found = false;
   QString vardat;
   qint64 number = 0;
 };
+Outcome SentVersionsOf(TMAdoConnection& company, qint64 here, const QString& site, QList<SentVersion>* out);
+
+// The version of the document here last sent to site; found false when
+// none was.
 Outcome LastSentVersion(TMAdoConnection& company, qint64 here, const QString& site, SentVersion* out);
 
 // Whether the document here was ever sent to site with the stamp (with
@@ -43,6 +48,9 @@ Outcome LastSentVersion(TMAdoConnection& company, qint64 here, const QString& si
 // to site is recorded at all (an earlier release recorded none).
 Outcome WasSentWith(TMAdoConnection& company, qint64 here, const QString& site, const QString& stamp, bool* sent,
                     bool* recorded);
+
+// Whether any send to site is recorded here.
+Outcome AnySentTo(TMAdoConnection& company, const QString& site, bool* any);
 
 // Two change stamps as stored are the same version (the same moment,
 // whatever text they were stored in).

@@ -9,32 +9,16 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/self_invoice_in_step.h"
-#include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/received_rows.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/document_edit.h"
 
 namespace crv {
 
 namespace {
 
-const QString kTable = QString::fromLatin1(kHeldVersionsTable);
 
-// The listed document's columns, then the version's own.
-const QString kColumns =
-    QLatin1String(kListedDocumentColumns) + QStringLiteral(", TOTFATT, OKCOPPIA, VARRIC, NRTRASF, RIGHE");
-
-HeldVersion HeldOf(const Prepared& r) {
-  HeldVersion h;
-  ReadListedDocument(r, &h);
-  h.TOTFATT = r.Double(11);
-  h.pair = r.Int(12) != 0;
-  h.vardat = r.Text(13);
-  h.order = r.Int(14);
-  h.rows = r.Text(15);
-  return h;
-}
 
 // The other side here of a linked purchase and self-invoice; 0 when none.
 Outcome OtherSide(CompanyContext& company, qint64 here, bool* purchase, qint64* other) {
@@ -51,16 +35,17 @@ Outcome OtherSide(CompanyContext& company, qint64 here, bool* purchase, qint64* 
   return Outcome::Success();
 }
 
-// A held version of the document here, kept for its pair's sake.
+// A held version of the document here, kept for its pair's sake (the list
+// is short: a few documents wait at a time).
 Outcome PairHeldFor(TMAdoConnection& db, const QString& sender, qint64 here, HeldVersion* out, bool* found) {
   *found = false;
-  Prepared read(db, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND IDDOC = ? AND OKCOPPIA <> 0")
-                        .arg(kColumns));
-  if (!read.Query({sender, here})) return FailureWithReason(kTable, read.Error());
-  if (read.Row()) {
-    *out = HeldOf(read);
-    *found = true;
-  }
+  QList<HeldVersion> held;
+  if (Outcome r = ReadHeldVersions(db, &held); !r) return r;
+  for (const HeldVersion& h : held)
+    if (h.sender == sender && h.here == here && h.pair) {
+      *out = h;
+      *found = true;
+    }
   return Outcome::Success();
 }
 
@@ -76,59 +61,16 @@ Outcome ReadListedVersion(CompanyContext& company, const QString& sender, qint64
 }  // namespace
 
 Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& h) {
-  const QString now = SqlDateTime(company.Now());
-  const QString& op = company.OperatorCode();
-  Prepared hold(company.Connection(),
-                QStringLiteral("INSERT INTO MOVCONFL (%1, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, "
-                               "STATOP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '') "
-                               "ON CONFLICT (FILIALE, ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, TABNAME = "
-                               "excluded.TABNAME, TIPOREG = excluded.TIPOREG, DATREG = excluded.DATREG, NRDOC = "
-                               "excluded.NRDOC, NRPROT = excluded.NRPROT, DES = excluded.DES, TOTFATT = "
-                               "excluded.TOTFATT, MOTIVO = excluded.MOTIVO, OKCOPPIA = excluded.OKCOPPIA, DISCNAME = "
-                               "excluded.DISCNAME, VARRIC = excluded.VARRIC, NRTRASF = excluded.NRTRASF, RIGHE = "
-                               "excluded.RIGHE, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT")
-                    .arg(kColumns));
-  const QVariant date = h.DATREG.isValid() ? QVariant(SqlDate(h.DATREG)) : QVariant();
-  if (!hold.Execute({h.sender, h.theirs, h.here, h.table, h.TIPOREG, date, h.NRDOC.left(8), h.NRPROT, h.DES.left(75),
-                     h.reason.left(120), h.package.left(60), h.TOTFATT, h.pair ? -1 : 0,
-                     h.vardat.isEmpty() ? QVariant() : QVariant(h.vardat), h.order > 0 ? QVariant(h.order) : QVariant(),
-                     h.rows, op, now, op, now, now}))
-    return FailureWithReason(kTable, hold.Error());
-  return Outcome::Success();
+  return WriteListedDocument(
+      company, kHeldVersionsTable, h,
+      {QStringLiteral("TOTFATT"), QStringLiteral("OKCOPPIA"), QStringLiteral("VARRIC"), QStringLiteral("NRTRASF"),
+       QStringLiteral("RIGHE")},
+      {h.TOTFATT, h.pair ? -1 : 0, h.vardat.isEmpty() ? QVariant() : QVariant(h.vardat),
+       h.order > 0 ? QVariant(h.order) : QVariant(), h.rows});
 }
 
 Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64 theirs) {
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company.Connection(), kTable, &has); !r || !has) return r;
-  Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?"));
-  if (!drop.Execute({sender, theirs})) return FailureWithReason(kTable, drop.Error());
-  return Outcome::Success();
-}
-
-Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out) {
-  out->clear();
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared rows(company, QStringLiteral("SELECT %1 FROM MOVCONFL ORDER BY FILIALE, DATREG, ORIGID").arg(kColumns));
-  if (!rows.Query({})) return FailureWithReason(kTable, rows.Error());
-  for (; rows.Row(); rows.Next()) out->append(HeldOf(rows));
-  if (!rows.Error().isEmpty()) return FailureWithReason(kTable, rows.Error());
-  return Outcome::Success();
-}
-
-Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 theirs, HeldVersion* out,
-                        bool* found) {
-  *found = false;
-  bool has = false;
-  if (Outcome r = CompanyHasTable(company, kTable, &has); !r || !has) return r;
-  Prepared row(company, QStringLiteral("SELECT %1 FROM MOVCONFL WHERE FILIALE = ? AND ORIGID = ?").arg(kColumns));
-  if (!row.Query({sender, theirs})) return FailureWithReason(kTable, row.Error());
-  if (row.Row()) {
-    *out = HeldOf(row);
-    *found = true;
-  }
-  if (!row.Error().isEmpty()) return FailureWithReason(kTable, row.Error());
-  return Outcome::Success();
+  return ForgetListedDocument(company, kHeldVersionsTable, sender, theirs);
 }
 
 Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStringList* told) {
@@ -177,7 +119,7 @@ Outcome ApplyHeldVersion(CompanyContext& company, const HeldVersion& held, QStri
     if (Outcome r = MapToSeenVersion(company, h, h.vardat, h.order); !r) return r;
     if (Outcome r = ForgetHeldVersion(company, h.sender, h.theirs); !r) return r;
     // The sender's version stands: a deletion of it kept here is older.
-    if (Outcome r = ForgetKeptDeletion(company, h.sender, h.theirs); !r) return r;
+    if (Outcome r = ForgetListedDocument(company, kKeptDeletionsTable, h.sender, h.theirs); !r) return r;
     if (told) *told << HeldVersionName(h) + QStringLiteral(": applicata la versione ricevuta");
   }
   return tx.Commit();
@@ -238,12 +180,6 @@ QString HeldVersionsNote(int count) {
   return QStringLiteral("Documenti variati in entrambe le sedi: %1 versioni ricevute in attesa di scelta (menu "
                         "Trasferimento, \"Documenti variati in entrambe le sedi\")")
       .arg(count);
-}
-
-int HeldVersionsCount(TMAdoConnection& company) {
-  bool has = false;
-  if (!CompanyHasTable(company, kTable, &has) || !has) return 0;
-  return company.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCONFL")).toInt();
 }
 
 namespace {

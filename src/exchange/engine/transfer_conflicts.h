@@ -23,26 +23,10 @@ namespace crv {
 class CompanyContext;
 class TMAdoConnection;
 
-inline constexpr char kHeldVersionsTable[] = "MOVCONFL";
-
-struct HeldVersion : ListedDocument {
-  double TOTFATT = 0;
-  bool pair = false;    // OKCOPPIA: waits for the other side of its pair
-  QString vardat;       // VARRIC: the sender's change stamp of it
-  qint64 order = 0;     // NRTRASF: the number of the package that brought it
-  QString rows;         // RIGHE (received_rows.h)
-};
-
 // Held, or brought up to date, inside the import's transaction.
 Outcome HoldReceivedVersion(CompanyContext& company, const HeldVersion& held);
 // Settled by a later version of the sender, or by a choice: off the list.
 Outcome ForgetHeldVersion(CompanyContext& company, const QString& sender, qint64 theirs);
-
-// The list, by sender and registration date (empty on a company the
-// upkeep has not given the table yet).
-Outcome ReadHeldVersions(TMAdoConnection& company, QList<HeldVersion>* out);
-Outcome ReadHeldVersion(TMAdoConnection& company, const QString& sender, qint64 theirs, HeldVersion* out,
-                        bool* found);
 
 // The held version written in place of the document here, inside the
 // caller's transaction, with the other side of a linked pair held for the
@@ -60,8 +44,6 @@ Outcome TakeReceivedVersion(CompanyContext& company, const QString& sender, qint
 
 // The report's line on the versions waiting for a choice.
 QString HeldVersionsNote(int count);
-// How many are listed (0 on a company without the table).
-int HeldVersionsCount(TMAdoConnection& company);
 
 // The received version held, as the list names it ("Documento iva n. 41
 // del 10/03/2011").

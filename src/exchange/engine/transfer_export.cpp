@@ -23,9 +23,9 @@
 #include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_package.h"
-#include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/transfer_writer.h"
 #include "exchange/engine/working_files.h"
+#include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
@@ -439,6 +439,21 @@ CompanyContext ExportContext(TMAdoConnection& company, const TransferRun& run) {
                         Session{run.operatorCode, QString(), QString(), QString()}, [&run] { return run.now; });
 }
 
+// The numbers run out: why, and what the operator can do.
+Outcome NoTransferNumberLeft(int last, int held) {
+  const QString why =
+      held > last
+          ? QStringLiteral("il ricevente ha dichiarato di aver importato il trasferimento %1 di questa sede (l'ultimo "
+                           "inviato da questa sede è il %2)")
+                .arg(held)
+                .arg(last, 5, 10, QLatin1Char('0'))
+          : QStringLiteral("l'ultimo trasferimento inviato da questa sede è il %1").arg(last);
+  return Failed(QStringLiteral("nessun numero di trasferimento disponibile: ") + why +
+                QStringLiteral(" e i trasferimenti si numerano fino a %1. Far verificare al ricevente i trasferimenti "
+                               "importati da questa sede e rivolgersi all'assistenza per riprendere la numerazione")
+                    .arg(kLargestTransferNumber));
+}
+
 // With the guard and the run held: what dead exports left settled, and the
 // next number free.
 Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
@@ -460,6 +475,7 @@ Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QStri
   if (Outcome r = ReadNumberReceiversHold(company, run.serial, &held); !r)
     return FailureWithReason(kFailed, r, QStringLiteral("\n"));
   if (IsValidTransferProg(next) && next.toInt() <= held) next = NextTransferProg(QString::number(held));
+  if (qMax(last, held) >= kLargestTransferNumber) return NoTransferNumberLeft(last, held);
   if (Outcome r = FreeTransferProg(run, next, prog); !r) return r;
   // A number a settled transfer took is never proposed again, also when
   // nothing is sent now.

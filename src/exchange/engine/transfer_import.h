@@ -13,6 +13,7 @@
 #include "common/outcome.h"
 #include "common/run_progress.h"
 #include "data/ado_connection.h"
+#include "exchange/engine/import_report.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_row.h"
 #include "ledger/engine/period_marks.h"
@@ -20,37 +21,7 @@
 namespace crv {
 
 class CompanyContext;
-
-// Where nothing in the company stands for a master row of the transfer the
-// operator decides: a code to use (chosen, or inserted through the
-// register window), or empty to give the import up. Asked with no write
-// transaction open.
-class TransferResolver {
- public:
-  virtual ~TransferResolver() = default;
-  virtual QString ChooseOrInsertSottoc(const TransferRow& row) = 0;
-  virtual QString InsertCustomer(const TransferRow& row) = 0;
-  virtual QString InsertSupplier(const TransferRow& row) = 0;
-  virtual QString ChooseOrInsertCodiva(const TransferRow& row) = 0;
-  virtual QString ChooseOrInsertCauiva(const TransferRow& row, const QString& registerType) = 0;
-  // A mapped customer or supplier changed at the sender: the register
-  // window on the company's code, filled with the incoming data.
-  virtual void EditCustomer(const TransferRow& row, const QString& code) = 0;
-  virtual void EditSupplier(const TransferRow& row, const QString& code) = 0;
-  // A sub-account about to be inserted lacks its group or account: the
-  // import adds them from the transfer first (see AddAccountParents).
-};
-
-// What an import wrote, for the closing message.
-struct TransferImportReport {
-  QMap<QString, int> written;  // rows per table
-  QStringList notes;           // documents left out, links emptied
-  int removed = 0;             // documents removed as the sender deleted them
-  // The periods the written documents touch, which the import applied
-  // (ApplyPeriodMarks) with its rows; empty when it wrote no document.
-  PeriodMarks marks;
-  QString Text() const;
-};
+struct ImportRun;
 
 // The import of a received transfer database into the open company.
 //
@@ -61,7 +32,7 @@ struct TransferImportReport {
 //              resolver where nothing matches (no transaction open);
 //   Write()    writes the maps, the masters to add, the removals of the
 //              documents the sender deleted (transfer_deletions.h), the
-//              documents and their rows, the IMP_DISCH stamp, all in one
+//              documents and their rows, the record of the package (received_packages.h), all in one
 //              transaction:
 //              any failure rolls the whole import back, naming table, key
 //              and reason. A second run of the same package writes only
@@ -92,11 +63,7 @@ class TransferImport {
   bool StageRow(const QString& table, const QString& code, const QString& list, TransferRow* row);
 
  private:
-  Outcome PlainRegister(const QString& table);
-  Outcome WriteDocuments(const RunProgress& progress);
-
-  struct Impl;
-  std::unique_ptr<Impl> d;
+  std::unique_ptr<ImportRun> d;
   CompanyContext& company_;
   TMAdoConnection transfer_;
   QString database_, discName_, sender_, receiverSite_;
@@ -116,8 +83,5 @@ inline const QString kImportNeedsTheCompanyAlone =
 Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
                               const ReceiverState& receiver, TransferResolver& resolver,
                               TransferImportReport* report = nullptr, const RunProgress& progress = {});
-
-// When IMP_DISCH last recorded the file (invalid when never).
-QDateTime LastImportOf(TMAdoConnection& company, const QString& discName);
 
 }  // namespace crv

@@ -1,4 +1,5 @@
 #include "exchange/engine/transfer_import_versions.h"
+#include "exchange/engine/received_packages.h"
 
 #include <QList>
 
@@ -20,20 +21,19 @@ Outcome SenderVersions::Read(TMAdoConnection& company, const QString& discName) 
   int number = 0;
   if (!ParseTransferName(discName, &serial, &number)) return Outcome::Success();
   order_ = number;
-  QList<QVariantList> rows;
-  if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
-    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
-  for (const QVariantList& row : rows) {
+  QList<ReceivedPackage> received;
+  if (Outcome r = ReadReceivedPackages(company, &received); !r) return r;
+  for (const ReceivedPackage& row : received) {
     QString theirs;
     int taken = 0;
-    if (!ParseTransferName(row.value(0).toString(), &theirs, &taken) ||
+    if (!ParseTransferName(row.name, &theirs, &taken) ||
         theirs.compare(serial, Qt::CaseInsensitive) != 0)
       continue;
     earlier_ = std::max<qint64>(earlier_, taken);
     imported_.insert(taken);
     if (taken <= number) continue;
     number = taken;
-    newer_ = row.value(0).toString().trimmed();
+    newer_ = row.name;
   }
   return Outcome::Success();
 }

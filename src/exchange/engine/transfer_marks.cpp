@@ -22,7 +22,7 @@
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 #include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
 
@@ -341,10 +341,6 @@ Outcome SentTransfer::WriteFrom(qsizetype from, const RunProgress& progress, con
 }
 
 }  // namespace
-
-qint64 OtherCommitsSeen(TMAdoConnection& db) {
-  return db.SelectValue(QStringLiteral("PRAGMA main.data_version")).toLongLong();
-}
 
 Outcome MarkTransferred(CompanyContext& company, int kind, const QString& sentDatabase, const QString& transfer,
                         qint64 copiedAfter, const RunProgress& progress, const std::function<bool()>& failing,

@@ -13,11 +13,6 @@ class CompanyContext;
 
 class TMAdoConnection;
 
-// How many commits the other connections made to db's main database, as
-// db last saw them: two equal readings mean no one else committed between
-// them.
-qint64 OtherCommitsSeen(TMAdoConnection& db);
-
 // FLAGVALUE rows (year "*") of a sent transfer whose marks are not all
 // written yet: VALSTR its file name (empty once they all are) and VALNUM
 // how many of its rows are marked (in the order the marks take them); the
@@ -57,9 +52,9 @@ struct TransferMarks {
 // near a few tens of milliseconds, whatever the size of the transfer or of
 // the company: the other workstations' saves wait at most that long.
 //
-// copiedAfter: OtherCommitsSeen of the company's connection read before
-// the copy began. While no one else committed since, the copies are the
-// company's rows and nothing is compared. Otherwise each write compares
+// copiedAfter: OtherCommitsSeen (transfer_tables.h) of the company's
+// connection read before the copy began. While no one else committed
+// since, the copies are the company's rows and nothing is compared. Otherwise each write compares
 // the rows it marks, inside itself (no one else commits meanwhile), by
 // their digests (AddDocumentDigests) against those of the copies, read
 // from the transfer outside the company's writes; customers and suppliers

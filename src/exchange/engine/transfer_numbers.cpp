@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <QHash>
+#include <QMap>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -10,7 +10,8 @@
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
+#include "exchange/engine/received_packages.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
@@ -49,8 +50,9 @@ QString TransferNameFault(const QString& name) {
       .arg(kLargestTransferNumber);
 }
 
-Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last) {
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last, QString* serial) {
   *last = 0;
+  if (serial) serial->clear();
   bool read = false;
   const QString sent = company
                            .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
@@ -59,7 +61,8 @@ Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last) {
   if (!read)
     return FailureWithReason(QStringLiteral("Numero dell'ultimo trasferimento inviato non leggibile"),
                              company.LastError());
-  *last = TransferNumberOf(sent);
+  QString named;
+  if (ParseTransferName(sent, &named, last) && serial) *serial = named;
   return Outcome::Success();
 }
 
@@ -103,20 +106,18 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
   int number = 0;
   const QDateTime made = DateTimeFromSql(exported);
   if (!made.isValid() || !ParseTransferName(discName, &serial, &number)) return Outcome::Success();
-  QList<QVariantList> rows;
-  if (!company.Select(QStringLiteral("SELECT DISCNAME, VARDAT, DATAORA FROM IMP_DISCH"), {}, &rows))
-    return FailureWithReason(QStringLiteral("IMP_DISCH"), company.LastError());
+  QList<ReceivedPackage> received;
+  if (Outcome r = ReadReceivedPackages(company, &received); !r) return r;
   int highest = 0;
-  const QVariantList* reused = nullptr;
-  for (const QVariantList& row : rows) {
+  const ReceivedPackage* reused = nullptr;
+  for (const ReceivedPackage& row : received) {
     QString theirs;
     int taken = 0;
-    if (!ParseTransferName(row.value(0).toString(), &theirs, &taken) || theirs.compare(serial, Qt::CaseInsensitive) != 0)
-      continue;
+    if (!ParseTransferName(row.name, &theirs, &taken) || theirs.compare(serial, Qt::CaseInsensitive) != 0) continue;
     highest = qMax(highest, taken);
     // A package an earlier release imported kept no export moment: it
     // cannot be told.
-    const QDateTime stored = DateTimeFromSql(row.value(2));
+    const QDateTime stored = DateTimeFromSql(row.exported);
     if (taken == number && stored.isValid() && stored != made) reused = &row;
   }
   if (!reused) return Outcome::Success();
@@ -129,46 +130,84 @@ Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& di
                                          "numero superiore a %8, il più alto già importato")
                               .arg(discName.trimmed())
                               .arg(number)
-                              .arg(serial, Moment(reused->value(1)), reused->value(0).toString().trimmed(),
-                                   Moment(reused->value(2)), Moment(exported))
+                              .arg(serial, Moment(reused->imported), reused->name, Moment(reused->exported),
+                                   Moment(exported))
                               .arg(highest, 5, 10, QLatin1Char('0')));
 }
 
-Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer) {
-  return MakeTransferTableAsCompany(transfer, QString::fromLatin1(kReceivedPackagesTable));
+namespace {
+
+// The highest number of this company's own transfers its sender says it
+// holds that follows this company's own record: the last number it sent
+// (the only serial it knows for its own, a company that never sent
+// knowing none), or one a receiver said before and this company took.
+// The package's numbers above the record are taken one after another; one
+// that skips a number is refused, named. *serial empty: nothing to take.
+struct HeldClaim {
+  QString serial;
+  int number = 0;
+  FailureText fault;
+};
+
+Outcome ReadHeldClaim(TMAdoConnection& company, TMAdoConnection& transfer, HeldClaim* out) {
+  *out = HeldClaim{};
+  if (TableColumns(transfer, QString::fromLatin1(kReceivedPackagesTable)).isEmpty()) return Outcome::Success();
+  QString serial;
+  int last = 0;
+  if (Outcome r = ReadLastSentTransferNumber(company, &last, &serial); !r) return r;
+  if (serial.isEmpty()) return Outcome::Success();
+  int held = 0;
+  if (Outcome r = ReadNumberReceiversHold(company, serial, &held); !r) return r;
+  QList<ReceivedPackage> carried;
+  if (Outcome r = ReadReceivedPackages(transfer, &carried); !r) return r;
+  QMap<int, QString> named;
+  for (const ReceivedPackage& row : carried) {
+    QString theirs;
+    int number = 0;
+    if (ParseTransferName(row.name, &theirs, &number) && theirs.compare(serial, Qt::CaseInsensitive) == 0)
+      named.insert(number, row.name);
+  }
+  out->serial = serial.toUpper();
+  out->number = qMax(last, held);
+  const int record = out->number;
+  for (auto it = named.cbegin(); it != named.cend(); ++it) {
+    if (it.key() <= out->number) continue;
+    if (it.key() == out->number + 1) {
+      out->number = it.key();
+      continue;
+    }
+    out->fault = PackageFault(QString::fromLatin1(kReceivedPackagesTable), QStringLiteral("DISCNAME"),
+                              QStringLiteral("DISCNAME=") + it.value(),
+                              QStringLiteral("il trasmittente dichiara di aver importato il trasferimento %1 di questa "
+                                             "sede, che non segue i suoi: l'ultimo inviato da questa sede è il %2 e il "
+                                             "trasmittente non dichiara i numeri fra i due. Se questa sede li ha "
+                                             "inviati, ne esporti uno con un progressivo superiore a %1 e importi di "
+                                             "nuovo questo trasferimento; altrimenti il trasferimento è danneggiato")
+                                  .arg(it.key())
+                                  .arg(record, 5, 10, QLatin1Char('0')));
+    return Outcome::Success();
+  }
+  return Outcome::Success();
 }
 
-Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended) {
-  *appended = 0;
-  Prepared copy(transfer, QStringLiteral("INSERT OR IGNORE INTO main.IMP_DISCH (DISCNAME, VARDAT) SELECT DISCNAME, "
-                                         "VARDAT FROM co.IMP_DISCH ORDER BY DISCNAME"));
-  if (!copy.Execute({})) return FailureWithReason(QStringLiteral("Tabella IMP_DISCH"), copy.Error());
-  *appended = int(copy.Changes());
-  return Outcome::Success();
+}  // namespace
+
+FailureText CheckNumbersReceiverHolds(TMAdoConnection& company, TMAdoConnection& transfer) {
+  HeldClaim claim;
+  if (const Outcome r = ReadHeldClaim(company, transfer, &claim); !r)
+    return ReasonWith(QStringLiteral("numeri dei trasferimenti di questa sede non leggibili"), r.Reason());
+  return claim.fault;
 }
 
 Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer) {
-  if (TableColumns(transfer, QString::fromLatin1(kReceivedPackagesTable)).isEmpty()) return Outcome::Success();
-  QList<QVariantList> rows;
-  if (!transfer.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows))
-    return FailureWithReason(QStringLiteral("IMP_DISCH"), transfer.LastError());
-  QHash<QString, int> highest;
-  for (const QVariantList& row : rows) {
-    QString serial;
-    int number = 0;
-    if (ParseTransferName(row.value(0).toString(), &serial, &number))
-      highest[serial.toUpper()] = qMax(highest.value(serial.toUpper()), number);
-  }
-  for (auto it = highest.cbegin(); it != highest.cend(); ++it) {
-    int held = 0;
-    if (Outcome r = ReadNumberReceiversHold(company.Connection(), it.key(), &held); !r) return r;
-    if (it.value() <= held) continue;
-    if (Outcome r = SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kHeldTransferFlag) + it.key(),
-                                        QString(), double(it.value()));
-        !r)
-      return r;
-  }
-  return Outcome::Success();
+  HeldClaim claim;
+  if (Outcome r = ReadHeldClaim(company.Connection(), transfer, &claim); !r) return r;
+  if (claim.serial.isEmpty() || !claim.fault.isEmpty()) return Outcome::Success();
+  int held = 0;
+  if (Outcome r = ReadNumberReceiversHold(company.Connection(), claim.serial, &held); !r) return r;
+  if (claim.number <= held) return Outcome::Success();
+  return SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kHeldTransferFlag) + claim.serial,
+                             QString(), double(claim.number));
 }
 
 Outcome ReadNumberReceiversHold(TMAdoConnection& company, const QString& serial, int* held) {

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
@@ -34,9 +35,10 @@ int TransferNumberOf(const QString& name);
 QString TransferNameFault(const QString& name);
 
 // The number of the last transfer this company sent (the one recorded as
-// last sent by the export's marks); 0 when none is recorded. A read that
-// fails (a busy company among them) is a failure, never "none sent".
-Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last);
+// last sent by the export's marks), and the serial it went under; 0 and
+// empty when none is recorded. A read that fails (a busy company among
+// them) is a failure, never "none sent".
+Outcome ReadLastSentTransferNumber(TMAdoConnection& company, int* last, QString* serial = nullptr);
 
 // Why prog cannot be the next transfer's number (empty when it can): it
 // must be 1 to kLargestTransferNumber, digits only, and above the last
@@ -63,25 +65,22 @@ FailureText CheckTransferMoment(TMAdoConnection& transfer);
 // documents again.
 Outcome CheckTransferNumberNotReused(TMAdoConnection& company, const QString& discName, const QString& exported);
 
-// Every package names the packages its sender imported (the transfer's
-// table IMP_DISCH, made from the company's, the program's own columns left
-// out): a sender restored from a backup no longer knows the numbers it
+// Every package names the packages its sender imported
+// (received_packages.h): a sender restored from a backup no longer knows the numbers it
 // sent since, and learns from its receiver's next package which of them
 // the receiver holds, so that its next export takes the first number the
 // receiver can take. A receiver of an earlier release ignores the table.
-inline constexpr char kReceivedPackagesTable[] = "IMP_DISCH";
 // FLAGVALUE rows (year "*"), one per installation serial: the highest
 // number of its transfers a receiver said it imported.
 inline constexpr char kHeldTransferFlag[] = "TRASF.PRESSO.";
 
-// The sender's side: the table made (a template of an earlier release
-// lacks it), and the company's rows (attached as "co") copied; appended:
-// how many.
-Outcome OpenReceivedPackagesTable(TMAdoConnection& transfer);
-Outcome CopyReceivedPackages(TMAdoConnection& transfer, int* appended);
-
-// The receiver's side, inside the import's transaction: for each serial the
-// package's table names, the highest number kept, never lowered.
+// The receiver's side. A number is believed only where it follows this
+// company's own record of its transfers (the last one it sent, or a number
+// a receiver said before): the package's numbers of this company's serial
+// above it must follow one another. The check's fault names the first that
+// does not (empty when none); inside the import's transaction the highest
+// that follows is kept, never lowered.
+FailureText CheckNumbersReceiverHolds(TMAdoConnection& company, TMAdoConnection& transfer);
 Outcome KeepNumbersReceiverHolds(CompanyContext& company, TMAdoConnection& transfer);
 // The highest number of serial's transfers a receiver said it holds (0
 // when none said it).

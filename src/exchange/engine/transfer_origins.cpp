@@ -5,9 +5,8 @@
 #include "data/prepared_statements.h"
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/sent_versions.h"
-#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
@@ -28,12 +27,9 @@ QStringList Carried(TMAdoConnection& db, const QString& schema) {
 
 // What a document is: "MOVIVA" with its register, "GIOCON" a journal entry
 // alone; as its header has it, else (gone) as its deletion describes it.
-// Empty when neither is found. wentOut: its header bears a transfer's mark
-// (FLAGTRASF 2 to 4), or its deletion was recorded (only one that went
-// out is).
+// Empty when neither is found.
 struct DocumentKind {
   QString table, TIPOREG;
-  bool wentOut = false;
   bool Found() const { return !table.isEmpty(); }
   bool operator==(const DocumentKind& o) const { return table == o.table && TIPOREG == o.TIPOREG; }
 };
@@ -41,18 +37,14 @@ struct DocumentKind {
 bool ReadKind(TMAdoConnection& db, qint64 id, bool withDeletions, DocumentKind* out) {
   *out = DocumentKind{};
   QList<QVariantList> rows;
-  if (!db.Select(QStringLiteral("SELECT TRIM(TIPOREG), COALESCE(FLAGTRASF, 0) FROM MOVIVA WHERE IDDOC = ?"), {id}, &rows))
-    return false;
+  if (!db.Select(QStringLiteral("SELECT TRIM(TIPOREG) FROM MOVIVA WHERE IDDOC = ?"), {id}, &rows)) return false;
   if (!rows.isEmpty()) {
-    *out = {QStringLiteral("MOVIVA"), rows[0][0].toString(), rows[0][1].toInt() >= 2};
+    *out = {QStringLiteral("MOVIVA"), rows[0][0].toString()};
     return true;
   }
-  if (!db.Select(QStringLiteral("SELECT COALESCE(OKIVA, 0), COALESCE(FLAGTRASF, 0) FROM GIOCON WHERE IDDOC = ?"), {id},
-                 &rows))
-    return false;
+  if (!db.Select(QStringLiteral("SELECT COALESCE(OKIVA, 0) FROM GIOCON WHERE IDDOC = ?"), {id}, &rows)) return false;
   if (!rows.isEmpty()) {
-    *out = {rows[0][0].toInt() == 0 ? QStringLiteral("GIOCON") : QStringLiteral("GIOCON IVA"), QString(),
-            rows[0][1].toInt() >= 2};
+    *out = {rows[0][0].toInt() == 0 ? QStringLiteral("GIOCON") : QStringLiteral("GIOCON IVA"), QString()};
     return true;
   }
   if (!withDeletions || TableColumns(db, QString::fromLatin1(kDeletionsTable)).isEmpty()) return true;
@@ -60,8 +52,23 @@ bool ReadKind(TMAdoConnection& db, qint64 id, bool withDeletions, DocumentKind* 
     return false;
   if (!rows.isEmpty())
     *out = {rows[0][0].toString(),
-            rows[0][0].toString() == QLatin1String("MOVIVA") ? rows[0][1].toString() : QString(), true};
+            rows[0][0].toString() == QLatin1String("MOVIVA") ? rows[0][1].toString() : QString()};
   return true;
+}
+
+// A package without the table (made by an earlier release) cannot say
+// which of this site's documents it brings back changed: they would come
+// in as new beside the originals. Refused when this site sent the sender
+// anything; taken from a sender that never received from here.
+FailureText MissingOrigins(TMAdoConnection& company, const QString& sender) {
+  bool any = false;
+  if (const Outcome r = AnySentTo(company, sender, &any); !r)
+    return ReasonWith(QStringLiteral("tabella MOVINVII della ditta non leggibile"), r.Reason());
+  if (!any) return {};
+  return QStringLiteral("tabella %1 mancante: il trasferimento, di una versione precedente del programma, non indica "
+                        "quali documenti inviati da questa sede porta variati, che sarebbero importati come nuovi "
+                        "accanto agli originali. Aggiornare il programma del trasmittente e ripetere l'invio")
+      .arg(kTable);
 }
 
 }  // namespace
@@ -91,7 +98,8 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended) {
 }
 
 FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer, const QString& receiverSite) {
-  if (TableColumns(transfer, kTable).isEmpty()) return {};
+  const QString sender = transfer.SelectValue(QStringLiteral("SELECT TRIM(SEDE) FROM INFO WHERE COD = '01'")).toString();
+  if (TableColumns(transfer, kTable).isEmpty()) return MissingOrigins(company, sender);
   if (FailureText v = CheckCarriedTable(company, transfer, kTable); !v.isEmpty()) return v;
   QList<QVariantList> wrong;
   if (!transfer.Select(
@@ -110,7 +118,6 @@ FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& tran
   const QString site = receiverSite.trimmed();
   if (site.isEmpty()) return {};
   // The rows that name this site's own documents.
-  const QString sender = transfer.SelectValue(QStringLiteral("SELECT TRIM(SEDE) FROM INFO WHERE COD = '01'")).toString();
   QList<QVariantList> own;
   if (!transfer.Select(QStringLiteral("SELECT FILIALE, TABNAME, ORIGID, DESTID, VARDAT, (SELECT count(*) FROM %1 AS t "
                                       "WHERE TRIM(t.FILIALE) = TRIM(o.FILIALE) AND t.ORIGID = o.ORIGID) FROM %1 AS o "
@@ -131,13 +138,12 @@ FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& tran
       return ReasonWith(QStringLiteral("tabella %1 della ditta non leggibile").arg(kTable), company.LastError());
     if (!ReadKind(transfer, theirs, true, &carried))
       return ReasonWith(QStringLiteral("tabella %1 non leggibile").arg(kTable), transfer.LastError());
-    // Sent to that sender: in the version the row names, where this site
-    // recorded its sends; else (sent by an earlier release) as its marks say.
+    // Sent to that sender, in the version the row names: only a send
+    // recorded here to it says so (a mark is set by a send to any site).
     bool sent = false, recorded = false;
     const QString version = row[4].toString().trimmed();
     if (const Outcome r = WasSentWith(company, ours, sender, version, &sent, &recorded); !r)
       return ReasonWith(QStringLiteral("tabella MOVINVII della ditta non leggibile"), r.Reason());
-    if (!recorded) sent = here.wentOut;
     if (!sent)
       return fault(recorded ? QStringLiteral("non è stato inviato al trasmittente nella versione %1").arg(version)
                             : QStringLiteral("non è stato inviato al trasmittente"));

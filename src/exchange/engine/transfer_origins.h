@@ -9,17 +9,18 @@
 // is that site reads the package's id as its own document's: its own
 // document is replaced by the sender's version (or removed by the
 // sender's deletion) instead of a copy being added beside it. A package
-// of an earlier release has no such table and says nothing of the kind.
+// of an earlier release has no such table: it cannot say which of the
+// receiver's documents it brings back, and is refused by a receiver that
+// sent that sender anything (CheckReceivedOrigins).
 #include <QHash>
 #include <QString>
 
 #include "common/outcome.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
 class TMAdoConnection;
-
-inline constexpr char kOriginsTable[] = "IMP_IDDOC";
 
 // The sender's side.
 
@@ -35,15 +36,15 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended);
 
 // The receiver's side.
 
-// The first fault of the package's table ("" when there is none, or no
-// table): its columns, key and values against the company's table, no
-// document of the package said to come from two places, and each row that
-// names one of receiverSite's own documents naming one this site sent to
-// the sender (in the version the row says the sender received, where the
-// sends are recorded: sent_versions.h), of the kind and register of the
-// package's document, named by no other row. An origin the receiver would
-// read as its own document otherwise replaces or removes a document the
-// sender has no right to name.
+// The first fault of the package's table ("" when there is none): missing
+// where this site recorded a send to the sender; its columns, key and
+// values against the company's table, no document of the package said to
+// come from two places, and each row that names one of receiverSite's own
+// documents naming one this site's record of its sends (sent_versions.h)
+// says it sent to the sender in the version the row names, of the kind and
+// register of the package's document, named by no other row. An origin the
+// receiver would read as its own document otherwise replaces or removes a
+// document the sender has no right to name.
 FailureText CheckReceivedOrigins(TMAdoConnection& company, TMAdoConnection& transfer,
                                  const QString& receiverSite = {});
 

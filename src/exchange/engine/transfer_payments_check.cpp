@@ -12,13 +12,12 @@
 #include "data/prepared_statements.h"
 #include "data/short_reads.h"
 #include "entry/engine/payment_agreement.h"
-#include "exchange/engine/kept_deletions.h"
-#include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/listed_document.h"
+#include "exchange/engine/document_map.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_plan.h"
 #include "exchange/engine/transfer_table_check.h"
-#include "exchange/engine/transfer_validation.h"
 
 namespace crv {
 
@@ -30,7 +29,7 @@ Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); 
 
 QString Fault(const AgreementFault& f) { return PackageFault(f.table, f.column, f.row, f.what); }
 
-using Mapping = DocumentMapping;
+using Mapping = StoredMapping;
 
 // What this company holds of the sender's documents: the id each maps to
 // (a document not received has none), and its lines and instalments; read
@@ -56,7 +55,7 @@ class ReceiverSide {
   qint64 Mapped(qint64 theirs, bool* awaited = nullptr) {
     const Mapping& m = Map(theirs);
     if (awaited) *awaited = m.awaited;
-    return qMax<qint64>(m.dest, 0);
+    return qMax<qint64>(m.id, 0);
   }
 
   // The company's instalment of its document ours; found false when it has

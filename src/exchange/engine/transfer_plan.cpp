@@ -7,26 +7,20 @@
 #include "data/prepared_statements.h"
 #include "data/short_reads.h"
 #include "exchange/engine/sent_versions.h"
-#include "exchange/engine/transfer_deletions.h"
-#include "exchange/engine/transfer_marks.h"
+#include "exchange/engine/document_map.h"
 #include "exchange/engine/transfer_origins.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 
-namespace {
-
-// NRTRASF of an id a received link kept for a document not arrived yet.
-constexpr qint64 kAwaitedOrder = 0;
-
-using Mapping = DocumentMapping;
+using Mapping = StoredMapping;
 
 // The company's look-ups of the plan, a few per document of the package,
 // in short read transactions (data/short_reads.h).
-class Reader {
+class PlanReads {
  public:
-  Reader(TMAdoConnection& company, const QString& sender, const QHash<qint64, qint64>& own)
+  PlanReads(TMAdoConnection& company, const QString& sender, const QHash<qint64, qint64>& own)
       : db_(company), sender_(sender), own_(own), reads_(company) {}
 
   Mapping Map(qint64 theirs) {
@@ -119,10 +113,12 @@ class Reader {
   ShortReads reads_;
 };
 
+namespace {
+
 // Why the version here may not be replaced by the sender's: changed here
 // since it was last sent to that sender, or sent in a version the sender
 // had not received when it made its own (base). Empty when it may.
-QString ChangedHereSinceSent(Reader& read, qint64 here, bool vat, const QString& base) {
+QString ChangedHereSinceSent(PlanReads& read, qint64 here, bool vat, const QString& base) {
   if (read.Mark(here, vat) < kMarkSent)
     return QStringLiteral("variato in entrambe le sedi (in questa sede non ancora inviato)");
   const SentVersion sent = read.LastSent(here);
@@ -135,7 +131,7 @@ QString ChangedHereSinceSent(Reader& read, qint64 here, bool vat, const QString&
 // sender made it before it received the deletion. Empty when it may (the
 // sender kept the document knowing of the deletion, or the deletion is
 // not this company's).
-QString DeletedHereSinceSent(Reader& read, qint64 here, const QString& base) {
+QString DeletedHereSinceSent(PlanReads& read, qint64 here, const QString& base) {
   int mark = 0;
   if (!read.Deletion(here, &mark)) return {};
   if (mark < kMarkSent) return QStringLiteral("eliminato in questa sede e variato dal trasmittente");
@@ -147,29 +143,6 @@ QString DeletedHereSinceSent(Reader& read, qint64 here, const QString& base) {
 
 }  // namespace
 
-Outcome LookupDocumentMapping(TMAdoConnection& company, const QString& sender,
-                              const QHash<qint64, qint64>& ownDocuments, qint64 theirs, DocumentMapping* out) {
-  *out = DocumentMapping{};
-  Prepared find(company, QStringLiteral("SELECT DESTID, VARDAT, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = "
-                                        "'IDDOC' AND ORIGID = ?"));
-  if (!find.Query({sender, theirs})) return FailureWithReason(QStringLiteral("IMP_IDDOC"), find.Error());
-  if (find.Row()) {
-    out->found = true;
-    out->dest = find.Int(0);
-    out->version = {find.Text(1), find.Value(2).toLongLong()};
-    out->awaited = !find.Value(2).isNull() && out->version.order == kAwaitedOrder && out->dest > 0;
-  }
-  if (!find.Error().isEmpty()) return FailureWithReason(QStringLiteral("IMP_IDDOC"), find.Error());
-  // One of this company's own documents the sender got from here (an id
-  // kept while it was awaited stands for nothing yet).
-  if ((!out->found || out->awaited) && ownDocuments.contains(theirs)) {
-    *out = DocumentMapping{};
-    out->found = out->own = true;
-    out->dest = ownDocuments.value(theirs);
-  }
-  return Outcome::Success();
-}
-
 Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer, const QString& discName,
                             const QString& receiverSite) {
   *this = TransferPlan{};
@@ -178,107 +151,109 @@ Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer,
   if (Outcome r = versions_.Read(company, discName); !r) return r;
   if (Outcome r = ReadOwnOrigins(transfer, receiverSite, &own_); !r) return r;
   if (Outcome r = ReadOriginBases(transfer, receiverSite, &bases_); !r) return r;
-  Reader read(company, sender_, own_);
+  PlanReads read(company, sender_, own_);
   read.ReadsDeletions(!TableColumns(company, QString::fromLatin1(kDeletionsTable)).isEmpty());
+  if (Outcome r = PlanHeaders(read, transfer, true); !r) return r;
+  if (Outcome r = PlanHeaders(read, transfer, false); !r) return r;
+  HoldPairsApart(read);
+  if (!read.Failure()) return read.Failure();
+  if (Outcome r = PlanDeletions(read, transfer); !r) return r;
+  if (!read.Failure()) return read.Failure();
+  built_ = true;
+  return Outcome::Success();
+}
 
-  // One header: what the import will do with it.
-  const auto plan = [&](bool vat, qint64 theirs, const QVariant& vardat, const QDate& date, int senderMark) {
-    const QString header = vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON");
-    PlannedDocument d;
-    d.theirs = theirs;
-    d.vat = vat;
-    d.vardat = vardat.toString();
-    d.base = bases_.value(theirs);
-    Mapping m = read.Map(theirs);
-    if (m.found && m.dest == kDeletedBySender) {
-      if (versions_.BeforeDeletion(m.version.order)) {
-        d.action = PlannedDocument::Deleted;
-        return d;
-      }
-      m = Mapping{};  // posted again under its id since
-    }
-    // A link received before it kept it an id.
-    const qint64 awaited = m.awaited ? m.dest : 0;
-    if (m.awaited) m = Mapping{};
-    // This company's own document is not here as such (gone since it was
-    // sent, or of the other kind): the sender's comes as a document of its
-    // own, unless this company deleted it after the version the sender
-    // changed.
-    if (m.own && !(read.Has(header, m.dest) && (vat || !read.Has(QStringLiteral("MOVIVA"), m.dest)))) {
-      if (const QString why = DeletedHereSinceSent(read, m.dest, d.base); !why.isEmpty()) {
-        d.action = PlannedDocument::Conflict;
-        d.here = m.dest;
-        d.own = true;
-        d.why = why;
-        return d;
-      }
-      d.ownNotHere = m.dest;
-      m = Mapping{};
-    }
-    d.own = m.own;
-    d.mapped = m.found && !m.own;
-    d.stored = m.own ? RowVersion{} : m.version;
-    d.here = m.found ? m.dest : awaited;
-    d.wasHere = read.Has(header, d.here);
-    const bool changed =
-        d.wasHere && (m.own ? senderMark != kMarkSent : m.version.vardat != vardat.toString());
-    d.version = versions_.Kept(vardat, d.stored, d.mapped);
-    if (d.mapped && versions_.Older(vardat, m.version)) {
-      d.action = PlannedDocument::Older;
-      d.version = m.version;
+// The package's VAT documents, or its journal entries alone, each planned;
+// one that simply comes as new is not listed.
+Outcome TransferPlan::PlanHeaders(PlanReads& read, TMAdoConnection& transfer, bool vat) {
+  const QString table = vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON");
+  Prepared rows(transfer, QStringLiteral("SELECT IDDOC, VARDAT, DATREG, COALESCE(FLAGTRASF, 0) FROM %1%2 ORDER BY "
+                                         "DATREG, IDDOC")
+                              .arg(table, vat ? QString() : QStringLiteral(" WHERE COALESCE(OKIVA, 0) = 0")));
+  if (!rows.Query({})) return FailureWithReason(table, rows.Error());
+  for (; rows.Row(); rows.Next()) {
+    PlannedDocument d = PlanHeader(read, vat, rows.Int(0), rows.Value(1), DateFromSql(rows.Value(2)), int(rows.Int(3)));
+    if (!read.Failure()) return read.Failure();
+    if (d.action == PlannedDocument::New && d.here == 0 && !d.mapped && !d.own && d.ownNotHere == 0) continue;
+    index_.insert(d.theirs, int(documents_.size()));
+    documents_.append(std::move(d));
+  }
+  if (!rows.Error().isEmpty()) return FailureWithReason(table, rows.Error());
+  return Outcome::Success();
+}
+
+// One header: what the import will do with it.
+PlannedDocument TransferPlan::PlanHeader(PlanReads& read, bool vat, qint64 theirs, const QVariant& vardat,
+                                         const QDate& date, int senderMark) const {
+  const QString header = vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON");
+  PlannedDocument d;
+  d.theirs = theirs;
+  d.vat = vat;
+  d.vardat = vardat.toString();
+  d.base = bases_.value(theirs);
+  Mapping m = read.Map(theirs);
+  if (m.found && m.id == kDeletedBySender) {
+    if (versions_.BeforeDeletion(m.version.order)) {
+      d.action = PlannedDocument::Deleted;
       return d;
     }
-    if (vat && read.InsideConsolidated(date)) {
-      d.action = PlannedDocument::Closed;
-      d.why = !d.wasHere || changed ? QStringLiteral("periodo iva già consolidato") : QString();
-      return d;
-    }
-    if (changed) {
-      d.why = ChangedHereSinceSent(read, d.here, vat, d.base);
-      d.action = d.why.isEmpty() ? PlannedDocument::Replace : PlannedDocument::Conflict;
-      return d;
-    }
-    if (d.wasHere) {
-      d.action = PlannedDocument::Same;
-      return d;
-    }
+    m = Mapping{};  // posted again under its id since
+  }
+  // A link received before it kept it an id.
+  const qint64 awaited = m.awaited ? m.id : 0;
+  if (m.awaited) m = Mapping{};
+  // This company's own document is not here as such (gone since it was
+  // sent, or of the other kind): the sender's comes as a document of its
+  // own, unless this company deleted it after the version the sender
+  // changed.
+  if (m.own && !(read.Has(header, m.id) && (vat || !read.Has(QStringLiteral("MOVIVA"), m.id)))) {
+    if (HeldAgainstOwnDeletion(read, vardat, m.id, &d)) return d;
+    d.ownNotHere = m.id;
+    m = Mapping{};
+  }
+  d.own = m.own;
+  d.mapped = m.found && !m.own;
+  d.stored = m.own ? RowVersion{} : m.version;
+  d.here = m.found ? m.id : awaited;
+  d.wasHere = read.Has(header, d.here);
+  d.version = versions_.Kept(vardat, d.stored, d.mapped);
+  const bool changed = d.wasHere && (m.own ? senderMark != kMarkSent : m.version.vardat != vardat.toString());
+  if (d.mapped && versions_.Older(vardat, m.version)) {
+    d.action = PlannedDocument::Older;
+    d.version = m.version;
+  } else if (vat && read.InsideConsolidated(date)) {
+    d.action = PlannedDocument::Closed;
+    d.why = !d.wasHere || changed ? QStringLiteral("periodo iva già consolidato") : QString();
+  } else if (changed) {
+    d.why = ChangedHereSinceSent(read, d.here, vat, d.base);
+    d.action = d.why.isEmpty() ? PlannedDocument::Replace : PlannedDocument::Conflict;
+  } else if (d.wasHere) {
+    d.action = PlannedDocument::Same;
+  } else if (d.mapped && d.here > 0) {
     // Mapped to a document deleted here.
-    if (d.mapped && d.here > 0)
-      if (const QString why = DeletedHereSinceSent(read, d.here, d.base); !why.isEmpty()) {
-        d.action = PlannedDocument::Conflict;
-        d.why = why;
-        return d;
-      }
-    d.action = PlannedDocument::New;
-    return d;
-  };
-  const auto each = [&](const QString& sql, bool vat) -> Outcome {
-    Prepared rows(transfer, sql);
-    if (!rows.Query({})) return FailureWithReason(vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), rows.Error());
-    for (; rows.Row(); rows.Next()) {
-      PlannedDocument d = plan(vat, rows.Int(0), rows.Value(1), DateFromSql(rows.Value(2)), int(rows.Int(3)));
-      if (!read.Failure()) return read.Failure();
-      if (d.action == PlannedDocument::New && d.here == 0 && !d.mapped && !d.own && d.ownNotHere == 0) continue;
-      index_.insert(d.theirs, int(documents_.size()));
-      documents_.append(std::move(d));
-    }
-    if (!rows.Error().isEmpty())
-      return FailureWithReason(vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), rows.Error());
-    return Outcome::Success();
-  };
-  if (Outcome r = each(QStringLiteral("SELECT IDDOC, VARDAT, DATREG, COALESCE(FLAGTRASF, 0) FROM MOVIVA ORDER BY "
-                                      "DATREG, IDDOC"),
-                       true);
-      !r)
-    return r;
-  if (Outcome r = each(QStringLiteral("SELECT IDDOC, VARDAT, DATREG, COALESCE(FLAGTRASF, 0) FROM GIOCON WHERE "
-                                      "COALESCE(OKIVA, 0) = 0 ORDER BY DATREG, IDDOC"),
-                       false);
-      !r)
-    return r;
+    d.why = DeletedHereSinceSent(read, d.here, d.base);
+    d.action = d.why.isEmpty() ? PlannedDocument::New : PlannedDocument::Conflict;
+  }
+  return d;
+}
 
-  // A linked purchase or self-invoice whose other side the package does
-  // not bring as well: the pair must stay whole.
+// This company's own document, deleted here after the version the sender
+// changed: the sender's version is held beside the deletion, with the
+// version it is, which the choice sends back.
+bool TransferPlan::HeldAgainstOwnDeletion(PlanReads& read, const QVariant& vardat, qint64 here,
+                                          PlannedDocument* d) const {
+  d->why = DeletedHereSinceSent(read, here, d->base);
+  if (d->why.isEmpty()) return false;
+  d->action = PlannedDocument::Conflict;
+  d->here = here;
+  d->own = true;
+  d->version = versions_.Kept(vardat, RowVersion{}, false);
+  return true;
+}
+
+// A linked purchase or self-invoice whose other side the package does not
+// bring as well: the pair must stay whole.
+void TransferPlan::HoldPairsApart(PlanReads& read) {
   QHash<qint64, qint64> replaced;  // here -> theirs
   for (const PlannedDocument& d : std::as_const(documents_))
     if (d.vat && d.here > 0 && d.action == PlannedDocument::Replace) replaced.insert(d.here, d.theirs);
@@ -289,28 +264,27 @@ Outcome TransferPlan::Build(TMAdoConnection& company, TMAdoConnection& transfer,
     d.action = PlannedDocument::Pair;
     d.pairWith = other;
   }
-  if (!read.Failure()) return read.Failure();
+}
 
-  // The deletions, and the document each names here.
-  if (!TableColumns(transfer, QString::fromLatin1(kDeletionsTable)).isEmpty()) {
-    Prepared rows(transfer, QStringLiteral("SELECT IDDOC FROM MOVCANC ORDER BY IDDOC"));
-    if (!rows.Query({})) return FailureWithReason(QString::fromLatin1(kDeletionsTable), rows.Error());
-    for (; rows.Row(); rows.Next()) {
-      PlannedDeletion del;
-      del.theirs = rows.Int(0);
-      del.base = bases_.value(del.theirs);
-      const Mapping m = read.Map(del.theirs);
-      if (m.found && !m.awaited && m.dest > 0) {
-        del.here = m.dest;
-        del.own = m.own;
-        del.later = versions_.Order() > 0 && !m.own && m.version.order > versions_.Order();
-      }
-      deletions_.append(del);
+// The deletions, and the document each names here.
+Outcome TransferPlan::PlanDeletions(PlanReads& read, TMAdoConnection& transfer) {
+  const QString table = QString::fromLatin1(kDeletionsTable);
+  if (TableColumns(transfer, table).isEmpty()) return Outcome::Success();
+  Prepared rows(transfer, QStringLiteral("SELECT IDDOC FROM MOVCANC ORDER BY IDDOC"));
+  if (!rows.Query({})) return FailureWithReason(table, rows.Error());
+  for (; rows.Row(); rows.Next()) {
+    PlannedDeletion del;
+    del.theirs = rows.Int(0);
+    del.base = bases_.value(del.theirs);
+    const Mapping m = read.Map(del.theirs);
+    if (m.found && !m.awaited && m.id > 0) {
+      del.here = m.id;
+      del.own = m.own;
+      del.later = versions_.Order() > 0 && !m.own && m.version.order > versions_.Order();
     }
-    if (!rows.Error().isEmpty()) return FailureWithReason(QString::fromLatin1(kDeletionsTable), rows.Error());
+    deletions_.append(del);
   }
-  if (!read.Failure()) return read.Failure();
-  built_ = true;
+  if (!rows.Error().isEmpty()) return FailureWithReason(table, rows.Error());
   return Outcome::Success();
 }
 

@@ -9,13 +9,16 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include "common/outcome.h"
 #include "exchange/engine/transfer_import_versions.h"
 
 namespace crv {
 
+class PlanReads;
 class TMAdoConnection;
 
 struct PlannedDocument {
@@ -61,19 +64,6 @@ struct PlannedDeletion {
   QString base;         // the version of this company's document the sender had received
 };
 
-// A stored mapping of a sender's document id (IMP_IDDOC), or one of this
-// company's own documents the package's origins name (own: ownDocuments,
-// the package's id -> this company's).
-struct DocumentMapping {
-  bool found = false;
-  qint64 dest = 0;
-  RowVersion version;
-  bool awaited = false;  // an id kept for a document a received link named, not arrived yet
-  bool own = false;
-};
-Outcome LookupDocumentMapping(TMAdoConnection& company, const QString& sender,
-                              const QHash<qint64, qint64>& ownDocuments, qint64 theirs, DocumentMapping* out);
-
 class TransferPlan {
  public:
   // The plan of the package at transfer (named discName, received from
@@ -107,6 +97,13 @@ class TransferPlan {
   const QMap<qint64, QString>& RefusedFaults() const { return refused_; }
 
  private:
+  Outcome PlanHeaders(PlanReads& read, TMAdoConnection& transfer, bool vat);
+  PlannedDocument PlanHeader(PlanReads& read, bool vat, qint64 theirs, const QVariant& vardat, const QDate& date,
+                             int senderMark) const;
+  bool HeldAgainstOwnDeletion(PlanReads& read, const QVariant& vardat, qint64 here, PlannedDocument* d) const;
+  void HoldPairsApart(PlanReads& read);
+  Outcome PlanDeletions(PlanReads& read, TMAdoConnection& transfer);
+
   bool built_ = false;
   QString sender_;
   SenderVersions versions_;

@@ -8,7 +8,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
 
 namespace crv {
 

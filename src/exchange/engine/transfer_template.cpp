@@ -13,6 +13,7 @@
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_origins.h"
+#include "exchange/engine/transfer_tables.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"

@@ -19,7 +19,8 @@ class TransferPlan;
 // numbers and dates where the company keeps them, amounts it can sum,
 // texts of text type within their columns' widths; the deletions and
 // origins it may carry likewise, CheckReceivedDeletions,
-// CheckReceivedOrigins), bear the moment it was made (INFO.DATAORA), keep
+// CheckReceivedOrigins), name of this company's own transfers only numbers
+// that follow its record (CheckNumbersReceiverHolds), bear the moment it was made (INFO.DATAORA), keep
 // its documents dated inside the period its INFO row declares, keep what
 // the sender promises (every row with its header, every VAT document with
 // its journal entry, every code and account a row names present in the
@@ -48,28 +49,5 @@ class TransferPlan;
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer,
                                  QMap<qint64, QString>* refused = nullptr, const QString& receiverSite = {},
                                  TransferPlan* plan = nullptr);
-
-// The columns of a table, in order (empty when it is missing).
-QStringList TableColumns(TMAdoConnection& db, const QString& table);
-// Whether the database attached as schema ("main" the connection's own)
-// has the table.
-bool HasTableIn(TMAdoConnection& db, const QString& schema, const QString& table);
-// Whether the company has a table the upkeep adds as it opens (a company
-// it has not reached yet lacks it); a read that failed is a failure (a
-// busy company is busy, not "no table").
-Outcome CompanyHasTable(TMAdoConnection& company, const QString& table, bool* has);
-
-// A transfer database being written (the company attached as "co") whose
-// template lacks the table gets it as the company holds it, the program's
-// own columns (upkeep_columns.h) left out.
-Outcome MakeTransferTableAsCompany(TMAdoConnection& transfer, const QString& table);
-// The refusal of a transfer table unlike the company's.
-Outcome TransferTableUnlikeCompany(const QString& table);
-
-// A table a package may carry beside the mirrors (its deletions, where its
-// documents came from): none is no fault; one carried has no column this
-// company's table lacks and holds up whole as CheckTableAgainstCompany
-// measures it. The first fault, empty when there is none.
-FailureText CheckCarriedTable(TMAdoConnection& company, TMAdoConnection& transfer, const QString& table);
 
 }  // namespace crv

@@ -19,7 +19,8 @@
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
-#include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/transfer_tables.h"
+#include "exchange/engine/received_packages.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "platform/closed_files.h"
 

@@ -20,6 +20,7 @@
 #include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/received_packages.h"
 #include "exchange/windows/awaited_payments_window.h"
 #include "exchange/windows/held_versions_window.h"
 #include "exchange/windows/transfer_dialogs.h"

@@ -44,7 +44,7 @@ class TWinImpMovcon : public TWinNormal {
 
   int Kind = 1;
   bool FileChosen = false;
-  QString FileName;  // the transfer database's name (IMP_DISCH)
+  QString FileName;  // the transfer database's name (received_packages.h)
   QString Note;
 
   // The operator's side, replaceable by tests: the package chosen (empty:

@@ -2,9 +2,11 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/audit_stamps.h"
 #include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/described_rows.h"
 
 namespace crv {
 
@@ -21,7 +23,7 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
   QVariant date;
   {
     Prepared vat(company.Connection(), QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), TIPOREG, DATREG, NRDOC, NRPROT, "
-                                                      "DESIVA FROM MOVIVA WHERE IDDOC = ?"));
+                                                      "DESIVA, VARDAT FROM MOVIVA WHERE IDDOC = ?"));
     if (!vat.Query({iddoc})) return Outcome::Failure(vat.Error());
     if (vat.Row()) {
       out->found = out->vat = true;
@@ -31,12 +33,13 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
       out->NRDOC = vat.Text(3).trimmed();
       out->NRPROT = vat.Int(4);
       out->DES = vat.Text(5).trimmed();
+      out->VARDAT = vat.Value(6);
     }
   }
   {
     Prepared journal(company.Connection(),
-                     QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), COALESCE(OKIVA, 0), DATREG, DESMOV FROM GIOCON "
-                                    "WHERE IDDOC = ?"));
+                     QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), COALESCE(OKIVA, 0), DATREG, DESMOV, VARDAT "
+                                    "FROM GIOCON WHERE IDDOC = ?"));
     if (!journal.Query({iddoc})) return Outcome::Failure(journal.Error());
     if (journal.Row()) {
       // A VAT document's entry is marked with it: either mark counts.
@@ -46,6 +49,7 @@ Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* ou
         out->journalOnly = journal.Int(1) == 0;
         date = journal.Value(2);
         out->DES = journal.Text(3).trimmed();
+        out->VARDAT = journal.Value(4);
         flag = own;
       } else if (WentOut(own) && !WentOut(flag)) {
         flag = own;
@@ -72,19 +76,19 @@ Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOn
   if (!doc.sent || (journalOnly && doc.vat) || (!doc.vat && !doc.journalOnly)) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  const QString now = SqlDateTime(company.Now());
-  const QString& op = company.OperatorCode();
-  Prepared record(company.Connection(),
-                  QStringLiteral("INSERT INTO MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, NEWOP, "
-                                 "NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, 1, 0, '') ON CONFLICT (IDDOC) DO UPDATE SET TABNAME = "
-                                 "excluded.TABNAME, TIPOREG = excluded.TIPOREG, DATREG = excluded.DATREG, NRDOC = "
-                                 "excluded.NRDOC, NRPROT = excluded.NRPROT, DES = excluded.DES, VAROP = excluded.VAROP, "
-                                 "VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, FLAGTRASF = 1"));
-  const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
-  if (!record.Execute({iddoc, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, date,
-                       doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, now, now}))
-    return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), record.Error());
+  DescribedRow row;
+  row.table = QStringLiteral("MOVCANC");
+  row.key = QStringList{QStringLiteral("IDDOC")};
+  row.keyValues = {iddoc};
+  row.doc = {doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, doc.NRDOC, doc.DES, doc.DATREG,
+             doc.NRPROT};
+  row.FLAGTRASF = 1;
+  // The deletion is a version of its own: after the document's last, also
+  // within the same second, so that a receiver never takes one for the
+  // other.
+  row.stamp = NextChangeStamp(DateTimeFromSql(doc.VARDAT), company.Now());
+  if (Outcome r = WriteDescribedRow(company, row); !r)
+    return FailureWithReason(QStringLiteral("Registrazione della cancellazione da trasferire"), r);
   return tx.Commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include "common/outcome.h"
 
@@ -34,6 +35,7 @@ struct SentDocument {
   QString TIPOREG, NRDOC, DES;
   QDate DATREG;
   qint64 NRPROT = 0;
+  QVariant VARDAT;  // its header's change stamp: the version deleted
 };
 
 // What the company holds of document iddoc.

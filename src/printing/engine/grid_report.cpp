@@ -46,6 +46,24 @@ QString PrintDateText(const QDateTime& when) {
   return QLocale(QLocale::Italian, QLocale::Italy).toString(when, QStringLiteral("ddd dd MMM yyyy HH:mm"));
 }
 
+QString GroupedAmountFormat(const QString& format) {
+  const qsizetype end = format.indexOf(QLatin1Char(';'));
+  const QString number = format.left(end), sections = end < 0 ? QString() : format.mid(end);
+  if (number.contains(QLatin1Char(','))) return format;
+  const qsizetype point = number.indexOf(QLatin1Char('.'));
+  qsizetype decimals = 2;
+  if (point >= 0) {
+    decimals = 0;
+    while (point + 1 + decimals < number.size() &&
+           (number[point + 1 + decimals] == QLatin1Char('0') || number[point + 1 + decimals] == QLatin1Char('#')))
+      ++decimals;
+  } else if (!number.isEmpty()) {
+    decimals = 0;
+  }
+  return QStringLiteral("#,##0") + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString()) +
+         sections;
+}
+
 QStringList TitleLines(const QString& title) {
   const QStringList parts = title.split(QLatin1Char('\r'));
   QStringList lines;

@@ -105,6 +105,11 @@ class TGridReport {
 // "ddd dd mmm yyyy HH:mm" with Italian day and month names.
 QString PrintDateText(const QDateTime& when);
 
+// The format an amount column prints with: the column's own when it groups
+// the thousands, else the printed books' ("#,##0.00"), with the column's
+// decimals and its sections for zero and negatives kept.
+QString GroupedAmountFormat(const QString& format);
+
 // The text lines of a title split at carriage returns, trimmed, three lines.
 QStringList TitleLines(const QString& title);
 

@@ -84,6 +84,8 @@ std::vector<TGridReportColumn> GridReportColumns(TDBGrid& grid) {
     r.color = col.Color.isValid() ? col.Color : QColor(Qt::white);
     r.tag = f ? f->Tag : 0;
     r.format = f ? f->DisplayFormat : QString();
+    // An amount prints as the books print it, its thousands grouped.
+    if (f && f->DataType() == ftCurrency) r.format = GroupedAmountFormat(r.format);
     out.push_back(r);
   }
   return out;

@@ -17,6 +17,7 @@
 #include "books/paracon.h"
 #include "exchange/engine/installation_site.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/received_packages.h"
 #include "framework/menu_keys.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
@@ -234,8 +235,7 @@ void TMainForm::ApplyCompanyMenus() {
     // cliente").
     bool read = false;
     const bool receivesTransfers =
-        CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH"), {}, &read)
-            .toInt() > 0;
+        ImportedAnyPackage(CurrentCompanyContext().Connection(), &read);
     if (read)
       for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
   } else {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <sys/file.h>
@@ -11,6 +12,8 @@
 #include "platform/file_write_lock.h"
 #include "platform/sleeper.h"
 #include "taxforms/engine/commit_journal.h"
+#include "taxforms/engine/commit_leftovers.h"
+#include "taxforms/engine/earlier_journal.h"
 #include "taxforms/engine/file_commit.h"
 
 namespace crv {
@@ -33,12 +36,6 @@ bool LockWithin(int fd, int operation, int waitMs) {
 }
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// The journal a data file's guard names, read without taking it.
-QString GuardContent(const QString& dataPath) {
-  QFile guard(CommitGuard::PathFor(dataPath));
-  return guard.open(QIODevice::ReadOnly) ? QString::fromUtf8(guard.readAll()).trimmed() : QString();
-}
 
 QString PendingPathFor(const QString& dataPath) {
   const QFileInfo data(dataPath);
@@ -80,11 +77,15 @@ bool WriterWaits(const QString& dataPath) {
   return false;
 }
 
-// The guard of the data file no longer names the journal: true when it did
-// not, or does no more; false when it still does (held by another that is
-// settling it).
-bool UnnameIfNaming(const QString& dataPath, const QString& journal) {
-  if (GuardContent(dataPath) != journal) return true;
+}  // namespace
+
+QString JournalNamedBy(const QString& dataPath) {
+  QFile guard(CommitGuard::PathFor(dataPath));
+  return guard.open(QIODevice::ReadOnly) ? QString::fromUtf8(guard.readAll()).trimmed() : QString();
+}
+
+bool StopNaming(const QString& dataPath, const QString& journal) {
+  if (JournalNamedBy(dataPath) != journal) return true;
   const QString path = CommitGuard::PathFor(dataPath);
   QFile guard(path);
   if (!guard.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
@@ -94,6 +95,8 @@ bool UnnameIfNaming(const QString& dataPath, const QString& journal) {
   // Nobody else holds it: it goes, as its last holder lets it go.
   return guard.resize(0) && SyncToDisk(guard) && QFile::remove(path);
 }
+
+namespace {
 
 Outcome Unsettled(const QString& journal, const QString& why) {
   return Outcome::Failure(FailureKind::Damaged, QStringLiteral("Il salvataggio interrotto non può essere annullato: il giornale ") +
@@ -220,6 +223,12 @@ Outcome TakeAllOnce(const std::vector<std::pair<QString, GuardMode>>& files, std
 
 Outcome TakeGuards(const std::vector<std::pair<QString, GuardMode>>& files, int waitMs,
                    std::vector<CommitGuard>* guards, const FileWait* wait) {
+  // A reader that finds a guard file is the next to meet what a killed
+  // commit may have left in the folder (one held by a living holder stays).
+  const bool reading = std::none_of(files.begin(), files.end(), [](const auto& f) { return f.second == GuardMode::Exclusive; });
+  if (reading)
+    for (const auto& [path, mode] : files)
+      if (QFileInfo::exists(CommitGuard::PathFor(path))) RemoveLeftovers(QFileInfo(path).absolutePath());
   // The bound counts the pauses (tests count them rather than sleep) or
   // the time gone, whichever is more: a window polling at its own pace
   // makes no pauses.
@@ -266,62 +275,60 @@ Outcome FinishInterruptedCommit(const QString& dataPath) {
   return taken.IsBusy() ? Outcome::Success() : taken;
 }
 
-Outcome FinishJournal(const QString& journal, CommitGuard& held) {
-  QFile file(journal);
-  if (!file.open(QIODevice::ReadOnly)) {
-    // Nobody removes a journal a guard still names: it was taken away.
-    if (!QFileInfo::exists(journal)) return Unsettled(journal, QStringLiteral("non si trova"));
-    return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il giornale ") + Native(journal) +
-                                                          QStringLiteral(" di un salvataggio interrotto non è leggibile"));
-  }
-  const FileWriteLock lock(file.handle(), kJournalWaitMs);
-  if (!lock.Held()) return InUseElsewhere(journal);
-  if (!IsNamedFile(file.handle(), journal)) return Unsettled(journal, QStringLiteral("non si trova"));
-  std::vector<FileBefore> befores;
-  if (!CommitJournal::Read(file, &befores)) return Unsettled(journal, QStringLiteral("è danneggiato"));
-  // Its guards are named one by one once it is whole, before any file is
-  // touched, and the commit stands once one of them is no more: all of
-  // them naming it is a commit under way, whose files go back.
-  bool underWay = true;
-  for (const FileBefore& b : befores) underWay = underWay && GuardContent(b.path) == journal;
-  QString failed;
-  if (underWay && !PutBack(befores, &failed))
-    return Outcome::Failure(FailureKind::InputOutput,
-                            QStringLiteral("Impossibile annullare il salvataggio interrotto del file ") + Native(failed));
+namespace {
+
+// What the commit left beside its files (the old files, copies written
+// to take their names, its claims of free records) goes while the guard
+// held still names the journal; then the journal goes once no guard of its
+// files names it: the guard held first, then the others (those another
+// settler holds are its own to let go).
+Outcome LetGoOfJournal(const QString& journal, CommitGuard& held, const std::vector<FileBefore>& befores) {
+  RemoveKeptFiles(befores);
+  for (const FileBefore& b : befores) RemoveLeftBeside(b.path);
   if (!held.NameJournal(QString())) return Outcome::Success();  // named still: whoever comes next
   bool named = false;
   for (const FileBefore& b : befores)
-    if (b.path != held.DataPath() && !UnnameIfNaming(b.path, journal)) named = true;
+    if (b.path != held.DataPath() && !StopNaming(b.path, journal)) named = true;
   if (!named) {
-    RemoveKeptFiles(befores);
     QFile::remove(journal);
     SyncFolderOf(journal);
   }
   return Outcome::Success();
 }
 
-void SettleLeftJournals(const QString& dataPath) {
-  const QFileInfo target(dataPath);
-  const QDir folder = target.absoluteDir();
-  const QStringList left = folder.entryList({QStringLiteral(".") + target.fileName() + QStringLiteral(".*.journal")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-  for (const QString& name : left) {
-    const QString journal = folder.filePath(name);
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const FileWriteLock lock(file.handle(), 0);
-    if (!lock.Held() || !IsNamedFile(file.handle(), journal)) continue;  // a commit under way
-    std::vector<FileBefore> befores;
-    // Guards are named only once the journal is whole: one that does not
-    // read whole that this file's guard (held, not naming it) does not
-    // name was never named.
-    bool named = false;
-    if (CommitJournal::Read(file, &befores))
-      for (const FileBefore& b : befores) named = named || GuardContent(b.path) == journal;
-    if (named) continue;
-    RemoveKeptFiles(befores);
-    QFile::remove(journal);
+}  // namespace
+
+Outcome FinishJournal(const QString& journal, CommitGuard& held) {
+  const bool earlier = IsEarlierJournalName(journal);
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo::exists(journal))
+      return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Il giornale ") + Native(journal) +
+                                                            QStringLiteral(" di un salvataggio interrotto non è leggibile"));
+    // This release writes its journal whole before any guard names it and
+    // removes it only once none does: one that is not there was taken
+    // away. The earlier release named its guards first and removed its
+    // journal before letting go of them: its commit never began, or ended.
+    return earlier ? FinishEarlierJournal(journal, {}, held) : Unsettled(journal, QStringLiteral("non si trova"));
   }
+  const FileWriteLock lock(file.handle(), kJournalWaitMs);
+  if (!lock.Held()) return InUseElsewhere(journal);
+  if (!IsNamedFile(file.handle(), journal))
+    return earlier ? FinishEarlierJournal(journal, {}, held) : Unsettled(journal, QStringLiteral("non si trova"));
+  const QByteArray bytes = file.readAll();
+  if (earlier && !CommitJournal::IsCurrent(bytes)) return FinishEarlierJournal(journal, bytes, held);
+  std::vector<FileBefore> befores;
+  if (!CommitJournal::Read(bytes, &befores)) return Unsettled(journal, QStringLiteral("è danneggiato"));
+  // Its guards are named one by one once it is whole, before any file is
+  // touched, and the commit stands once one of them is no more: all of
+  // them naming it is a commit under way, whose files go back.
+  bool underWay = true;
+  for (const FileBefore& b : befores) underWay = underWay && JournalNamedBy(b.path) == journal;
+  QString failed;
+  if (underWay && !PutBack(befores, &failed))
+    return Outcome::Failure(FailureKind::InputOutput,
+                            QStringLiteral("Impossibile annullare il salvataggio interrotto del file ") + Native(failed));
+  return LetGoOfJournal(journal, held, befores);
 }
 
 }  // namespace crv

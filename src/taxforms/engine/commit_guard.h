@@ -104,12 +104,17 @@ Outcome FinishInterruptedCommit(const QString& dataPath);
 // and the journal goes once none names it. A journal that does not read
 // whole (damaged by the storage: guards name it only once it was written
 // whole), or that is not there while a guard names it, or a file that
-// cannot be put back, leaves everything as it is and says so.
+// cannot be put back, leaves everything as it is and says so. A journal of
+// the earlier release is settled by that release's rule
+// (FinishEarlierJournal).
 Outcome FinishJournal(const QString& journal, CommitGuard& held);
 
-// The journals killed commits left beside the data file, settled under its
-// guard: one that no guard of its files names goes (never begun, or
-// stood); one still named stays for whoever meets that guard.
-void SettleLeftJournals(const QString& dataPath);
+// The journal a data file's guard names (empty: none), read without taking
+// the guard.
+QString JournalNamedBy(const QString& dataPath);
+// The data file's guard no longer names the journal: true when it did not,
+// or does no more; false when it still does (held by another that is
+// settling it).
+bool StopNaming(const QString& dataPath, const QString& journal);
 
 }  // namespace crv

@@ -16,7 +16,6 @@ namespace crv {
 namespace {
 
 constexpr char kJournalMark[] = "CRVJ2";
-constexpr int kHashSize = 20;  // SHA-1
 
 void WriteBefore(QDataStream& out, const FileBefore& b) {
   out << b.path << b.replaced << b.size << b.existed << b.keptAs << quint64(b.bytes.size());
@@ -62,7 +61,11 @@ CommitJournal::CommitJournal() = default;
 CommitJournal::~CommitJournal() { Remove(); }
 
 QString CommitJournal::NameBeside(const QString& dataPath) {
-  return HiddenNameBeside(dataPath, QStringLiteral(".journal"));
+  return HiddenNameBeside(dataPath, QStringLiteral(".undo"));
+}
+
+bool CommitJournal::IsCurrent(const QByteArray& bytes) {
+  return bytes.startsWith(QByteArray(kJournalMark, sizeof kJournalMark));
 }
 
 bool CommitJournal::Write(const QString& path, const std::vector<FileBefore>& befores) {
@@ -98,23 +101,8 @@ void CommitJournal::Keep() {
   file_.reset();
 }
 
-bool CommitJournal::Read(QFile& file, std::vector<FileBefore>* befores) {
-  if (!file.seek(0)) return false;
-  const QByteArray bytes = file.readAll();
-  if (bytes.size() < qsizetype(sizeof kJournalMark) + kHashSize) return false;
-  const QByteArray body = bytes.left(bytes.size() - kHashSize);
-  if (QCryptographicHash::hash(body, QCryptographicHash::Sha1) != bytes.right(kHashSize)) return false;
-  if (!body.startsWith(QByteArray(kJournalMark, sizeof kJournalMark))) return false;
-  QDataStream in(body);
-  in.setVersion(QDataStream::Qt_6_0);
-  in.skipRawData(sizeof kJournalMark);
-  quint64 count = 0;
-  in >> count;
-  if (in.status() != QDataStream::Ok || count > (1u << 20)) return false;
-  befores->assign(count, FileBefore());
-  for (FileBefore& b : *befores)
-    if (!ReadBefore(in, &b)) return false;
-  return true;
+bool CommitJournal::Read(const QByteArray& bytes, std::vector<FileBefore>* befores) {
+  return ReadSealedJournal(bytes, QByteArray(kJournalMark, sizeof kJournalMark), befores, &ReadBefore);
 }
 
 }  // namespace crv

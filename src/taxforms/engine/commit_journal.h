@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
 #include <QString>
 
@@ -55,12 +57,16 @@ using CommitPoint = std::function<void(const QString& point)>;
 // synced before the first data file is touched, named in the guards of the
 // files, held while the commit is under way, removed once the commit
 // stands. A journal without its closing hash was never named anywhere.
+// Its name, ".<file>.<pid>.<n>.undo" beside the first data file, tells it
+// from the journals of the earlier release (earlier_journal.h).
 class CommitJournal {
  public:
   CommitJournal();
   ~CommitJournal();
   // A new journal's name beside the first data file.
   static QString NameBeside(const QString& dataPath);
+  // The bytes begin as a journal of this kind does.
+  static bool IsCurrent(const QByteArray& bytes);
   bool Write(const QString& path, const std::vector<FileBefore>& befores);
   const QString& Path() const { return path_; }
   // Removes the journal file (synced with its folder) and lets it go.
@@ -70,13 +76,36 @@ class CommitJournal {
   bool Open() const { return file_ != nullptr; }
 
   // What a whole journal holds; false when it does not read whole.
-  static bool Read(QFile& file, std::vector<FileBefore>* befores);
+  static bool Read(const QByteArray& bytes, std::vector<FileBefore>* befores);
 
  private:
   QString path_;
   std::unique_ptr<QFile> file_;
   std::unique_ptr<FileWriteLock> lock_;
 };
+
+// The entries of a journal written as its mark, their count, the entries
+// (each read by readEntry) and a SHA-1 of all that; false when the bytes do
+// not read whole.
+template <typename Entry>
+bool ReadSealedJournal(const QByteArray& bytes, const QByteArray& mark, std::vector<Entry>* entries,
+                       bool (*readEntry)(QDataStream&, Entry*)) {
+  constexpr int kHashSize = 20;  // SHA-1
+  if (bytes.size() < mark.size() + kHashSize) return false;
+  const QByteArray body = bytes.left(bytes.size() - kHashSize);
+  if (QCryptographicHash::hash(body, QCryptographicHash::Sha1) != bytes.right(kHashSize)) return false;
+  if (!body.startsWith(mark)) return false;
+  QDataStream in(body);
+  in.setVersion(QDataStream::Qt_6_0);
+  in.skipRawData(int(mark.size()));
+  quint64 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > (1u << 20)) return false;
+  entries->assign(count, Entry());
+  for (Entry& entry : *entries)
+    if (!readEntry(in, &entry)) return false;
+  return in.atEnd();
+}
 
 // Syncs an open file to the disk.
 bool SyncToDisk(QFile& file);

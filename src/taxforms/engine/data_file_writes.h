@@ -8,11 +8,10 @@ namespace crv {
 // A new hidden name beside the data file: ".<file>.<pid>.<n><ending>".
 QString HiddenNameBeside(const QString& path, const QString& ending = QStringLiteral(".tmp"));
 
-// Removes the hidden files that killed commits left beside the data file
-// (files written beside it, old files kept until the commit stood): called
-// under the file's guard, once a commit its guard named is settled; those
-// still held (a commit under way writes them) stay. Journals are settled
-// by their guards (SettleLeftJournals).
+// Removes the copies that killed commits wrote beside the data file to
+// take its name: called under the file's guard (commit_leftovers.h); those
+// still held (a commit under way writes them) stay. The old files a commit
+// keeps until it stands (".kept") go with its journal.
 void RemoveLeftoverSaves(const QString& path);
 
 }  // namespace crv

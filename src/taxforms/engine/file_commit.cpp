@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/file_write_lock.h"
@@ -55,17 +56,13 @@ bool ApplyOps(QFile& file, const FilePlan& plan, const std::function<void()>& be
   return !sync || SyncToDisk(file);
 }
 
-// A file made anew, written whole beside its name (held while it is
-// written, so that nobody takes it for a leftover); its hidden name, empty
-// when it could not be written.
-QString WriteBeside(const FilePlan& plan) {
-  const QString beside = HiddenNameBeside(plan.path);
-  QFile file(beside);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return {};
-  const FileWriteLock hold(file.handle(), 0);
-  if (ApplyOps(file, plan, {}, true)) return beside;
-  file.remove();
-  return {};
+// The file holds what the plan's writes put there.
+bool HoldsOps(QFile& file, const FilePlan& plan) {
+  for (const FileOp& op : plan.ops) {
+    const QByteArray wanted = op.emptyRecords > 0 ? EmptyRecord(op.recordSize).repeated(op.emptyRecords) : op.bytes;
+    if (!file.seek(op.at) || file.read(wanted.size()) != wanted) return false;
+  }
+  return true;
 }
 
 bool WriteInto(const FilePlan& plan, const std::function<void()>& between, bool sync) {
@@ -75,6 +72,39 @@ bool WriteInto(const FilePlan& plan, const std::function<void()>& between, bool 
   return ApplyOps(file, plan, between, sync);
 }
 
+// A file made anew, written whole beside its name and held while it waits
+// for it (so that nobody takes it for a leftover of a killed commit);
+// removed unless it took the name.
+class BesideFile {
+ public:
+  ~BesideFile() {
+    if (!placed_ && file_) file_->remove();
+  }
+  bool Write(const FilePlan& plan) {
+    file_ = std::make_unique<QFile>(HiddenNameBeside(plan.path));
+    if (!file_->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+      file_.reset();
+      return false;
+    }
+    hold_ = std::make_unique<FileWriteLock>(file_->handle(), 0);
+    return ApplyOps(*file_, plan, {}, true);
+  }
+  QString Path() const { return file_ ? file_->fileName() : QString(); }
+  bool Holds(const FilePlan& plan) { return file_ && file_->size() == PlannedSize(plan) && HoldsOps(*file_, plan); }
+  void Placed() { placed_ = true; }
+
+ private:
+  static qint64 PlannedSize(const FilePlan& plan) {
+    qint64 size = 0;
+    for (const FileOp& op : plan.ops)
+      size = qMax(size, op.at + (op.emptyRecords > 0 ? op.emptyRecords * op.recordSize : op.bytes.size()));
+    return size;
+  }
+  std::unique_ptr<QFile> file_;
+  std::unique_ptr<FileWriteLock> hold_;
+  bool placed_ = false;
+};
+
 // What the file holds where the plan writes; for a file made anew or
 // removed, whether it is there and the hidden name it will keep meanwhile.
 bool ReadBefore(const FilePlan& plan, FileBefore* before) {
@@ -82,7 +112,7 @@ bool ReadBefore(const FilePlan& plan, FileBefore* before) {
   before->replaced = plan.replace;
   if (plan.replace) {
     before->existed = QFileInfo::exists(plan.path);
-    if (before->existed) before->keptAs = HiddenNameBeside(plan.path);
+    if (before->existed) before->keptAs = HiddenNameBeside(plan.path, QStringLiteral(".kept"));
     return true;
   }
   QFile file(plan.path);
@@ -102,7 +132,7 @@ bool ReadBefore(const FilePlan& plan, FileBefore* before) {
 // old file keeps a hidden name of its own until the commit stands (a second
 // name of the same file where the file system allows it, so that the name
 // is never without a file).
-bool SwapIn(const FilePlan& plan, const FileBefore& before, const QString& beside) {
+bool SwapFileIn(const FilePlan& plan, const FileBefore& before, const QString& beside) {
   const QByteArray path = Name(plan.path);
   bool named = true;  // the path still names the old file
   if (before.existed && ::link(path.constData(), Name(before.keptAs).constData()) != 0) {
@@ -145,6 +175,129 @@ Outcome NotWritten(const QString& path) {
                           QStringLiteral("Impossibile scrivere il file ") + QDir::toNativeSeparators(path));
 }
 
+// One commit of plans under their guards, step by step, each step telling
+// whether it got through (failed_ naming the file it could not write); a
+// step that did not goes back the one way there is (Back).
+class PlannedCommit {
+ public:
+  PlannedCommit(const std::vector<FilePlan>& plans, const std::vector<CommitGuard*>& guards, const CommitPoint& point)
+      : plans_(plans), guards_(guards), point_(point), beside_(plans.size()) {}
+
+  Outcome Run() {
+    if (!(ReadBefores() && WriteBesides() && WriteJournal() && WriteInPlace() && SwapIn() && Stand())) return Back();
+    LetGo();
+    Tell(QStringLiteral("fatto"));
+    return Outcome::Success();
+  }
+
+ private:
+  void Tell(const QString& where) const {
+    if (point_) point_(where);
+  }
+  bool Failed(const QString& path) {
+    failed_ = path;
+    return false;
+  }
+
+  // What each file holds where the commit writes, before anything changes.
+  bool ReadBefores() {
+    for (const FilePlan& plan : plans_) {
+      FileBefore before;
+      if (!ReadBefore(plan, &before)) return Failed(plan.path);
+      befores_.push_back(std::move(before));
+    }
+    return true;
+  }
+
+  // The files made anew, whole beside their names: nothing anyone reads has
+  // changed yet.
+  bool WriteBesides() {
+    for (size_t i = 0; i < plans_.size(); ++i) {
+      if (!plans_[i].replace || !plans_[i].existsAfter) continue;
+      beside_[i] = std::make_unique<BesideFile>();
+      if (!beside_[i]->Write(plans_[i])) return Failed(plans_[i].path);
+    }
+    return true;
+  }
+
+  // More than one place written: the befores go into a journal, whole on the
+  // disk before any guard names it (a journal its guards name that does not
+  // read whole was damaged after), then named in every guard.
+  bool WriteJournal() {
+    if (OneWriteInOnePage(plans_)) return true;
+    if (!journal_.Write(CommitJournal::NameBeside(plans_.front().path), befores_)) return Failed(plans_.front().path);
+    journaled_ = true;
+    for (CommitGuard* guard : guards_)
+      if (!guard->NameJournal(journal_.Path())) return Failed(guard->DataPath());
+    Tell(QStringLiteral("giornale"));
+    return true;
+  }
+
+  bool WriteInPlace() {
+    for (size_t i = 0; i < plans_.size(); ++i) {
+      if (plans_[i].replace) continue;
+      const QString k = QString::number(i + 1);
+      if (!WriteInto(plans_[i], [&] { Tell(QStringLiteral("dentro il file ") + k); }, journaled_))
+        return Failed(plans_[i].path);
+      Tell(QStringLiteral("file ") + k);
+    }
+    return true;
+  }
+
+  bool SwapIn() {
+    for (size_t i = 0; i < plans_.size(); ++i) {
+      if (!plans_[i].replace) continue;
+      if (!SwapFileIn(plans_[i], befores_[i], beside_[i] ? beside_[i]->Path() : QString()))
+        return Failed(plans_[i].path);
+      if (beside_[i]) beside_[i]->Placed();
+      Tell(QStringLiteral("file ") + QString::number(i + 1));
+    }
+    Tell(QStringLiteral("fine"));
+    return true;
+  }
+
+  // The commit stands once a guard no longer names its journal: from then
+  // on nobody puts it back.
+  bool Stand() {
+    return !journaled_ || guards_.front()->NameJournal(QString()) || Failed(guards_.front()->DataPath());
+  }
+
+  // The old files go while the journal still names them, then the journal
+  // once no guard names it (a guard that cannot let go of it leaves it to
+  // whoever meets that guard).
+  void LetGo() {
+    RemoveKeptFiles(befores_);
+    if (!journaled_) return;
+    bool all = true;
+    for (CommitGuard* guard : guards_) all = guard->NameJournal(QString()) && all;
+    if (all) journal_.Remove();
+    else journal_.Keep();
+  }
+
+  // The one way back: every file as its before says; what cannot be put
+  // back now is left to the journal, still named in the guards, for whoever
+  // meets them next.
+  Outcome Back() {
+    beside_.clear();
+    if (PutBack(befores_, nullptr)) {
+      LetGo();
+    } else {
+      journal_.Keep();
+      for (CommitGuard* guard : guards_) guard->Keep();
+    }
+    return NotWritten(failed_);
+  }
+
+  const std::vector<FilePlan>& plans_;
+  const std::vector<CommitGuard*>& guards_;
+  const CommitPoint& point_;
+  std::vector<FileBefore> befores_;
+  std::vector<std::unique_ptr<BesideFile>> beside_;
+  CommitJournal journal_;
+  bool journaled_ = false;
+  QString failed_;
+};
+
 }  // namespace
 
 bool PutBack(const std::vector<FileBefore>& befores, QString* failed) {
@@ -164,94 +317,25 @@ void RemoveKeptFiles(const std::vector<FileBefore>& befores) {
 
 Outcome CommitPlans(const std::vector<FilePlan>& plans, const std::vector<CommitGuard*>& guards,
                     const CommitPoint& point) {
-  const auto tell = [&](const QString& where) {
-    if (point) point(where);
-  };
   if (plans.empty()) return Outcome::Success();
-  for (const FilePlan& plan : plans) {
-    RemoveLeftoverSaves(plan.path);
-    SettleLeftJournals(plan.path);
+  return PlannedCommit(plans, guards, point).Run();
+}
+
+bool WritePlanWhole(const FilePlan& plan) {
+  if (plan.replace && !plan.existsAfter) {
+    const bool gone = ::unlink(Name(plan.path).constData()) == 0 || errno == ENOENT;
+    return gone && SyncFolderOf(plan.path);
   }
-  std::vector<FileBefore> befores(plans.size());
-  for (size_t i = 0; i < plans.size(); ++i)
-    if (!ReadBefore(plans[i], &befores[i])) return NotWritten(plans[i].path);
-  // The files made anew are written whole beside their names first:
-  // nothing anyone reads has changed yet.
-  std::vector<QString> beside(plans.size());
-  const auto dropBeside = [&] {
-    for (QString& b : beside)
-      if (!b.isEmpty()) QFile::remove(b);
-  };
-  for (size_t i = 0; i < plans.size(); ++i) {
-    if (!plans[i].replace || !plans[i].existsAfter) continue;
-    beside[i] = WriteBeside(plans[i]);
-    if (beside[i].isEmpty()) {
-      dropBeside();
-      return NotWritten(plans[i].path);
-    }
+  if (plan.replace) {
+    BesideFile beside;
+    if (!beside.Write(plan) || !beside.Holds(plan)) return false;
+    if (::rename(Name(beside.Path()).constData(), Name(plan.path).constData()) != 0) return false;
+    beside.Placed();
+    return SyncFolderOf(plan.path);
   }
-  // The journal is named in the guards only once it is whole on the disk:
-  // a journal its guards name that does not read whole was damaged after.
-  CommitJournal journal;
-  const bool journaled = !OneWriteInOnePage(plans);
-  // The journal goes once no guard names it.
-  const auto letGo = [&] {
-    bool all = true;
-    for (CommitGuard* guard : guards) all = guard->NameJournal(QString()) && all;
-    if (all) journal.Remove();
-    else journal.Keep();
-  };
-  if (journaled) {
-    if (!journal.Write(CommitJournal::NameBeside(plans.front().path), befores)) {
-      journal.Remove();
-      dropBeside();
-      return NotWritten(plans.front().path);
-    }
-    for (CommitGuard* guard : guards)
-      if (!guard->NameJournal(journal.Path())) {
-        letGo();
-        dropBeside();
-        return NotWritten(guard->DataPath());
-      }
-    tell(QStringLiteral("giornale"));
-  }
-  // From here a failure puts every file back.
-  const auto undo = [&](const QString& path) {
-    dropBeside();
-    if (PutBack(befores, nullptr)) {
-      if (journaled) letGo();
-      RemoveKeptFiles(befores);
-    } else {
-      // Left to the journal, named in the guards: whoever comes next puts
-      // the files back.
-      journal.Keep();
-      for (CommitGuard* guard : guards) guard->Keep();
-    }
-    return NotWritten(path);
-  };
-  for (size_t i = 0; i < plans.size(); ++i) {
-    if (plans[i].replace) continue;
-    const QString k = QString::number(i + 1);
-    if (!WriteInto(plans[i], [&] { tell(QStringLiteral("dentro il file ") + k); }, journaled))
-      return undo(plans[i].path);
-    tell(QStringLiteral("file ") + k);
-  }
-  for (size_t i = 0; i < plans.size(); ++i) {
-    if (!plans[i].replace) continue;
-    if (!SwapIn(plans[i], befores[i], beside[i])) return undo(plans[i].path);
-    beside[i].clear();
-    tell(QStringLiteral("file ") + QString::number(i + 1));
-  }
-  tell(QStringLiteral("fine"));
-  // The commit stands once a guard no longer names its journal: from then
-  // on nobody puts it back.
-  if (journaled) {
-    if (!guards.front()->NameJournal(QString())) return undo(guards.front()->DataPath());
-    letGo();
-  }
-  tell(QStringLiteral("fatto"));
-  RemoveKeptFiles(befores);
-  return Outcome::Success();
+  QFile file(plan.path);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) return false;
+  return ApplyOps(file, plan, {}, true) && HoldsOps(file, plan);
 }
 
 }  // namespace crv

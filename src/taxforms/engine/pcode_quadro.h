@@ -284,8 +284,8 @@ class TPCodeQuadro {
   int RecordCount(int slot) const;
   int QuadroRecordCount() const { return RecordCount(1); }
   // The run of that serial was kept: what its slots read or wrote is the
-  // files as stored (their records moved where the commit moved them).
-  void KeepWhatTheRunRead(quint64 serial, const MovedRecords& moved);
+  // files as stored.
+  void KeepWhatTheRunRead(quint64 serial);
   static bool IsValidStatus(char status) { return IsPresentStatus(status); }
   // Why the last record of a data file did not read (a damaged file): empty
   // when it read or was simply missing.

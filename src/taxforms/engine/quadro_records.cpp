@@ -192,13 +192,10 @@ void TPCodeQuadro::ShareWrite(const TPTable& written, int record, const QByteArr
     }
 }
 
-void TPCodeQuadro::KeepWhatTheRunRead(quint64 serial, const MovedRecords& moved) {
+void TPCodeQuadro::KeepWhatTheRunRead(quint64 serial) {
   for (int s = 1; s <= kTableSlots; ++s) {
     TPTable& t = tables_[s];
-    if (!t.open || t.readInRun != serial || t.readRecord <= 0) continue;
-    const auto file = moved.find(QDir::cleanPath(t.path));
-    if (file != moved.end() && file->second.count(t.readRecord)) t.seenRecord = 0;  // kept under another number
-    else Seen(t, t.readRecord, t.readBytes);
+    if (t.open && t.readInRun == serial && t.readRecord > 0) Seen(t, t.readRecord, t.readBytes);
   }
 }
 
@@ -207,6 +204,7 @@ void TPCodeQuadro::KeepWhatTheRunRead(quint64 serial, const MovedRecords& moved)
 bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   const QString path = t.path;
   t.seenRecord = 0;  // known again once read
+  if (record != t.claimedFree) t.claimedFree = 0;  // the slot left the record it was to add
   if (record > 0 && !path.isEmpty() && t.recordSize > 0 && FileViews()) {
     std::unique_ptr<StagedFile> once;
     StagedFile* view = ViewOf(t, once);
@@ -291,6 +289,9 @@ bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
   bytes.append(QByteArray(t.recordSize - bytes.size(), '\0'));  // a short record reads as zeros
   t.buffer = bytes;
   if (anything && IsPresentStatus(bytes.at(0))) {
+    // A record with data is no record to add, whatever number the slot was
+    // handed out before: written, it is held to what it holds.
+    t.claimedFree = 0;
     t.currentRecord = record;
     return true;
   }

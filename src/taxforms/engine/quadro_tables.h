@@ -20,9 +20,9 @@ struct TPTable {
   int addressingCode = 0;
   int recordMode = 0;
   int currentRecord = 0;
-  // The record last handed out as the first free one: saved, it is an
-  // added record, which takes the next free number when another station
-  // took that one meanwhile.
+  // The record last handed out as the first free one, while the slot stays
+  // on it and it holds no data: saved, it is an added record (staged_commit.h
+  // tells what becomes of it when another station wrote it meanwhile).
   int claimedFree = 0;
   // The record the buffer holds, as last read or written through the slot
   // (0: none, the buffer emptied for a record to come).

@@ -29,11 +29,10 @@ Outcome RunScope::Complete() {
     run.files.Discard();
     return Outcome::Success();
   }
-  MovedRecords moved;
   // What the slots read and wrote in the run is the files as stored once
   // the run is kept.
   const auto keep = [&] {
-    for (TPCodeQuadro* q : session_.quadri) q->KeepWhatTheRunRead(run.serial, moved);
+    for (TPCodeQuadro* q : session_.quadri) q->KeepWhatTheRunRead(run.serial);
     return Outcome::Success();
   };
   if (run.files.Empty()) {
@@ -46,7 +45,7 @@ Outcome RunScope::Complete() {
     run.files.HandDown();
     return keep();
   }
-  const Outcome kept = run.files.Commit(session_.commitPoint, &moved, quadro_.FileWaitThroughHost());
+  const Outcome kept = run.files.Commit(session_.commitPoint, nullptr, quadro_.FileWaitThroughHost());
   if (kept) return keep();
   return FailureWithReason(QStringLiteral("Le modifiche del programma del quadro ") + quadro_.CurrentQuadro().trimmed() +
                                QStringLiteral(" non sono state salvate"),

@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <vector>
 
 #include "taxforms/engine/commit_guard.h"
+#include "taxforms/engine/commit_leftovers.h"
 #include "taxforms/engine/data_file_reader.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/engine/file_commit.h"
@@ -116,9 +119,10 @@ Outcome PlanErased(const StagedFile& f, FilePlan* plan) {
 // A file the run changed record by record, merged with what the file holds
 // now: a record the run changed is written only while it holds what the
 // run found there (whatever it holds now, the run's own bytes included:
-// another station wrote it); one the run added takes the first number from
-// its own that holds no data; section statuses take the run's bytes over
-// the rest.
+// another station wrote it), one it added only while its number holds no
+// data, unless moved is given (a save outside runs, whose form follows):
+// it then takes the first number from its own that holds no data. Section
+// statuses take the run's bytes over the rest.
 Outcome PlanChanged(const StagedFile& f, FilePlan* plan, std::map<qint64, qint64>* moved) {
   const int size = f.RecordSize();
   DataFileReader disk(f.Path(), size, nullptr, ReadHold::None);
@@ -128,7 +132,7 @@ Outcome PlanChanged(const StagedFile& f, FilePlan* plan, std::map<qint64, qint64
   std::map<qint64, QByteArray> writes;
   std::set<qint64> fixed;
   for (const auto& [n, change] : f.Changes())
-    if (!change.appended || !NoDataIn(change.base)) fixed.insert(n);
+    if (!moved || !change.appended || !NoDataIn(change.base)) fixed.insert(n);
   qint64 lastAdded = 0;
   for (const auto& [n, change] : f.Changes()) {
     const QByteArray stored = disk.Record(n);
@@ -164,10 +168,22 @@ struct CommitJob {
   enum Stage { Planning, Writing, Abandoned };
   std::map<QString, std::unique_ptr<StagedFile>> files;
   CommitPoint point;
+  bool followsMoves = false;  // the records it added may move (moved gets them)
   MovedRecords moved;
   Outcome result = Outcome::Success();
   std::atomic<int> stage{Planning};
 };
+
+// What killed commits left in the folders of the files whose guards the
+// commit holds, before it writes anything of its own there.
+void RemoveLeftoversBeside(const std::vector<std::pair<QString, GuardMode>>& held) {
+  std::set<QString> own, folders;
+  for (const auto& [path, mode] : held) {
+    own.insert(QDir::cleanPath(path));
+    folders.insert(QFileInfo(path).absolutePath());
+  }
+  for (const QString& folder : folders) RemoveLeftovers(folder, own);
+}
 
 // wait: who waits for another station holding a guard (none on a thread
 // of its own: it is bounded alone).
@@ -180,6 +196,7 @@ Outcome RunCommit(CommitJob& job, const FileWait* wait) {
   }
   std::vector<CommitGuard> guards;
   if (Outcome taken = TakeGuards(wanted, kGuardWaitMs, &guards, wait); !taken) return taken;
+  RemoveLeftoversBeside(wanted);
   if (job.point) job.point(QStringLiteral("guardie"));
   std::vector<FilePlan> plans;
   std::vector<CommitGuard*> writers;
@@ -193,7 +210,8 @@ Outcome RunCommit(CommitJob& job, const FileWait* wait) {
     writers.push_back(&guards[i]);
     FilePlan plan;
     plan.path = f.Path();
-    const Outcome planned = f.Erased() ? PlanErased(f, &plan) : PlanChanged(f, &plan, &job.moved[f.Path()]);
+    const Outcome planned =
+        f.Erased() ? PlanErased(f, &plan) : PlanChanged(f, &plan, job.followsMoves ? &job.moved[f.Path()] : nullptr);
     if (!planned) return planned;
     if (plan.replace || !plan.ops.empty()) plans.push_back(std::move(plan));
   }
@@ -213,6 +231,7 @@ Outcome CommitStagedFiles(std::map<QString, std::unique_ptr<StagedFile>> files, 
   job->files = std::move(files);
   if (!anyChanged) return Outcome::Success();
   job->point = point;
+  job->followsMoves = moved != nullptr;
   // A file that may not answer is committed aside, the run waiting for it
   // through the file's wait.
   std::shared_ptr<const FileWait> wait;

@@ -38,10 +38,14 @@ namespace crv {
 // it stored, else the record as the run found it when it first changed it.
 // A record another station changed since, a key it added, or a file it
 // changed after the run erased it, refuses the whole commit, naming the
-// record (ChangedElsewhere): nothing is written. Records the run added as
-// the first free ones take the first free numbers from there when another
-// station took theirs (moved); section statuses are bytes of their own,
-// the run's bytes put over the file as it is.
+// record (ChangedElsewhere): nothing is written. A record a run added is
+// kept at the number it was handed out (claimed from every other run until
+// the commit is over, RecordClaims) or, written meanwhile by a station that
+// did not ask for a free one, refuses the commit the same way: the run may
+// have kept that number anywhere. A save outside runs instead gives its
+// added record the first free number from there (moved), and its form
+// follows it. Section statuses are bytes of their own, the run's bytes put
+// over the file as it is.
 //
 // Written. The plans (FilePlan) go to CommitPlans: what each file held
 // where the commit writes is read first, then the files are written (through
@@ -58,8 +62,8 @@ namespace crv {
 // begun, the thread sees it through.
 //
 // files: the run's views of its files, its readers let go. kept is told of
-// each file whose changes were kept; moved gets the records added under
-// other numbers.
+// each file whose changes were kept. moved: given by a save outside runs,
+// whose added records may take other numbers (moved gets them).
 Outcome CommitStagedFiles(std::map<QString, std::unique_ptr<StagedFile>> files, const CommitPoint& point,
                           const std::shared_ptr<const FileWait>& guardWait, MovedRecords* moved,
                           const std::function<void(const StagedFile&)>& kept);

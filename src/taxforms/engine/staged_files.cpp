@@ -155,6 +155,7 @@ void StagedFile::TakeOver(StagedFile& lower) {
   for (auto& [n, change] : lower.changes_)
     if (!changes_.count(n)) changes_.emplace(n, std::move(change));
   claimed_.insert(lower.claimed_.begin(), lower.claimed_.end());
+  claims_.insert(claims_.end(), lower.claims_.begin(), lower.claims_.end());
   changeBytes_ = 0;
   for (const auto& [n, change] : changes_) changeBytes_ += change.base.size() + change.now.size();
 }
@@ -275,8 +276,17 @@ void StagedFile::Erase() {
 qint64 StagedFile::FirstFree() {
   const qint64 count = Count();
   while (freeFrom_ < count && StagedHoldsData(Record(freeFrom_ + 1))) ++freeFrom_;
-  claimed_.insert(freeFrom_ + 1);
-  return freeFrom_ + 1;
+  if (claims_.empty()) claims_.push_back(std::make_shared<RecordClaims>(path_));
+  // Past the numbers other runs hold (however many: the bound only keeps a
+  // claims file that cannot be locked from turning this into a loop).
+  qint64 n = freeFrom_ + 1;
+  for (int othersHeld = 0; othersHeld < (1 << 20); ++n) {
+    if (n <= count && StagedHoldsData(Record(n))) continue;
+    if (claimed_.count(n) || claims_.front()->Claim(n)) break;
+    ++othersHeld;
+  }
+  claimed_.insert(n);
+  return n;
 }
 
 qint64 StagedFile::StagedBytes() {
@@ -315,6 +325,7 @@ void StagedFile::MergeInto(StagedFile& lower) {
     else it->second.now = std::move(change.now);  // held to what the lower layer found there
   }
   lower.claimed_.insert(claimed_.begin(), claimed_.end());
+  lower.claims_.insert(lower.claims_.end(), claims_.begin(), claims_.end());
   for (auto it = reads_.cbegin(); it != reads_.cend(); ++it) {
     ReadNote& note = lower.reads_[it.key()];
     note.hash = it->hash;

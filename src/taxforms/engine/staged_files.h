@@ -7,18 +7,21 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "common/outcome.h"
 #include "taxforms/engine/commit_journal.h"
 #include "taxforms/engine/data_file_reader.h"
+#include "taxforms/engine/record_claims.h"
 #include "taxforms/engine/record_source.h"
 
 namespace crv {
 
 class StagedFiles;
 
-// Records a commit added under other numbers than the run's (another
-// station took them meanwhile): by file, the run's number and the new one.
+// Records a save outside runs added under other numbers than the ones its
+// form was given (another station took them meanwhile): by file, the
+// form's number and the new one.
 using MovedRecords = std::map<QString, std::map<qint64, qint64>>;
 
 // How a commit meets what another station wrote into a record the run
@@ -32,8 +35,9 @@ enum class MergeUnit { Record, Byte };
 struct StagedRecord {
   QByteArray base;
   QByteArray now;
-  // Its number was handed out as the first free one: the commit gives it
-  // the first free number from there when another station took it.
+  // Its number was handed out as the first free one: a run's commit refuses
+  // it when another station wrote it meanwhile; a save outside runs gives it
+  // the first free number from there (its form follows it).
   bool appended = false;
 };
 
@@ -90,8 +94,10 @@ class StagedFile : public RecordSource {
   // False when the record lies past the end.
   bool Delete(qint64 n, const QByteArray* asRead = nullptr);
   void Erase();
-  // The first record (from 1) that holds no data, at most Count() + 1; its
-  // number is the run's to append with.
+  // The first record (from 1) that holds no data and that no other run (of
+  // this or another station, or under this one) was handed out; its number
+  // is claimed for the run to append with (RecordClaims) until its commit
+  // is over.
   qint64 FirstFree();
   // The first record (from 1) holding data whose text field at position
   // (length bytes) reads key in upper case; 0 when none. Each field's keys
@@ -168,6 +174,9 @@ class StagedFile : public RecordSource {
   QByteArray erasedFrom_;
   bool written_ = false;
   std::set<qint64> claimed_;
+  // The locks that keep claimed_ from other runs: this view's own first,
+  // then those of the views handed down into it or taken over.
+  std::vector<std::shared_ptr<RecordClaims>> claims_;
   qint64 freeFrom_ = 0;  // no free record lies before this one (from 0)
   qint64 changeBytes_ = 0;
   std::map<std::pair<int, int>, QHash<QString, qint64>> keys_;
@@ -229,7 +238,10 @@ class StagedFiles {
   // Changed, the record named by ChangedElsewhere). A guard another
   // station holds is waited for through guardWait (none: bounded alone),
   // and an operator who gives up stops it. point is told where the commit
-  // stands; moved gets the records added under other numbers.
+  // stands. moved: a save outside runs, whose form follows the records it
+  // added wherever they are kept (moved gets them); without it (a run,
+  // which may have kept the numbers anywhere) an added record is kept at
+  // its number or the commit is refused.
   Outcome Commit(const CommitPoint& point = {}, MovedRecords* moved = nullptr,
                  const std::shared_ptr<const FileWait>& guardWait = nullptr);
   // Forgets every file without writing.

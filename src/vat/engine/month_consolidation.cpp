@@ -63,6 +63,20 @@ bool NextMonthOpen(CompanyContext& company, const QString& year, int month) {
   return ReadDef(company, year, month + 1, &set) && !set;
 }
 
+QString MonthConsolidationUnavailable(CompanyContext& company, const QString& year, int month, bool reopen,
+                                      bool analysed) {
+  if (month < 1 || month > 12) return QStringLiteral("Scegliere il periodo");
+  const bool consolidated = MonthConsolidated(company, year, month);
+  if (reopen) {
+    if (!consolidated) return QString::fromUtf8("Il periodo scelto non è consolidato");
+    return NextMonthOpen(company, year, month) ? QString() : kReopenLaterMonthsFirst;
+  }
+  if (consolidated) return kMonthAlreadyConsolidated;
+  if (!PreviousMonthConsolidated(company, year, month)) return kConsolidateEarlierMonthsFirst;
+  if (!analysed) return QStringLiteral("Eseguire prima l'analisi del periodo scelto (Analizza)");
+  return QString();
+}
+
 int MonthSettlementValue(const CompanyContext& company, const QString& year, int month) {
   if (month < 1 || month > 12) return 0;
   if (!IsQuarterlyVatYear(company, year)) return month;

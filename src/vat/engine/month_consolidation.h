@@ -21,6 +21,13 @@ bool PreviousMonthConsolidated(CompanyContext& company, const QString& year, int
 // December has no successor; false when the year has no row.
 bool NextMonthOpen(CompanyContext& company, const QString& year, int month);
 
+// Why the month cannot be consolidated (reopen: reopened) now, empty when
+// it can: from the months the company has consolidated and, for a
+// consolidation, whether the operator ran the month's analysis, which the
+// consolidation asks for first.
+QString MonthConsolidationUnavailable(CompanyContext& company, const QString& year, int month, bool reopen,
+                                      bool analysed);
+
 // The settlement a month closes: its period value, 0 when the month closes
 // none (the first two months of a quarter, and December of a quarterly
 // year whose fourth quarter is settled with the year).

@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/colour.h"
+#include "framework/command_reason.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"
@@ -27,6 +28,7 @@ std::function<bool(TWinDlgCalcIva&, const QString&)> TWinDlgCalcIva::SaveAnnualR
 std::function<void(const QString&, const QString&, const QString&)> TWinDlgCalcIva::ShowF24Form;
 
 void TWinDlgCalcIva::BCONSOLIDAClick() {
+  if (SaysWhyNot(BCONSOLIDA)) return;
   if (!run_ || !CheckOperatorRight(QStringLiteral("CLOSEIVA"), true)) return;
   CommitCurrentField();
   VatPeriodSpan span;
@@ -49,6 +51,7 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
 }
 
 void TWinDlgCalcIva::BRIAPRIClick() {
+  if (SaysWhyNot(BRIAPRI)) return;
   if (!run_ || !CheckOperatorRight(QStringLiteral("OPENIVA"), true)) return;
   CommitCurrentField();
   VatPeriodSpan span;

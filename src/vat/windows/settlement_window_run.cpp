@@ -7,6 +7,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
+#include "framework/command_reason.h"
 #include "framework/operator_boxes.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
@@ -152,9 +153,10 @@ void TWinDlgCalcIva::OnActivityChanged() {
 void TWinDlgCalcIva::ClearResults() {
   ResultsShown = false;
   PageControl->hide();
-  for (QPushButton* b :
-       {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BCONSOLIDA, BRIAPRI, BVISF241, BVISF242})
+  for (QPushButton* b : {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BVISF241, BVISF242})
     b->setEnabled(false);
+  for (QPushButton* b : {BCONSOLIDA, BRIAPRI})
+    ShowCommandAvailable(b, QStringLiteral("Calcolare prima la liquidazione del periodo (calcola liquid.)"));
 }
 
 void TWinDlgCalcIva::PageControlChange() {
@@ -235,9 +237,16 @@ void TWinDlgCalcIva::ShowSettlement() {
   BSTPIVA->setEnabled(true);
   const bool quarterly = run_->QuarterlyYear;
   const bool periodic = quarterly ? value <= 4 : value <= 12;
-  const bool closable = year.toInt() >= company_->FiscalYear() && run_->AllActivities && periodic;
-  BCONSOLIDA->setEnabled(closable);
-  BRIAPRI->setEnabled(closable);
+  // A period is closed (and reopened) for all the activities together, a
+  // month or a quarter at a time, in a year still open.
+  const QString notClosable =
+      year.toInt() < company_->FiscalYear()
+          ? QString::fromUtf8("L'anno scelto precede l'esercizio della ditta: i suoi periodi sono chiusi")
+      : !run_->AllActivities ? QString::fromUtf8("Si consolida la liquidazione di tutte le attività: lasciare vuota l'attività")
+      : !periodic           ? QString::fromUtf8("Si consolida un periodo mensile o trimestrale, non l'annuale")
+                            : QString();
+  ShowCommandAvailable(BCONSOLIDA, notClosable);
+  ShowCommandAvailable(BRIAPRI, notClosable);
   BFISC_COMP->setEnabled(year >= QLatin1String("2007") && FiscalLink);
   BSAVEANN->setEnabled(run_->SaveAnnualEnabled && SaveAnnualReturnData);
   BFISC_IVA->setEnabled(bool(FiscalLink));

@@ -21,6 +21,7 @@
 #include "framework/medit_num.h"
 #include "framework/ruzev_conf.h"
 #include "printing/windows/auto_group.h"
+#include "framework/command_reason.h"
 #include "vat/engine/month_consolidation.h"
 #include "vat/engine/settlement_run.h"
 
@@ -207,7 +208,8 @@ void TWinDlgConsIva::ResetAnalysis() {
   for (QLabel* l : {testACQ, testVEN, testCOR}) l->setText(QStringLiteral("..."));
   ShowResult(QStringLiteral("..."), QStringLiteral("..."), Currency());
   BANALISI->setEnabled(false);
-  BCONSOLIDA->setEnabled(false);
+  analysed_ = false;
+  ShowConsolidationAvailable();
   if (DATI_MEM.Active()) DATI_MEM.EmptyTable();
   BPRINT->setEnabled(false);
   BEXPORT->setEnabled(false);
@@ -241,9 +243,7 @@ void TWinDlgConsIva::OnMonthChanged() {
   }
   LoadMonthDocuments(TabControl->currentIndex());
   const bool consolidated = MonthConsolidated(*company_, SelectedYear, Month());
-  if (ReopenRequest) {
-    BCONSOLIDA->setEnabled(consolidated);
-  } else if (!consolidated) {
+  if (!ReopenRequest && !consolidated) {
     BANALISI->setEnabled(true);
     PANEL_ANALISI->show();
   }
@@ -278,17 +278,21 @@ void TWinDlgConsIva::BANALISIClick() {
     labels[k]->setText(check.label);
   }
   ProgressClose();
-  BCONSOLIDA->setEnabled(true);
+  analysed_ = true;
+  ShowConsolidationAvailable();
+}
+
+void TWinDlgConsIva::ShowConsolidationAvailable() {
+  if (!company_) return;
+  ShowCommandAvailable(BCONSOLIDA, MonthConsolidationUnavailable(*company_, SelectedYear, Month(), ReopenRequest,
+                                                                 analysed_));
 }
 
 void TWinDlgConsIva::BCONSOLIDAClick() {
   const int month = Month();
-  if (month == 0) return;
+  ShowConsolidationAvailable();  // the months as they stand now
+  if (SaysWhyNot(BCONSOLIDA)) return;
   if (ReopenRequest) {
-    if (!NextMonthOpen(*company_, SelectedYear, month)) {
-      ShowErrorBox(kReopenLaterMonthsFirst);
-      return;
-    }
     if (!AskConfirmation(QString::fromUtf8("Riapri periodo già consolidato ?"))) return;
     bool keptInF24 = false;
     const Outcome r = ReopenMonth(*company_, *calc_, SelectedYear, month, &keptInF24);
@@ -301,14 +305,6 @@ void TWinDlgConsIva::BCONSOLIDAClick() {
           "Non è stato possibile rimuovere il versamento perché risulta già generato il modello F24"));
     ShowConsolidatedFlags();
     ShowErrorBox(QString::fromUtf8("Il periodo scelto è stato riaperto .."), 1);
-    return;
-  }
-  if (MonthConsolidated(*company_, SelectedYear, month)) {
-    ShowErrorBox(kMonthAlreadyConsolidated);
-    return;
-  }
-  if (!PreviousMonthConsolidated(*company_, SelectedYear, month)) {
-    ShowErrorBox(kConsolidateEarlierMonthsFirst);
     return;
   }
   if (!AskConfirmation(QStringLiteral("Consolida periodo ?"))) return;

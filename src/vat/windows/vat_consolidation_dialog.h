@@ -65,6 +65,9 @@ class TWinDlgConsIva : public TWinDialog {
   std::unique_ptr<CompanyContext> company_;
   std::unique_ptr<SettlementRun> calc_;
   bool loading_ = false;
+  bool analysed_ = false;  // the shown month's analysis was run
+  // The consolidation (reopening) button looks available, or says why not.
+  void ShowConsolidationAvailable();
 };
 
 }  // namespace crv

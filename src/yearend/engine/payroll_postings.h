@@ -52,7 +52,10 @@ struct PayrollAccounts {
 };
 PayrollAccounts ReadPayrollAccounts(CompanyContext& company);
 
-inline const QString kPayrollNotConfigured = QStringLiteral("Occorre compilare la scheda di configurazione associata");
+// The accounts come from the payroll configuration: the operator is told
+// where it is kept.
+inline const QString kPayrollNotConfigured = QStringLiteral(
+    "Occorre compilare la scheda di configurazione associata: Archivi, 5. Configurazione rilevazione paghe");
 
 // One planned entry of a payroll: its number in the plan ("1", "5a" ...),
 // the description prefix and its lines in order.

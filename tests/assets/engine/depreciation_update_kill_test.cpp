@@ -5,6 +5,7 @@
 
 #include "asset_fixture.h"
 #include "support/balanced_books.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -24,13 +25,13 @@ TEST_F(KilledDepreciationUpdate, LeavesRowsAndCardsAsTheyWere) {
   // Six rows deleted, six written, then half the cards recalculated.
   QProcess station;
   station.start(CRV_ASSET_STATION_PATH, {DatabasePath(), "update", "2011", "15"});
-  ASSERT_TRUE(station.waitForStarted(10000));
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
   QString said;
-  while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
+  while (!said.contains("stopped") && station.waitForReadyRead(test::kStuckMs)) said += station.readAllStandardOutput();
   ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
   ASSERT_TRUE(QFile::exists(DatabasePath() + "-journal")) << "killed with its work unwritten";
   station.kill();
-  ASSERT_TRUE(station.waitForFinished(10000));
+  ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
 
   EXPECT_EQ(DumpTable(Db(), "MOVCESPNEW") + DumpTable(Db(), "CESPITINEW"), before);
   EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");

@@ -54,6 +54,29 @@ TEST_F(PurchaseHeaderDbTest, ProtocolProposalIsTheSectionsNextNumber) {
   EXPECT_EQ(ProposeProtocolNumber(c, "", "1", "A", "2011"), std::nullopt);
 }
 
+// A new document is proposed the section the company's documents of the
+// register go in: the only one kept, else the one registered in last; with
+// two and none registered in yet, none (".").
+TEST_F(PurchaseHeaderDbTest, TheSectionProposedIsWhereTheCompanysDocumentsGo) {
+  CompanyContext& c = company_.Context();
+  EXPECT_EQ(ProposeSection(c, "1", "00001"), "A");
+  Exec(QStringLiteral("INSERT INTO SEZIONALI (CODATT, TIPOREG, SEZ, DES) VALUES ('00001', '1', 'B', 'ACQUISTI B')"));
+  EXPECT_EQ(ProposeSection(c, "1", "00001"), ".");
+  struct Registered {
+    const char* section;
+    const char* lastRegistration;
+    const char* proposed;
+  } steps[] = {{"B", "2011-02-01", "B"}, {"A", "2011-03-01", "A"}, {"B", "2011-04-01", "B"}};
+  for (const Registered& r : steps) {
+    Exec(QStringLiteral("INSERT OR REPLACE INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG) "
+                        "VALUES ('00001', '1', ?, '2011', 1, ?)"),
+         {QString::fromLatin1(r.section), QDate::fromString(QString::fromLatin1(r.lastRegistration), Qt::ISODate)});
+    EXPECT_EQ(ProposeSection(c, "1", "00001"), r.proposed) << r.section << " " << r.lastRegistration;
+  }
+  // The sales register keeps its own.
+  EXPECT_EQ(ProposeSection(c, "2", "00001"), "A");
+}
+
 TEST_F(PurchaseHeaderDbTest, DuplicateDocumentWarnsWithTheOtherDocument) {
   Purchase(10, 57, "00000123", "", QDate(2011, 3, 1), 1234567.5);
   Purchase(11, 58, "124", "B", QDate(2011, 3, 1), 100);

@@ -4,6 +4,7 @@
 
 #include "sales_fixture.h"
 #include "support/balanced_books.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -12,7 +13,7 @@ TEST_F(SalesTest, TwoStationsIssueEveryNumberOnce) {
   QProcess first, second;
   for (auto [p, seed] : {std::pair{&first, "11"}, std::pair{&second, "22"}}) {
     p->start(CRV_INVOICE_STATION_PATH, {company_.DatabasePath(), "100", seed});
-    ASSERT_TRUE(p->waitForStarted(10000));
+    ASSERT_TRUE(p->waitForStarted(test::kStuckMs));
   }
   for (QProcess* p : {&first, &second}) {
     ASSERT_TRUE(p->waitForFinished(240000));

@@ -15,13 +15,14 @@
 #include "self_invoice_documents.h"
 #include "support/company_context_fixture.h"
 #include "support/database_dump.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
 
 class PairStation {
  public:
-  ~PairStation() { process_.waitForFinished(30000); }
+  ~PairStation() { process_.waitForFinished(test::kStuckMs); }
   bool Start(const QString& database, const QString& go, qint64 purchase, int selfInvoiceNr, const QString& moment) {
     process_.start(QStringLiteral(CRV_SELF_INVOICE_STATION_PATH),
                    {database, go, QString::number(purchase), QStringLiteral("1"), QString::number(selfInvoiceNr),
@@ -31,7 +32,7 @@ class PairStation {
   // Its answer, empty when it died first.
   QString Answer() { return ReadLine(); }
   bool Killed() {
-    process_.waitForFinished(30000);
+    process_.waitForFinished(test::kStuckMs);
     return process_.exitStatus() == QProcess::CrashExit;
   }
   QString Failure() { return QString::fromUtf8(process_.readAllStandardError()); }
@@ -39,7 +40,7 @@ class PairStation {
  private:
   QString ReadLine() {
     while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(30000)) return QString();
+      if (!process_.waitForReadyRead(test::kStuckMs)) return QString();
     return QString::fromUtf8(process_.readLine()).trimmed();
   }
   QProcess process_;

@@ -8,6 +8,7 @@
 #include "data/stepped_snapshot.h"
 #include "exchange/engine/company_export.h"
 #include "exchange/exchange_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -129,10 +130,10 @@ TEST_F(CompanyExportTest, ACopyTakenWhileAnotherStationPostsIsWhole) {
   ASSERT_TRUE(SeedBookAccounts(company_.Db(), 20, 20, &accounts));
   QProcess station;
   station.start(CRV_EXCHANGE_STATION_PATH, {"post", Source(), "7"});
-  ASSERT_TRUE(station.waitForStarted(10000));
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
   auto waitSaved = [&](int lines) {
     for (int read = 0; read < lines;) {
-      ASSERT_TRUE(station.waitForReadyRead(30000)) << station.readAllStandardError().toStdString();
+      ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs)) << station.readAllStandardError().toStdString();
       while (station.canReadLine() && read < lines) {
         station.readLine();
         ++read;
@@ -161,7 +162,7 @@ TEST_F(CompanyExportTest, ACopyTakenWhileAnotherStationPostsIsWhole) {
     waitSaved(2);
   }
   station.kill();
-  station.waitForFinished(10000);
+  station.waitForFinished(test::kStuckMs);
 }
 
 // The snapshot of an export leaves the company to the other workstations

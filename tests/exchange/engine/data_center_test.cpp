@@ -13,6 +13,7 @@
 #include "data/named_lock.h"
 #include "exchange/engine/data_center.h"
 #include "support/http_stub.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -153,14 +154,14 @@ TEST_F(DataCenterTest, ASilentServerEndsTheWaitAndALateReplyIsStillSaved) {
 TEST_F(DataCenterTest, AnotherWorkstationCheckingSendsNothing) {
   QProcess station;
   station.start(CRV_EXCHANGE_STATION_PATH, {"lock", root_.path(), "CHECKUPDATE"});
-  ASSERT_TRUE(station.waitForStarted(10000));
-  ASSERT_TRUE(station.waitForReadyRead(10000));
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
+  ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs));
   ASSERT_EQ(station.readLine().trimmed(), "held");
   TDataCenter center(Places());
   EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::Busy);
   EXPECT_FALSE(center.Waiting());
   station.closeWriteChannel();
-  ASSERT_TRUE(station.waitForFinished(10000));
+  ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
   EXPECT_TRUE(server_.requestLines.isEmpty());
   // Once it is done this station may check.
   EXPECT_EQ(CheckAndWait(center), Ended::Answered);

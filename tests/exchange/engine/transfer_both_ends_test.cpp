@@ -224,6 +224,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
+// One end deletes its own sale while the other end changes its copy; both
+// send, in either order of import. The end that deleted lists the other's
+// version, the end that changed lists the deletion it kept; one decision,
+// by either end's operator, either way, ends both books equal after the
+// next round trips.
+struct OwnDeletionCase {
+  const char* name;
+  bool clientDeletes;  // its own sale, the office changes it; else the other way round
+  bool officeImportsFirst;
+  bool deleterDecides;  // else the operator of the end that changed it
+  bool deleted;         // the deletion stands
+};
+
+class OwnDeletionCrossingAChange : public TransferBothEndsTest, public ::testing::WithParamInterface<OwnDeletionCase> {};
+
+TEST_P(OwnDeletionCrossingAChange, EndsBothBooksEqualWhicheverEndDecides) {
+  const OwnDeletionCase c = GetParam();
+  // The sale is the deleter's own; the other end holds a copy.
+  qint64 own = 0, copy = 0;
+  if (c.clientDeletes) {
+    own = SaveSaleOf(Client().Context(), 13, 2000);
+    ASSERT_TRUE(ImportAtTheOffice(Send()));
+    copy = OfficeIdOf(own);
+  } else {
+    own = SaveSaleOf(Office().Context(), 13, 2000);
+    ASSERT_TRUE(ImportAtTheClient(SendFromTheOffice(), nullptr));
+    copy = Client().Db().SelectValue("SELECT IDDOC FROM MOVIVA WHERE TRIM(NRDOC) = '13'").toLongLong();
+  }
+  ASSERT_GT(copy, 0);
+  CompanyContextFixture& deleter = c.clientDeletes ? Client() : Office();
+  CompanyContextFixture& changer = c.clientDeletes ? Office() : Client();
+  SaveSaleOf(changer.Context(), 13, 2004, copy);
+  ASSERT_TRUE(test::RemovedVatDocument(deleter.Context(), own));
+  TransferImportReport atOffice, atClient;
+  ASSERT_TRUE(Crossing(c.officeImportsFirst, &atOffice, &atClient));
+  const QString reports = atOffice.Text() + "\n" + atClient.Text();
+  // Neither end applied the other's: each lists it.
+  ASSERT_EQ(Held(deleter.Db()).size(), 1) << reports.toStdString();
+  ASSERT_EQ(Kept(changer.Db()).size(), 1) << reports.toStdString();
+  EXPECT_TRUE(Held(deleter.Db()).front().reason.startsWith("eliminato in questa sede")) << reports.toStdString();
+
+  Outcome decided = Outcome::Success();
+  if (c.deleterDecides) {
+    const HeldVersion h = Held(deleter.Db()).front();
+    decided = c.deleted ? KeepVersionHere(deleter.Context(), h.sender, h.theirs)
+                        : TakeReceivedVersion(deleter.Context(), h.sender, h.theirs);
+  } else {
+    const KeptDeletion k = Kept(changer.Db()).front();
+    decided = c.deleted ? RemoveKeptDeletion(changer.Context(), k.sender, k.theirs)
+                        : DismissKeptDeletion(changer.Context(), k.sender, k.theirs);
+  }
+  ASSERT_TRUE(decided) << decided.Message().toStdString();
+  for (int round = 0; round < 3; ++round) SendBothWays();
+  EXPECT_EQ(BookDifferences().toStdString(), "");
+  for (CompanyContextFixture* end : {&Client(), &Office()}) {
+    EXPECT_TRUE(Held(end->Db()).isEmpty());
+    EXPECT_TRUE(Kept(end->Db()).isEmpty());
+    EXPECT_EQ(end->Db().SelectValue("SELECT count(*) FROM MOVIVA WHERE TRIM(NRDOC) = '13'").toInt(), c.deleted ? 0 : 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransferBothEnds, OwnDeletionCrossingAChange,
+    ::testing::Values(OwnDeletionCase{"ClientDeletesOfficeFirstClientKeepsItsDeletion", true, true, true, true},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstClientTakesTheChange", true, true, true, false},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstOfficeRemoves", true, true, false, true},
+                      OwnDeletionCase{"ClientDeletesOfficeFirstOfficeKeeps", true, true, false, false},
+                      OwnDeletionCase{"ClientDeletesClientFirstClientKeepsItsDeletion", true, false, true, true},
+                      OwnDeletionCase{"ClientDeletesClientFirstClientTakesTheChange", true, false, true, false},
+                      OwnDeletionCase{"ClientDeletesClientFirstOfficeRemoves", true, false, false, true},
+                      OwnDeletionCase{"ClientDeletesClientFirstOfficeKeeps", true, false, false, false},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstOfficeKeepsItsDeletion", false, true, true, true},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstOfficeTakesTheChange", false, true, true, false},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstClientRemoves", false, true, false, true},
+                      OwnDeletionCase{"OfficeDeletesOfficeFirstClientKeeps", false, true, false, false},
+                      OwnDeletionCase{"OfficeDeletesClientFirstOfficeKeepsItsDeletion", false, false, true, true},
+                      OwnDeletionCase{"OfficeDeletesClientFirstOfficeTakesTheChange", false, false, true, false},
+                      OwnDeletionCase{"OfficeDeletesClientFirstClientRemoves", false, false, false, true},
+                      OwnDeletionCase{"OfficeDeletesClientFirstClientKeeps", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The office's correction of the client's sale 1 names, in its origin,
 // another document of the client's: the client refuses the package naming
 // the row, and writes nothing.
@@ -278,6 +359,88 @@ TEST_F(TransferBothEndsTest, AnOriginNamingAnotherDocumentOfTheClientIsRefused) 
   EXPECT_EQ(Total(Client().Db(), first), 1221.22) << report.Text().toStdString();
   EXPECT_EQ(Total(Client().Db(), second), 1830.0);
   EXPECT_EQ(Total(Client().Db(), neverSent), 2257.0);
+}
+
+// What a package says is believed only where the client can check it: a
+// package damaged on the way (a number of the client's own far ahead of
+// its sends, an origin naming a sale the client sent only to its secondary
+// site, or the origins missing as in a package of the earlier release) is
+// refused by name with every table as it was, and the client exports again
+// after each.
+TEST_F(TransferBothEndsTest, ADamagedPackageIsRefusedByNameAndTheClientGoesOnSending) {
+  const qint64 sale = SaveSaleOf(Client().Context(), 1, 1000);
+  ASSERT_TRUE(ImportAtTheOffice(Send()));
+  // A sale the client sent to its secondary site "01", not yet to the
+  // office (its next export sends it there too).
+  const qint64 elsewhere = SaveSaleOf(Client().Context(), 2, 1500);
+  const QString stamp = Client().Db().SelectValue("SELECT VARDAT FROM MOVIVA WHERE IDDOC = ?", {elsewhere}).toString();
+  ASSERT_TRUE(Client().Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 3 WHERE IDDOC = ?", {elsewhere}));
+  ASSERT_TRUE(Client().Db().Execute("INSERT INTO MOVINVII (IDDOC, FILIALE, NRTRASF, TABNAME, VARDAT) VALUES (?, '01', 1, "
+                                    "'MOVIVA', ?)",
+                                    {elsewhere, stamp}));
+  const qint64 officeSale = OfficeIdOf(sale);
+  SaveSaleOf(Office().Context(), 1, 1001, officeSale);
+  const QString package = SendFromTheOffice();
+  if (HasFailure()) return;
+  const struct {
+    const char* name;
+    QStringList damage;
+    QString said;
+  } cases[] = {
+      {"an origin of a sale sent elsewhere",
+       {QString("UPDATE IMP_IDDOC SET ORIGID = %1, VARDAT = '%2' WHERE DESTID = %3").arg(elsewhere).arg(stamp).arg(officeSale)},
+       QString("il documento %1 di questa sede non è stato inviato al trasmittente").arg(elsewhere)},
+      {"a number far ahead",
+       {"INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES ('T-SEDE00-99999.mdb', '2011-12-31 10:00:00')"},
+       "tabella IMP_DISCH, colonna DISCNAME, riga DISCNAME=T-SEDE00-99999.mdb: il trasmittente dichiara di aver "
+       "importato il trasferimento 99999 di questa sede, che non segue i suoi: l'ultimo inviato da questa sede è il 00002"},
+      {"a package of the earlier release", {"DROP TABLE IMP_IDDOC"}, "tabella IMP_IDDOC mancante"},
+  };
+  const auto everyTable = [&] {
+    QStringList state = CompanyState(Client().Db());
+    for (const char* table : {"IMP_IDDOC", "IMP_CODICI", "MOVCANC", "MOVCONFL", "MOVCANCRIC", "MOVINVII"})
+      state << table << DumpTable(Client().Db(), table);
+    return state;
+  };
+  int number = 10;
+  for (const auto& c : cases) {
+    const QStringList before = everyTable();
+    NoAnswers answers;
+    const Outcome r = ImportTransferPackage(Client().Context(), Repacked(package, c.damage),
+                                            Client().Installation().Root() + "/config/user001",
+                                            ReceivingAt(Client(), 3, "00"), answers);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !")) << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(r.Message().contains(c.said)) << c.name << ": " << r.Message().toStdString();
+    EXPECT_TRUE(everyTable() == before) << c.name;
+    // The client goes on sending, and the office takes it.
+    SaveSaleOf(Client().Context(), ++number, 1000 + number);
+    EXPECT_TRUE(ImportAtTheOffice(Send())) << c.name;
+  }
+  // The package as the office wrote it goes in.
+  TransferImportReport report;
+  ASSERT_TRUE(ImportAtTheClient(package, &report));
+  EXPECT_EQ(Total(Client().Db(), sale), 1221.22) << report.Text().toStdString();
+  EXPECT_EQ(Total(Client().Db(), elsewhere), 1830.0);
+}
+
+// A number a receiver said it holds leaves the client no number to draw
+// (a package taken before such numbers were checked): the export says why
+// and what to do, and nothing is sent.
+TEST_F(TransferBothEndsTest, AnExportWithNoNumberLeftSaysWhy) {
+  SaveSaleOf(Client().Context(), 1, 1000);
+  ASSERT_TRUE(ImportAtTheOffice(Send()));
+  ASSERT_TRUE(Client().Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, VALSTR, VALNUM) VALUES ('*', "
+                                    "'TRASF.PRESSO.SEDE00', '', 99999)"));
+  SaveSaleOf(Client().Context(), 2, 1000);
+  QString package;
+  const Outcome r = TransferBooks::SendYear(Client().Db(), run_, 2011, &package);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.Message().toStdString(),
+            "Errore durante il trasferimento\nnessun numero di trasferimento disponibile: il ricevente ha dichiarato di "
+            "aver importato il trasferimento 99999 di questa sede (l'ultimo inviato da questa sede è il 00001) e i "
+            "trasferimenti si numerano fino a 99999. Far verificare al ricevente i trasferimenti importati da questa "
+            "sede e rivolgersi all'assistenza per riprendere la numerazione");
 }
 
 // A client's company restored from a backup no longer knows the packages

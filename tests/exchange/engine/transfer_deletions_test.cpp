@@ -10,6 +10,8 @@
 #include "data/prepared_statements.h"
 #include "entry/engine/document_removal.h"
 #include "exchange/engine/kept_deletions.h"
+#include "exchange/engine/received_deletion.h"
+#include "exchange/engine/received_deletions.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"

@@ -12,6 +12,7 @@
 #include "entry/engine/document_removal.h"
 #include "exchange/transfer_import_fixture.h"
 #include "support/document_removals.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -37,7 +38,7 @@ class TransferExportDeletionRaceTest : public TransferImportTest {
     station.setProcessEnvironment(env);
     station.start(CRV_EXCHANGE_STATION_PATH, {"transfer", company_.Installation().Root(), "0001", "2011", "0"});
     QByteArray out;
-    while (!out.contains("held\n") && station.waitForReadyRead(60000)) out += station.readAllStandardOutput();
+    while (!out.contains("held\n") && station.waitForReadyRead(test::kStuckMs)) out += station.readAllStandardOutput();
     EXPECT_TRUE(out.contains("held\n")) << station.readAllStandardError().toStdString();
     during();
     QFile touch(go);

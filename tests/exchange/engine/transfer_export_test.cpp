@@ -10,6 +10,7 @@
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_fixture.h"
 #include "platform/inifile.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -368,8 +369,8 @@ TEST_F(TransferExportTest, TwoExportsOfOneCompanyNeverSendADocumentTwice) {
   ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 2 WHERE IDDOC = 900102"));
   QProcess station;
   station.start(CRV_EXCHANGE_STATION_PATH, {"lock", DataRoot, "INVIO0001"});
-  ASSERT_TRUE(station.waitForStarted(10000));
-  ASSERT_TRUE(station.waitForReadyRead(10000));
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
+  ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs));
   ASSERT_EQ(station.readLine().trimmed(), "held");
   const QStringList marks = DumpTable(company_.Db(), "MOVIVA");
   const Outcome refused = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
@@ -377,7 +378,7 @@ TEST_F(TransferExportTest, TwoExportsOfOneCompanyNeverSendADocumentTwice) {
   EXPECT_EQ(DumpTable(company_.Db(), "MOVIVA"), marks);
   EXPECT_EQ(QDir(folder_).entryList({".invio-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
   station.closeWriteChannel();
-  ASSERT_TRUE(station.waitForFinished(10000));
+  ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
   ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
   EXPECT_EQ(ListedDocuments(company_.Db(), folder_).value("MOVIVA 900102"),
             (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00002.mdb"}));

@@ -20,11 +20,13 @@
 #include "exchange/engine/transfer_import.h"
 #include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
+#include "exchange/engine/received_packages.h"
 #include "exchange/transfer_import_fixture.h"
 #include "platform/held_file.h"
 #include "platform/inifile.h"
 #include "platform/station_id.h"
 #include "support/logged_in.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -222,7 +224,7 @@ TEST_F(TransferImportTest, DamagedAndForeignPackagesChangeNothing) {
     }
     QProcess p;
     p.start("python3", args);
-    EXPECT_TRUE(p.waitForFinished());
+    EXPECT_TRUE(p.waitForFinished(test::kStuckMs));
     return zip;
   };
   QFile inner(database);
@@ -289,11 +291,11 @@ TEST_F(TransferImportTest, AProcessKilledWhileWritingLeavesNothingHalfImported) 
   QProcess station;
   station.start(CRV_EXCHANGE_STATION_PATH,
                 {"import", receiver.Installation().Root(), "0001", package, "60"});
-  ASSERT_TRUE(station.waitForStarted());
-  ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
+  ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs)) << station.readAllStandardError().toStdString();
   EXPECT_EQ(station.readLine().trimmed(), "writing");
   station.kill();
-  station.waitForFinished();
+  station.waitForFinished(test::kStuckMs);
   EXPECT_EQ(CompanyState(receiver.Db()), before);
   ASSERT_TRUE(Import(package));
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
@@ -310,15 +312,15 @@ TEST_F(TransferImportTest, AnImportKilledHalfWayLeavesTheCompanyToTheNextStation
   const QStringList before = CompanyState(receiver.Db());
   QProcess station;
   station.start(CRV_EXCHANGE_STATION_PATH, {"import", receiver.Installation().Root(), "0001", package, "60", "003"});
-  ASSERT_TRUE(station.waitForStarted());
-  ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
+  ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs)) << station.readAllStandardError().toStdString();
   EXPECT_EQ(station.readLine().trimmed(), "writing");
   Notices released;
   EXPECT_FALSE(LockCompany("SYS", "0001", &released));
   EXPECT_TRUE(released.isEmpty());
   EXPECT_EQ(Import(package).Message(), kImportNeedsTheCompanyAlone);
   station.kill();
-  station.waitForFinished();
+  station.waitForFinished(test::kStuckMs);
   EXPECT_EQ(CompanyState(receiver.Db()), before);
 
   TransferImportReport report;

@@ -11,6 +11,7 @@
 #include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_store.h"
 #include "invoicing/windows/document_printers_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -22,7 +23,7 @@ const char* const kModel = "PROVA.SDF";
 QString PdfTextOnPaper(const QString& path) {
   QProcess reader;
   reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  if (!reader.waitForFinished(60000)) return {};
+  if (!reader.waitForFinished(test::kStuckMs)) return {};
   return QString::fromUtf8(reader.readAllStandardOutput());
 }
 

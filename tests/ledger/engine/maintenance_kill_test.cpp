@@ -7,6 +7,7 @@
 
 #include "ledger/engine/maintenance_runs.h"
 #include "posting_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -40,13 +41,13 @@ TEST_F(KilledRebuildTest, AKilledRebuildLeavesTheCompanyAsItWas) {
   QProcess station;
   station.start(CRV_POSTING_STATION_PATH,
                 {company_.DatabasePath(), "rebuild", QString::number(lines / 2), "STAZ9"});
-  ASSERT_TRUE(station.waitForStarted(10000));
+  ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
   QString said;
-  while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
+  while (!said.contains("stopped") && station.waitForReadyRead(test::kStuckMs)) said += station.readAllStandardOutput();
   ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
   ASSERT_TRUE(QFile::exists(company_.DatabasePath() + "-journal")) << "killed with its work unwritten";
   station.kill();
-  ASSERT_TRUE(station.waitForFinished(10000));
+  ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
 
   QStringList after;
   for (const char* t : tables) after << QString("== %1").arg(t) << DumpTable(Db(), t);

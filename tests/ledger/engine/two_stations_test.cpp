@@ -9,6 +9,7 @@
 #include <random>
 
 #include "posting_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 namespace {
@@ -22,7 +23,7 @@ class TwoStationsTest : public PostingTest {
   }
   void Start(QProcess& p, const QStringList& args) {
     p.start(CRV_POSTING_STATION_PATH, QStringList{company_.DatabasePath()} + args);
-    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForStarted(test::kStuckMs));
   }
   // Whatever a killed station left: the documents are whole.
   void ExpectWholeDocuments() {
@@ -72,7 +73,7 @@ TEST_F(TwoStationsTest, AStationKilledHalfwayLeavesWholeDocuments) {
     // Let it save a few documents, then kill it at some point of the next.
     const int lines = 1 + int(random() % 6);
     for (int read = 0; read < lines;) {
-      ASSERT_TRUE(station.waitForReadyRead(30000)) << QString::fromUtf8(station.readAllStandardError()).toStdString();
+      ASSERT_TRUE(station.waitForReadyRead(test::kStuckMs)) << QString::fromUtf8(station.readAllStandardError()).toStdString();
       while (station.canReadLine() && read < lines) {
         station.readLine();
         ++read;
@@ -80,7 +81,7 @@ TEST_F(TwoStationsTest, AStationKilledHalfwayLeavesWholeDocuments) {
     }
     QThread::usleep(random() % 20000);
     station.kill();
-    ASSERT_TRUE(station.waitForFinished(10000));
+    ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
     if (QFile::exists(company_.DatabasePath() + "-journal")) ++interrupted;
     ExpectWholeDocuments();
     if (HasFailure()) break;

@@ -22,6 +22,7 @@
 #include "printing/tools/book_start_fields.h"
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -37,7 +38,7 @@ class BookNumberingStations : public ::testing::Test {
     InstallPageStreamObserver({});
     if (station.state() != QProcess::NotRunning) {
       station.kill();
-      station.waitForFinished(10000);
+      station.waitForFinished(test::kStuckMs);
     }
   }
 

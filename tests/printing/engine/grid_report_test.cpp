@@ -58,6 +58,28 @@ QStringList Render(TGridReport& layout, TDataSet& ds, QTemporaryDir& dir) {
   return test::PdfPageTexts(path);
 }
 
+// An amount column prints as the books print amounts, its thousands
+// grouped, whatever format the screen's column had.
+TEST(GridReport, AnAmountPrintsWithItsThousandsGrouped) {
+  struct Case {
+    const char* format;
+    const char* grouped;
+    double value;
+    const char* printed;
+  } cases[] = {
+      {"", "#,##0.00", 60000, "60.000,00"},
+      {"0.00", "#,##0.00", 60000, "60.000,00"},
+      {"0.00;-0.00;", "#,##0.00;-0.00;", 1234567.5, "1.234.567,50"},
+      {"0", "#,##0", 60000, "60.000"},
+      {"#,##0.000", "#,##0.000", 60000, "60.000,000"},
+  };
+  for (const Case& c : cases) {
+    const QString grouped = GroupedAmountFormat(QString::fromLatin1(c.format));
+    EXPECT_EQ(grouped, QString::fromLatin1(c.grouped)) << c.format;
+    EXPECT_EQ(FormatFloat(grouped, c.value), QString::fromLatin1(c.printed)) << c.format;
+  }
+}
+
 TEST(GridReport, TitlesOffsetNumbersAndTotalsReadBackFromThePdf) {
   Rows rows(120);
   TGridReportSetup setup;

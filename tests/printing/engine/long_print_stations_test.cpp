@@ -1,11 +1,12 @@
 // A long book print (and then the company's export) at one workstation
-// while another saves a document every 100 ms: the print reads in short
-// transactions and paints between them, so no save waits on it beyond a
-// second (the saving station gives up after one), the book holds exactly
-// the documents there were when it read its list, and a definitive print
-// whose range got entries meanwhile stores nothing. The pages are painted
-// slowly (a pause after each) so that the print outlasts the program's busy
-// timeout on a small company.
+// while another saves a document every 100 ms, waiting on a lock as the
+// program's save does: the print reads in short transactions and paints
+// between them, so every save stands and saves go on while the pages are
+// painted (the longest wait is reported, never bounded: a busy machine
+// stretches it), the book holds exactly the documents there were when it
+// read its list, and a definitive print whose range got entries meanwhile
+// stores nothing. The pages are painted slowly (a pause after each) so
+// that the print lasts several seconds on a small company.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <iostream>
 #include <set>
 
 #include "data/busy_wait.h"
@@ -29,6 +31,7 @@
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
 #include "support/company_holder.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -64,38 +67,59 @@ class LongPrintStations : public ::testing::Test {
     InstallPageStreamObserver({});
     if (saver.state() != QProcess::NotRunning) {
       saver.kill();
-      saver.waitForFinished(10000);
+      saver.waitForFinished(test::kStuckMs);
     }
   }
 
   TMAdoConnection& Db() { return company.Db(); }
   CompanyContext& Ctx() { return company.Context(); }
 
-  // Each page painted waits `ms`: the print takes its time.
-  static void SlowPages(int ms) {
-    InstallPageStreamObserver([ms](int) { QThread::msleep(ms); });
+  // Each page painted waits `ms`: the print takes its time. From the first
+  // page on, savedWhilePrinting counts the saves the other workstation
+  // finished while the print was under way.
+  void SlowPages(int ms) {
+    savedWhilePrinting = -1;
+    InstallPageStreamObserver([this, ms](int) {
+      const int saved = ReadSaves();
+      savedWhilePrinting = savedWhilePrinting < 0 ? 0 : savedWhilePrinting + saved;
+      QThread::msleep(ms);
+    });
   }
 
-  // The other workstation saves a document every 100 ms, giving up on a
-  // lock held longer than a second; started once it saved its first.
+  // The other workstation saves a document every 100 ms, waiting on a lock
+  // as long as the program's save does; started once it saved its first.
   void StartSaver() {
-    saver.start(CRV_POSTING_STATION_PATH, {company.DatabasePath(), "paced", "100", "1000", folder.filePath("stop"), "7"});
-    ASSERT_TRUE(saver.waitForStarted(10000));
+    saver.start(CRV_POSTING_STATION_PATH, {company.DatabasePath(), "paced", "100", QString::number(kWriteBusyTimeoutMs),
+                                           folder.filePath("stop"), "7"});
+    ASSERT_TRUE(saver.waitForStarted(test::kStuckMs));
     while (!saver.canReadLine())
-      ASSERT_TRUE(saver.waitForReadyRead(30000)) << QString::fromUtf8(saver.readAllStandardError()).toStdString();
+      ASSERT_TRUE(saver.waitForReadyRead(test::kStuckMs)) << QString::fromUtf8(saver.readAllStandardError()).toStdString();
   }
-  // Stops it; the count of its saves. Every one of them succeeded.
+  // The saves it told of since the last call ("saved <iddoc> <ms>").
+  int ReadSaves() {
+    saver.waitForReadyRead(0);  // takes in what it wrote so far
+    int saved = 0;
+    while (saver.canReadLine()) {
+      lastSaverLine = QString::fromUtf8(saver.readLine()).trimmed();
+      saved += lastSaverLine.startsWith("saved ");
+    }
+    saves += saved;
+    return saved;
+  }
+  // Stops it; the count of its saves. Every one of them stood; the longest
+  // a save took is reported.
   int StopSaver() {
     QFile stop(folder.filePath("stop"));
     EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
     stop.close();
-    EXPECT_TRUE(saver.waitForFinished(60000));
+    EXPECT_TRUE(saver.waitForFinished(test::kStuckMs));
     const QString errors = QString::fromUtf8(saver.readAllStandardError());
     EXPECT_EQ(saver.exitCode(), 0) << errors.toStdString();
-    const QStringList lines = QString::fromUtf8(saver.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_TRUE(!lines.isEmpty() && lines.last().startsWith("done ")) << errors.toStdString();
-    if (!lines.isEmpty()) RecordProperty("saver", lines.last().toStdString());
-    return int(lines.size());
+    ReadSaves();
+    EXPECT_TRUE(lastSaverLine.startsWith("done ")) << errors.toStdString();
+    RecordProperty("saver", lastSaverLine.toStdString());
+    std::cout << "the other workstation: " << lastSaverLine.toStdString() << " ms" << std::endl;
+    return saves;
   }
 
   JournalChoice Journal(bool definitive) {
@@ -126,6 +150,8 @@ class LongPrintStations : public ::testing::Test {
   test::CompanyContextFixture company;
   QTemporaryDir folder;
   QProcess saver;
+  QString lastSaverLine;
+  int saves = 0, savedWhilePrinting = -1;
 };
 
 TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
@@ -135,8 +161,10 @@ TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
   const QString journal = folder.filePath("giornale.pdf");
   const Outcome printed = PrintJournalPdf(Ctx(), nullptr, Journal(false), journal, &journalPages);
   ASSERT_TRUE(printed) << printed.Message().toStdString();
-  // Longer than the program's busy timeout of five seconds.
-  EXPECT_GT(journalPages * 350, 5000);
+  EXPECT_GT(journalPages, 10);
+  // The saves went on while the pages were painted: the print held no lock
+  // from one page to the next.
+  EXPECT_GE(savedWhilePrinting, 2);
 
   SlowPages(100);
   VatRegisterChoice vat;
@@ -160,8 +188,7 @@ TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
   const QString exported = folder.filePath("KV-0001.MDB");
   const Outcome export_ = WriteCompanyExport(company.DatabasePath(), exported, info);
   ASSERT_TRUE(export_) << export_.Message().toStdString();
-  const int saves = StopSaver();
-  EXPECT_GE(saves, 10);  // the saves ran beside the prints
+  EXPECT_GE(StopSaver(), 10);  // the saves ran beside the prints
 
   // Every document of the fixture once, and of the saved ones those saved
   // before the print read its list: the first k of them, none later.

@@ -12,6 +12,7 @@
 #include "printing/tools/journal_book_print.h"
 #include "support/company_context_fixture.h"
 #include "support/database_dump.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(BookStoreTest, AWorkstationKilledInTheMiddleOfTheCommitLeavesBothAsTheyWe
     SCOPED_TRACE(c.moment);
     QProcess station;
     station.start(CRV_BOOK_STATION_PATH, {path, globalPath, c.moment});
-    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
     ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAllStandardError().toStdString();
     // Killed with its transaction's journal still there: the next reader
     // finds it and settles both files.

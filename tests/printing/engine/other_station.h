@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "printing/engine/page_painter.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 
@@ -22,14 +23,14 @@ class OtherStation {
     QFile::remove(go_);
     QFile::remove(done_);
     process_.start(program, {database, mode, date.toString(Qt::ISODate), go_, done_});
-    ready_ = process_.waitForReadyRead(60000) && process_.readLine().trimmed() == "ready";
+    ready_ = process_.waitForReadyRead(test::kStuckMs) && process_.readLine().trimmed() == "ready";
     if (when == OnFirstPage) InstallPageStreamObserver([this](int) { Go(); });
   }
   ~OtherStation() {
     InstallPageStreamObserver({});
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
-      process_.waitForFinished(10000);
+      process_.waitForFinished(test::kStuckMs);
     }
   }
   OtherStation(const OtherStation&) = delete;
@@ -43,7 +44,7 @@ class OtherStation {
     QFile go(go_);
     go.open(QIODevice::WriteOnly);
     go.close();
-    process_.waitForFinished(60000);
+    process_.waitForFinished(test::kStuckMs);
   }
   // Told, done and gone.
   bool Done() {

@@ -14,6 +14,7 @@
 #include "printing/engine/print_options.h"
 #include "printing/windows/vat_registers_window.h"
 #include "report_window_fixture.h"
+#include "support/stuck_bound.h"
 
 // QString values read in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,7 +26,7 @@ namespace {
 QString PdfInfoField(const QString& file, const QString& field) {
   QProcess p;
   p.start("pdfinfo", {file});
-  if (!p.waitForFinished(20000)) return "pdfinfo did not run";
+  if (!p.waitForFinished(test::kStuckMs)) return "pdfinfo did not run";
   for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
     if (line.startsWith(field + ":")) return line.mid(field.size() + 1).trimmed();
   return {};

@@ -29,8 +29,8 @@ class OverviewFixture : public ::testing::Test {
     ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
     ResetRunValues();
     OperatorCode = "SYS";
-    ASSERT_FALSE(inst.AddCompany("0001", "ROSSI SRL", 2011).isEmpty());
-    ASSERT_FALSE(inst.AddCompany("0002", "BIANCHI SNC", 2011, 1).isEmpty());
+    ASSERT_FALSE(inst.AddCompany("0001", "ROSSI SRL", 2011).isEmpty()) << inst.Error().toStdString();
+    ASSERT_FALSE(inst.AddCompany("0002", "BIANCHI SNC", 2011, 1).isEmpty()) << inst.Error().toStdString();
     dc.DataControlCreate();
     ASSERT_TRUE(dc.DBGlobal.Connected());
     InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; }, OperatorUpdateNotices());

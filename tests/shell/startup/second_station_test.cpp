@@ -1,6 +1,7 @@
 #include <QProcess>
 
 #include "login_fixture.h"
+#include "support/stuck_bound.h"
 
 namespace crv::testing {
 namespace {
@@ -11,12 +12,12 @@ QString LogInElsewhere(const QString& root, const QString& op, const QString& pa
   QProcess station;
   station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   station.start(QStringLiteral(CRV_LOGIN_STATION_PATH), {root, op, password, company});
-  if (!station.waitForStarted(10000)) return "<not started>";
+  if (!station.waitForStarted(test::kStuckMs)) return "<not started>";
   while (!station.canReadLine())
-    if (!station.waitForReadyRead(30000)) return "<no answer>";
+    if (!station.waitForReadyRead(test::kStuckMs)) return "<no answer>";
   const QString line = QString::fromUtf8(station.readLine()).trimmed();
   station.write("\n");
-  station.waitForFinished(10000);
+  station.waitForFinished(test::kStuckMs);
   return line;
 }
 

@@ -4,6 +4,7 @@
 
 #include "taxforms/engine/staged_files.h"
 #include "taxforms/support/run_stations.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -54,7 +55,7 @@ class FormSaveStations : public test::StationsFixture {
     return table->GetText("NOME").trimmed() + ' ' + QString::number(table->GetNum("IMPORTO"));
   }
   QStringList CommitsLeft() {
-    return QDir(Dati()).entryList({"*.commit", "*.journal", "*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+    return test::CommitFilesIn(Dati());
   }
 };
 
@@ -164,7 +165,7 @@ TEST_F(FormSaveStations, AKilledSaveLeavesTheRecordAllOldOrAllNew) {
     ASSERT_TRUE(StartForm(b, 69, point));
     ASSERT_EQ(SaveAtB(b), "fermo " + point.toUtf8());
     b.kill();
-    ASSERT_TRUE(b.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(test::kStuckMs));
     const QString read = Stored(69);
     const QByteArray now = test::FileBytes(DataFile());
     EXPECT_TRUE(now == before || now == after) << read.toStdString();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "taxforms/support/reach_quadri.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(RunnerTool, PrintsTheOutcomeTheFieldsAndTheMessages) {
   run.start(QStringLiteral(CRV_PCODE_RUN),
             {"run", "--root", DataRoot, "--year", "2011", "--model", "F24", "--quadro", "QP", "--company", "0001",
              "--event", "LOAD", "--fields"});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(test::kStuckMs));
   const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
   EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
   auto has = [&](const QString& line) {
@@ -32,7 +33,7 @@ TEST_F(RunnerTool, PrintsTheOutcomeTheFieldsAndTheMessages) {
 
   run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
                                             "--quadro", "QP", "--company", "0001", "--position", "20"});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(test::kStuckMs));
   EXPECT_EQ(run.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput())
                   .contains("esito: errore: Programma del quadro QP non valido alla posizione 20"));
@@ -51,7 +52,7 @@ TEST_F(RunnerReach, ShowsTheCarriedValuesAndTheHostCalls) {
   QProcess run;
   run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
                                             "--quadro", "QM", "--company", "0001", "--event", "LOAD", "--save"});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(test::kStuckMs));
   const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
   EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
   for (const char* expected :
@@ -82,7 +83,7 @@ TEST_F(RunnerReach, EndlessOpeningsEndTheRunCleanly) {
     QProcess process;
     process.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
                                                   "--quadro", "QB", "--company", "0001", "--event", "LOAD", "--save"});
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(test::kStuckMs));
     *lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << lines->join('\n').toStdString();
     return process.exitCode();
@@ -119,7 +120,7 @@ TEST_F(RunnerReach, AQuadroThatAskedForReadOnlyIsNotSaved) {
   QProcess run;
   run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
                                             "--quadro", "QM", "--company", "0001", "--event", "LOAD", "--save"});
-  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_TRUE(run.waitForFinished(test::kStuckMs));
   const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
   EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
   for (const char* expected : {"esito: terminato", "N=5", "non salvato"})
@@ -156,7 +157,7 @@ TEST_F(RunnerReach, ALoadWritingItsOwnFileThroughItsSlotIsKept) {
       if (save) arguments << "--save";
       QProcess run;
       run.start(QStringLiteral(CRV_PCODE_RUN), arguments);
-      ASSERT_TRUE(run.waitForFinished(60000));
+      ASSERT_TRUE(run.waitForFinished(test::kStuckMs));
       const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
       EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
       EXPECT_EQ(lines.count("esito: terminato"), 1) << lines.join('\n').toStdString();

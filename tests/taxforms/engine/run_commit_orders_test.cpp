@@ -8,6 +8,7 @@
 #include <set>
 
 #include "taxforms/support/run_stations.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -145,16 +146,6 @@ class RunCommitOrders : public test::StationsFixture {
     qunsetenv("CRV_COMMIT_HOLD");
     StationsFixture::TearDown();
   }
-  // QS with three records, amounts 0.
-  void PutQS() {
-    QFile::remove(Dati() + "/QS.DAT");
-    auto table = TableOf("QS");
-    for (int r = 1; r <= 3; ++r) {
-      table->Quadro().ClearTableBuffer(1);
-      table->PutText("NOME", QStringLiteral("R%1").arg(r));
-      ASSERT_TRUE(table->WriteRecord(r));
-    }
-  }
   std::map<int, double> Amounts() {
     std::map<int, double> amounts;
     auto table = TableOf("QS");
@@ -173,7 +164,7 @@ class RunCommitOrders : public test::StationsFixture {
     }
     for (const QString& order : orders) {
       SCOPED_TRACE(order.toStdString());
-      PutQS();
+      PutQS({"R1", "R2", "R3"});
       const std::vector<Step> steps = StepsOf(order);
       const Expected expected = Model(runs, steps, Amounts());
       std::vector<QString> told(runs.size());
@@ -186,7 +177,7 @@ class RunCommitOrders : public test::StationsFixture {
             break;
           case 'y':
             station.write("si\n");
-            station.waitForBytesWritten(60000);
+            station.waitForBytesWritten(test::kStuckMs);
             break;
           case 'h': ASSERT_EQ(test::StationAnswer(station), "fermo guardie"); break;
           case 'r': {

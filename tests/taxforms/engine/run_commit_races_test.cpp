@@ -10,6 +10,7 @@
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/support/run_stations.h"
 #include "taxforms/support/silent_fifo.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -26,20 +27,6 @@ QString AddOne(int record) {
 class RunCommitRaces : public test::StationsFixture {
  protected:
   RunCommitRaces() { station_ = QStringLiteral(CRV_QUADRO_STATION_PATH); }
-  // QS with records of those names, amounts 0.
-  void PutQS(const QStringList& names) {
-    QFile::remove(Dati() + "/QS.DAT");
-    auto table = TableOf("QS");
-    for (int r = 1; r <= names.size(); ++r) {
-      table->Quadro().ClearTableBuffer(1);
-      table->PutText("NOME", names.at(r - 1));
-      ASSERT_TRUE(table->WriteRecord(r));
-    }
-  }
-  double AmountOfQS(int record) {
-    auto table = TableOf("QS");
-    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
-  }
   double AmountOfQD(int record) {
     auto table = TableOf("QD");
     return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
@@ -98,7 +85,7 @@ TEST_F(RunCommitRaces, ACommitWaitingPastTheGuardIsRefusedBusy) {
   EXPECT_TRUE(run.Message().contains("QS.DAT è in uso da un altro posto di lavoro")) << run.Message().toStdString();
   EXPECT_EQ(test::FileBytes(Dati() + "/QS.DAT"), before);
   holding.kill();
-  ASSERT_TRUE(holding.waitForFinished(60000));
+  ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
   EXPECT_EQ(AmountOfQS(1), 0);
   EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(Dati() + "/QS.DAT")));
   quadro_.CloseQuadro();
@@ -169,7 +156,7 @@ TEST_F(RunCommitRaces, AWaitForAnotherStationsGuardIsShownAndCanBeStopped) {
     };
     const auto letGo = [&] {
       holding.kill();
-      ASSERT_TRUE(holding.waitForFinished(60000));
+      ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
     };
     if (!c.givesUp) waiting.whileShown = letGo;
     quadro_.SetHost(&waiting);
@@ -223,7 +210,7 @@ TEST_F(RunCommitRaces, ASaveWaitingForAnotherStationCanBeStopped) {
             "Errore durante il salvataggio del quadro QS: il file " + qs + " è in uso da un altro posto di lavoro");
   saving.CloseQuadro();
   holding.kill();
-  ASSERT_TRUE(holding.waitForFinished(60000));
+  ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
   EXPECT_EQ(test::FileBytes(qs), before);
   EXPECT_EQ(NameOfQS(1), "UNO");
 }
@@ -259,7 +246,8 @@ TEST_F(RunCommitRaces, TwoStationsAddingOneLoseNoUpdate) {
 }
 
 // Two stations insert the same key into QS at the same moment, round after
-// round: each key is there once, the other insertion refused.
+// round: each key is there once, the other insertion refused (the number it
+// was handed out stays empty: nobody else was told it).
 TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   constexpr int kRounds = 60;
   PutQS({});
@@ -272,7 +260,7 @@ TEST_F(RunCommitRaces, TheSameKeyInsertedAtOnceIsKeptOnce) {
   QStringList keys;
   for (int round = 1; round <= kRounds; ++round) keys << QStringLiteral("K%1").arg(round);
   EXPECT_EQ(NotOnce(NamesOfQS(), keys), QStringList());
-  EXPECT_EQ(RecordsOf("QS"), kRounds);
+  EXPECT_EQ(NamesOfQS().size(), kRounds);
   EXPECT_GE(r.finished[0] + r.finished[1], kRounds);
   for (const QStringList& refusals : r.refusals)
     for (const QString& refusal : refusals) EXPECT_TRUE(refusal.contains(kChangedElsewhere)) << refusal.toStdString();
@@ -352,8 +340,8 @@ TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
     ASSERT_TRUE(StartRunning(*readers.back(), "TABLECSUM R, \"QD\", SB", QStringLiteral("L%1").arg(k), kRuns, 0,
                              test::RunnerText(QStringLiteral("QL%1").arg(k), "table1=QD\n")));
     readers.back()->write(lines);
-    readers.back()->waitForBytesWritten(60000);
-    ASSERT_TRUE(readers.back()->waitForReadyRead(60000));  // its first run is under way
+    readers.back()->waitForBytesWritten(test::kStuckMs);
+    ASSERT_TRUE(readers.back()->waitForReadyRead(test::kStuckMs));  // its first run is under way
   }
   auto table = TableOf("QD");
   ASSERT_TRUE(table->ReadRecord(kRecords / 2));
@@ -367,7 +355,7 @@ TEST_F(RunCommitRaces, AWriterAmongFourReadersTakesItsTurn) {
       EXPECT_TRUE(answer.startsWith("terminato ")) << answer.toStdString();
     }
     reader->kill();
-    reader->waitForFinished(60000);
+    reader->waitForFinished(test::kStuckMs);
   }
 }
 
@@ -405,7 +393,7 @@ TEST_F(RunCommitRaces, ANewReaderWaitsBehindAWriterWaitingForTheReadersIn) {
     // it: had it not to wait behind the save, it would read QD now.
     QThread::msleep(300);
     holding.kill();
-    holding.waitForFinished(60000);
+    holding.waitForFinished(test::kStuckMs);
   };
   auto table = TableOf("QD");
   table->Quadro().SetHost(&waiting);
@@ -459,7 +447,7 @@ TEST_F(RunCommitRaces, ACommitOnAFileThatStopsAnsweringCanBeStopped) {
   QDeadlineTimer patience(60000);
   while (QFileInfo::exists(CommitGuard::PathFor(path)) && !patience.hasExpired()) QThread::msleep(10);
   EXPECT_FALSE(QFileInfo::exists(CommitGuard::PathFor(path)));
-  EXPECT_EQ(QDir(Dati()).entryList({"*.journal", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(test::CommitFilesIn(Dati()), QStringList());
   QFile::remove(path);
   ASSERT_TRUE(QFile::rename(aside, path));
   EXPECT_EQ(test::FileBytes(path), before);

@@ -38,13 +38,13 @@ class RunCommit : public test::ReachQuadri {
 };
 
 // A run asks a question half-way; meanwhile another station saves. The run's
-// commit keeps what the other saved: records it added take the next free
-// numbers, records it changed that the other did not change are written,
-// and a record both changed (or one the run deleted, or a file it erased,
-// that the other changed, or one it changes as it read it before the
-// other's save) refuses the whole commit, naming the record: the run writes
-// nothing, the other's save stays. What the run reads after the question
-// is what the other saved.
+// commit keeps what the other saved: records it changed that the other did
+// not change are written, and a record both changed (or one the run
+// deleted, or a file it erased, that the other changed, or one it changes
+// as it read it before the other's save, or the number the run was handed
+// out to add a record, which the other wrote by its number) refuses the
+// whole commit, naming the record: the run writes nothing, the other's save
+// stays. What the run reads after the question is what the other saved.
 TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
   const struct {
     const char* what;
@@ -55,12 +55,12 @@ TEST_F(RunCommit, WhatAnotherStationSavedDuringARunStays) {
     QStringList after;
     const char* refusal;  // nullptr: the run's commit is kept
   } cases[] = {
-      {"both add records",
+      {"the other writes the number the run added a record under",
        "CHAINGET -1 / CHAINPUTFIELD \"NOME\", \"RUN1\" / CHAINSAVE / CONFMESS \"Avanti?\" / "
        "CHAINGET -1 / CHAINPUTFIELD \"NOME\", \"RUN2\" / CHAINSAVE",
        4, "ALTRO", 4,
-       {"UNO=10", "DUE=20", "TRE=30", "ALTRO=4", "RUN1=0", "RUN2=0"},
-       nullptr},
+       {"UNO=10", "DUE=20", "TRE=30", "ALTRO=4"},
+       "Un altro posto di lavoro ha modificato il record 4 del file "},
       {"each changes a record of its own",
        "CHAINGET 2 / CHAINPUTFIELD \"IMPORTO\", 222 / CHAINSAVE / CONFMESS \"Avanti?\"",
        3, "TRE", 333,

@@ -6,6 +6,7 @@
 #include "taxforms/engine/pcode_table.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/station_process.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(TwoStations, RecordsAddedAtOnceAreAllKept) {
   EXPECT_EQ(saved.size(), 2 * kRounds);
   for (QProcess* station : {&near, &far}) {
     station->closeWriteChannel();
-    EXPECT_TRUE(station->waitForFinished(60000));
+    EXPECT_TRUE(station->waitForFinished(test::kStuckMs));
     EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardError().toStdString();
   }
   auto table = TableOf("QS");
@@ -86,7 +87,7 @@ TEST_F(TwoStations, TheNextSaveRemovesWhatAKilledSaveLeft) {
     ASSERT_TRUE(Start(station, fileThere ? 2 : 1, 1, 1));
     Go(station);
     EXPECT_EQ(SavedRecord(Answer(station)), fileThere ? 2 : 1);
-    EXPECT_TRUE(station.waitForFinished(60000));
+    EXPECT_TRUE(station.waitForFinished(test::kStuckMs));
     EXPECT_FALSE(QFile::exists(left));
     EXPECT_TRUE(QFile::exists(held));
     auto table = TableOf("QS");

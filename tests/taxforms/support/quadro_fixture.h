@@ -75,6 +75,14 @@ inline void PutFileBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// The hidden files of commits in a data folder: guards, journals (the
+// earlier release's too), copies written beside a file, old files kept,
+// marks of waiting commits, claims of free records.
+inline QStringList CommitFilesIn(const QString& folder) {
+  return QDir(folder).entryList({"*.commit", "*.undo", "*.journal", "*.tmp", "*.kept", "*.pending", "*.claims"},
+                                QDir::Files | QDir::Hidden | QDir::System);
+}
+
 // An operator for the engine: errors and questions recorded, questions
 // answered from a queue (no when it runs out), list choices likewise. While
 // a quadro is edited each wait of its editing loop plays the next of the

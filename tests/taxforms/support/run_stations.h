@@ -84,6 +84,20 @@ class StationsFixture : public ReachQuadri {
                         QStringList{"run"} + Keys() +
                             QStringList{name, "N", tag, QString::number(count), QString::number(lag)});
   }
+  // QS with records of those names, amounts 0.
+  void PutQS(const QStringList& names) {
+    QFile::remove(Dati() + "/QS.DAT");
+    auto table = TableOf("QS");
+    for (int r = 1; r <= names.size(); ++r) {
+      table->Quadro().ClearTableBuffer(1);
+      table->PutText("NOME", names.at(r - 1));
+      ASSERT_TRUE(table->WriteRecord(r));
+    }
+  }
+  double AmountOfQS(int record) {
+    auto table = TableOf("QS");
+    return table->ReadRecord(record) ? table->GetNum("IMPORTO") : -1;
+  }
   // How many times each name is in QS's records.
   QMap<QString, int> NamesOfQS() {
     QMap<QString, int> names;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QStringList>
+#include "support/stuck_bound.h"
 
 // A second workstation for the tests: the crv_quadro_station tool (see its
 // source for its two uses) started as a process of its own, told to go one
@@ -11,7 +12,7 @@ namespace crv::test {
 // The station's next line ("" when it has none within a minute).
 inline QByteArray StationAnswer(QProcess& station) {
   while (!station.canReadLine())
-    if (!station.waitForReadyRead(60000)) return {};
+    if (!station.waitForReadyRead(test::kStuckMs)) return {};
   return station.readLine().trimmed();
 }
 
@@ -24,13 +25,13 @@ inline bool StartStation(QProcess& station, const QString& program, const QStrin
 
 inline void GoStation(QProcess& station) {
   station.write("via\n");
-  station.waitForBytesWritten(60000);  // now, not when the test next waits on this station
+  station.waitForBytesWritten(test::kStuckMs);  // now, not when the test next waits on this station
 }
 
 // Closes the station's input and waits for its end; true when it ended well.
 inline bool EndStation(QProcess& station) {
   station.closeWriteChannel();
-  return station.waitForFinished(60000) && station.exitStatus() == QProcess::NormalExit && station.exitCode() == 0;
+  return station.waitForFinished(test::kStuckMs) && station.exitStatus() == QProcess::NormalExit && station.exitCode() == 0;
 }
 
 }  // namespace crv::test

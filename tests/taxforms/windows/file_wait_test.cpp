@@ -11,6 +11,7 @@
 #include "taxforms/windows/file_wait_box.h"
 #include "taxforms/windows/package_quadro_window.h"
 #include "taxforms/windows/typed_routine.h"
+#include "support/stuck_bound.h"
 
 namespace crv {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(GuardWaitInTheWindow, TheOperatorStopsACommitWaitingOnAnotherStationWithE
   typing.after = [&] { typing.seen << QStringLiteral("WTR A=%1").arg(wtr.GetNumByName("A")); };
   typing.Run(dialog, "WTR", "PIPPO");
   holding.kill();
-  ASSERT_TRUE(holding.waitForFinished(60000));
+  ASSERT_TRUE(holding.waitForFinished(test::kStuckMs));
   EXPECT_EQ(typing.seen, (QStringList{" Attesa del file|QS.DAT è in uso da un altro posto di lavoro.\n"
                                       "Attendere, o Interrompi per rinunciare.",
                                       "WTR A=1"}));
@@ -159,7 +160,7 @@ TEST_F(GuardWaitInTheWindow, TheFormsOwnReadWaitsForAnotherStationsSaveInTheBox)
     if (saving.state() == QProcess::NotRunning) return true;  // closing by itself
     typing.seen << box->windowTitle() + "|" + box->Testo->text().section('/', -1);
     saving.kill();
-    saving.waitForFinished(60000);
+    saving.waitForFinished(test::kStuckMs);
     return true;
   };
   typing.after = [&] { typing.seen << QStringLiteral("QS IMPORTO=%1").arg(qs.GetNumByName("IMPORTO")); };

@@ -152,6 +152,26 @@ TEST_F(SettlementWindow, AnActivityShowsItsSectionPagesAndAConsolidatedPeriodIsR
   EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='00001' AND PERIODO=3").toString(), "X");
 }
 
+// The period's consolidation chosen before it can run says why: the
+// settlement not computed yet, then computed for one activity only.
+TEST_F(SettlementWindow, AGreyConsolidationSaysWhyWhenChosen) {
+  TWinDlgCalcIva dialog;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    dialog.BCONSOLIDA->click();
+    Retype(dialog.CODATT, "00001");
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    dialog.BRIAPRI->click();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), QString::fromUtf8("Calcolare prima la liquidazione del periodo (calcola liquid.)|Si consolida la "
+                                        "liquidazione di tutte le attività: lasciare vuota l'attività"));
+  EXPECT_TRUE(boxes.questions.isEmpty());
+  EXPECT_EQ(Count("IVA_CONSOLIDATA"), 0);
+}
+
 // The activity typed and "calcola liquid." clicked once: the run is the
 // activity's, and its results stay shown.
 TEST_F(SettlementWindow, TheFirstClickAfterTypingTheActivityComputesIt) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/command_reason.h"
+#include "vat/engine/month_consolidation.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -45,6 +48,37 @@ class ConsolidationDialog : public testing::LedgerWindowTest {
         {iddoc, kind, date, taxable, taxable / 5});
   }
 };
+
+// The consolidation looks grey while it cannot run, and chosen it says why:
+// no period chosen, an earlier month still open, the analysis not run yet.
+TEST_F(ConsolidationDialog, AGreyConsolidationSaysWhyWhenChosen) {
+  Exec("UPDATE PARACON SET ANNOFISCALE = 2010");
+  QStringList said;
+  bool greyBeforeAnalysis = false, availableAfter = false;
+  {
+    TWinDlgConsIva dialog;
+    QTimer::singleShot(0, [&] {
+      Settle();
+      for (int month : {0, 2, 1}) {
+        dialog.PERIODO->SetValue(month);
+        Settle();
+        greyBeforeAnalysis = !WhyNot(dialog.BCONSOLIDA).isEmpty() && dialog.BCONSOLIDA->isEnabled();
+        dialog.BCONSOLIDA->click();
+        said << boxes.errors.value(boxes.errors.size() - 1);
+      }
+      boxes.answers = {true};  // the analysis
+      dialog.BANALISI->click();
+      availableAfter = WhyNot(dialog.BCONSOLIDA).isEmpty();
+      testing::Press(&dialog, Qt::Key_Escape);
+    });
+    dialog.Execute(true);
+  }
+  EXPECT_EQ(said, QStringList({"Scegliere il periodo", kConsolidateEarlierMonthsFirst,
+                               "Eseguire prima l'analisi del periodo scelto (Analizza)"}));
+  EXPECT_TRUE(greyBeforeAnalysis);
+  EXPECT_TRUE(availableAfter);
+  EXPECT_EQ(Value("SELECT count(*) FROM IVA_CONSOLIDATA WHERE DEF01 = -1").toInt(), 0);
+}
 
 TEST_F(ConsolidationDialog, AnAnalysedMonthIsClosedWithItsPaymentAndThenReopened) {
   Exec("UPDATE PARACON SET ANNOFISCALE = 2010");

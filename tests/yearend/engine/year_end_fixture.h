@@ -12,6 +12,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
 #include "yearend/engine/closing_run.h"
+#include "support/stuck_bound.h"
 
 namespace crv::test {
 
@@ -69,12 +70,12 @@ class YearEndTest : public AssetTest {
   static void KillStationAtItsStop(const QStringList& arguments) {
     QProcess station;
     station.start(CRV_YEAR_END_STATION_PATH, arguments);
-    ASSERT_TRUE(station.waitForStarted(10000));
+    ASSERT_TRUE(station.waitForStarted(test::kStuckMs));
     QString said;
-    while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
+    while (!said.contains("stopped") && station.waitForReadyRead(test::kStuckMs)) said += station.readAllStandardOutput();
     ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
     station.kill();
-    ASSERT_TRUE(station.waitForFinished(10000));
+    ASSERT_TRUE(station.waitForFinished(test::kStuckMs));
   }
 
   QStringList Dump(std::initializer_list<const char*> tables = {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO",

@@ -100,7 +100,9 @@ TEST_F(PayrollWindow, WithoutTheConfigurationNoCardIsEntered) {
   TWinWIZPAG w;
   ASSERT_TRUE(testing::OpenWindow(w));
   EXPECT_FALSE(w.DoNew());
-  EXPECT_EQ(Errors(), "Occorre compilare la scheda di configurazione associata");
+  // It names where the configuration is kept, as the menu shows it.
+  EXPECT_EQ(Errors(),
+            "Occorre compilare la scheda di configurazione associata: Archivi, 5. Configurazione rilevazione paghe");
   EXPECT_EQ(w.ColumnTitle("LABCASED"), "Cassa Edile");
 }
 
