@@ -27,6 +27,7 @@
 #include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
+#include "platform/file_writeback.h"
 
 namespace crv {
 
@@ -610,6 +611,9 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
                   QStringLiteral(": ") + (checkedFile ? QStringLiteral("interrotto") : checkedFile.Message()));
   if (!packed || failing(TransferStep::Pack))
     return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
+  // What the marks will say went out is on the disk before them.
+  for (const QString& file : {workDatabase, workZip})
+    if (!WriteToDisk(file)) return Failed(QStringLiteral("file ") + file + QStringLiteral(" non scrivibile"));
   TransferMarks marks;
   const Outcome marked =
       MarkTransferred(context, run.kind, workDatabase, QFileInfo(database).fileName(), copiedAfter, progress,

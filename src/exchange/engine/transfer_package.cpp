@@ -1,5 +1,6 @@
 #include "exchange/engine/transfer_package.h"
 #include "platform/closed_files.h"
+#include "platform/file_writeback.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +25,20 @@ QString ZipError(int code) {
 
 QString ArchiveError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
 
+// The packing of one file: where the progress goes, and the folder and
+// name libzip writes the package under until it is whole ("<name>.XXXXXX").
+struct Packing {
+  RunProgress progress;
+  QString folder, written;
+};
+
 void Progress(zip_t*, double, void* data) {
-  // Called at every hundredth of the work.
-  static_cast<const RunProgress*>(data)->Step();
+  // Called at every hundredth of the work. The package is written out as
+  // it grows: no burst of it later for the others' saves to wait behind.
+  const auto* packing = static_cast<const Packing*>(data);
+  for (const QString& f : QDir(packing->folder).entryList({packing->written + QStringLiteral(".*")}, QDir::Files))
+    StartWriteback(QDir(packing->folder).filePath(f));
+  packing->progress.Step();
 }
 
 }  // namespace
@@ -87,8 +99,8 @@ Outcome ZipTransferFile(const QString& file, const QString& archive, const RunPr
     return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + why);
   }
   progress.Phase(QStringLiteral("Compressione"), 100);
-  RunProgress copy = progress;
-  zip_register_progress_callback_with_state(zip, 0.01, Progress, nullptr, &copy);
+  Packing packing{progress, QFileInfo(partial).path(), QFileInfo(partial).fileName()};
+  zip_register_progress_callback_with_state(zip, 0.01, Progress, nullptr, &packing);
   if (zip_close(zip) < 0) {
     const QString why = ArchiveError(zip);
     zip_discard(zip);
