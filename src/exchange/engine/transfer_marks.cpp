@@ -35,7 +35,7 @@ const QString kMarkingPhase = QStringLiteral("Marcatura dei movimenti trasferiti
 // The time the statements of a later write of the marks aim at (its
 // commit comes on top), and the bounds of the rows it takes: within them
 // the run follows the machine, busy or not.
-constexpr qint64 kWriteAimMs = 30;
+constexpr qint64 kWriteAimMs = 20;
 constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 65536;
 
 // Connections reading the copies' digests at once: a core each.
