@@ -10,7 +10,7 @@ namespace crv {
 class TMAdoConnection;
 
 // Rows of the company read per transaction by GatherByDate.
-inline constexpr int kDatedRowsPerRead = 4096;
+inline constexpr int kDatedRowsPerRead = 16384;
 
 // The rows a selection finds on a company table indexed by registration
 // date (MOVIVA, GIOCON) gathered into a table of the connection's temp

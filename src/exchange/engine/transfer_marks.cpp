@@ -33,9 +33,10 @@ namespace {
 const QString kMarkingPhase = QStringLiteral("Marcatura dei movimenti trasferiti");
 
 // The time the statements of a later write of the marks aim at (its
-// commit comes on top), and the bounds of the rows it takes: within them
-// the run follows the machine, busy or not.
-constexpr qint64 kWriteAimMs = 20;
+// commit comes on top): shorter once another workstation wrote since the
+// copy (it may be waiting to write again), and the bounds of the rows a
+// write takes: within them the run follows the machine, busy or not.
+constexpr qint64 kWriteAimMs = 20, kQuietWriteAimMs = 40;
 constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 65536;
 
 // Connections reading the copies' digests at once: a core each.
@@ -326,15 +327,16 @@ Outcome SentTransfer::WriteFrom(qsizetype from, const RunProgress& progress, con
     if (from == 0) marks->sent = true;
     marks->changed += changed;
     progress.Step(kMarkingPhase, int(to - from));
+    if (to >= Rows()) return Outcome::Success();
+    if (between) between();
     // From the first write on that compared, the copies' digests are read
     // outside the writes.
     if (!copiesRead_ && (copiedAfter_ < 0 || OtherCommitsSeen(db_) != copiedAfter_)) ReadCopies();
-    if (to >= Rows()) return Outcome::Success();
-    if (between) between();
     // A workstation waiting to save tries again within its longest busy
     // sleep: the company stays free that long before the next write.
     QThread::msleep(kLongestBusySleepMs + 2);
-    size = std::clamp(size * kWriteAimMs / std::max<qint64>(ms, 1), std::max(kLeastMarkedRows, size / 4),
+    const qint64 aim = copiedAfter_ >= 0 && OtherCommitsSeen(db_) == copiedAfter_ ? kQuietWriteAimMs : kWriteAimMs;
+    size = std::clamp(size * aim / std::max<qint64>(ms, 1), std::max(kLeastMarkedRows, size / 4),
                       std::min(kMostMarkedRows, size * 4));
     from = to;
   }
