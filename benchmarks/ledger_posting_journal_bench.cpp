@@ -42,6 +42,7 @@
 #include "raw_journal_poster.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
+#include "support/document_edits.h"
 
 namespace {
 
@@ -83,8 +84,12 @@ bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEnt
     const test::GeneratedEntry& e = entries[i];
     NestedTransaction tx(db);
     qint64 iddoc = 0;
-    if (!WriteGiocon(company, iddoc, e.description, e.centre, QString(), e.date) ||
-        !WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date) || !tx.Commit())
+    if (!test::WithEdit(
+            company, iddoc,
+            [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, QString(), e.date); }) ||
+        !test::WithEdit(company, iddoc,
+                        [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); }) ||
+        !tx.Commit())
       return false;
     if ((i + 1) % perTransaction == 0 || i + 1 == entries.size())
       if (!batch->Commit()) return false;

@@ -55,6 +55,7 @@
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
 #include "bench_goal.h"
+#include "support/document_edits.h"
 
 namespace {
 
@@ -176,7 +177,9 @@ class WriterPoster {
     CompanyContext& company = *company_;
     NestedTransaction tx(db_);
     qint64 iddoc = 0;
-    if (!WriteGiocon(company, iddoc, p.description, "", "", p.date)) return false;
+    if (!test::WithEdit(company, iddoc,
+                        [&](DocumentEdit& edit) { return WriteGiocon(edit, p.description, "", "", p.date); }))
+      return false;
     {
       Prepared movIva(db_, QStringLiteral("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, "
                                           "NRPROT, CODCAU, DESIVA, SEGNOOPE, DATDOC, NRDOC, CODANA, CODFOR, TOTFATT, "
@@ -187,12 +190,12 @@ class WriterPoster {
         return false;
     }
     TVatDocumentRows rows;
-    rows.IDDOC = iddoc;
     rows.CODFOR = p.supplier;
     rows.CODATT = "00001";
     rows.TIPOREG = "1";
     rows.DATDOC = rows.DATREG = p.date;
-    if (!WriteRigivaRows(company, rows, p.lines)) return false;
+    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteRigivaRows(edit, rows, p.lines); }))
+      return false;
     VatPosting posting;
     posting.causal = causal_;
     posting.document.CODANA = "F-" + p.supplier;
@@ -200,7 +203,9 @@ class WriterPoster {
     posting.totals = SumVatLines(company, p.lines);
     TEntryLines lines = BuildVatEntryLines(company, posting);
     KeepDescribedEntryLines(company, lines);
-    if (!WriteMovconRows(company, iddoc, lines, "", 0, p.date)) return false;
+    if (!test::WithEdit(company, iddoc,
+                        [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, "", 0, p.date); }))
+      return false;
     const ProtocolClaim claim{"00001", "1", p.section, QString::number(p.date.year()), iddoc, p.protocol, p.date};
     if (!RecordSectionProtocol(company, claim)) return false;
     TRecNewPart item;
@@ -216,8 +221,11 @@ class WriterPoster {
     item.TOTIMP = p.taxable;
     item.TOTIVA = p.vat;
     item.NRRATE = 3;
-    if (!WriteNewPart(company, iddoc, item)) return false;
-    if (!WriteNewscadRows(company, iddoc, "F-" + p.supplier, p.instalments, false)) return false;
+    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); })) return false;
+    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+          return WriteNewscadRows(edit, "F-" + p.supplier, p.instalments, false);
+        }))
+      return false;
     *iddocOut = iddoc;
     return bool(tx.Commit());
   }
@@ -242,7 +250,7 @@ class WriterPoster {
     header.CONTOPAG = "80-01-01";
     header.KEYCONTO = "F-" + p.supplier;
     header.TOTPAG = p.paid;
-    if (!WriteNewPag(company, iddoc, header)) return false;
+    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); })) return false;
     return bool(tx.Commit());
   }
 

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cassert>
 
 #include "data/busy_wait.h"
 #include "data/sql_functions.h"
@@ -305,6 +306,23 @@ void TMAdoConnection::PopLevel() {
   if (!levels_.empty()) levels_.pop_back();
 }
 
+void TMAdoConnection::NoteUnfinishedWrite() {
+  if (!levels_.empty()) ++levels_.back().unfinished;
+}
+
+int TMAdoConnection::UnfinishedWrites() const {
+  int n = 0;
+  for (const Level& level : levels_) n += level.unfinished;
+  return n;
+}
+
+void TMAdoConnection::CommitLevel() {
+  // What the level left unfinished is now its parent's.
+  const int unfinished = levels_.empty() ? 0 : levels_.back().unfinished;
+  PopLevel();
+  if (!levels_.empty()) levels_.back().unfinished += unfinished;
+}
+
 void TMAdoConnection::ForgetLevels() { levels_.clear(); }
 
 bool TMAdoConnection::TopLevelIsSavepoint() const { return NestingDepth() > 1 && levels_.back().savepoint; }
@@ -323,13 +341,14 @@ bool TMAdoConnection::CommitNested() {
   if (TopLevelIsSavepoint()) {
     bool ok = EngineStep(
         QStringLiteral("RELEASE SAVEPOINT crv_level_%1").arg(NestingDepth() - 1).toUtf8().constData());
-    if (ok) PopLevel();
+    if (ok) CommitLevel();
     return ok;
   }
   if (NestingDepth() > 1) {
-    PopLevel();
+    CommitLevel();
     return true;
   }
+  const int unfinished = UnfinishedWrites();
   ForgetLevels();
   if (innerRolledBack_) {
     // An inner level gave up its part: committing the rest would keep half
@@ -339,6 +358,8 @@ bool TMAdoConnection::CommitNested() {
     error_ = QStringLiteral("Operazione annullata: un passo della registrazione non è riuscito");
     return false;
   }
+  assert(unfinished == 0 && "a write left unfinished by its writer is being committed");
+  (void)unfinished;
   if (EngineStep("COMMIT", writing_)) return true;
   // The commit was refused (typically another station's lock outlasted the
   // busy timeout): undo the whole transaction so the failure is complete and

@@ -93,6 +93,13 @@ class TMAdoConnection {
   bool CommitAll();
   bool RollbackAll();
 
+  // A write its writer left unfinished inside the transaction (a
+  // document's edit opened and not closed): a rollback of its level
+  // forgets it; the outermost commit with one is a fault of the program,
+  // stopped by an assertion in debug builds.
+  void NoteUnfinishedWrite();
+  int UnfinishedWrites() const;
+
   // A read statement left open between calls so that consecutive steps
   // cost one statement. It holds the shared lock, so it is ended (Interrupt)
   // as soon as control returns to the event loop, before any connection of
@@ -122,6 +129,8 @@ class TMAdoConnection {
   FailureText BusyFailure(bool writing) const;
   void PushLevel(bool savepoint);
   void PopLevel();
+  // An inner level ends keeping its work.
+  void CommitLevel();
   void ForgetLevels();
   bool TopLevelIsSavepoint() const;
 
@@ -142,6 +151,7 @@ class TMAdoConnection {
   struct Level {
     bool savepoint = false;
     bool innerRolledBackBefore = false;
+    int unfinished = 0;  // writes left unfinished inside it
   };
   std::vector<Level> levels_;
   bool autoMulti_ = false;

@@ -10,6 +10,7 @@
 #include "data/generator_ids.h"
 #include "entry/engine/accrual_rules.h"
 #include "ledger/engine/posting_records.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -74,7 +75,11 @@ Outcome PostDemoAccrual(CompanyContext& company, const DemoAccrual& accrual) {
   const qint64 iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
   if (iddoc == 0) return Outcome::FailureOr(company.Connection().LastError(), QStringLiteral("IDDOC"));
   TRecRatei record = DemoAccrualRecord(company, accrual);
-  return SaveAccrual(company, iddoc, record, accrual.from);
+  // An item of its own, no document's: nothing stored to refuse.
+  DocumentEdit edit(company, 0, BookContent::None);
+  edit.Adopt(iddoc);
+  if (Outcome r = SaveAccrual(edit, record, accrual.from); !r) return r;
+  return edit.Close();
 }
 
 Outcome SaveDemoEuBalances(CompanyContext& company) {

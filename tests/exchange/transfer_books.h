@@ -11,6 +11,7 @@
 #include "exchange/engine/transfer_export.h"
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -74,8 +75,11 @@ class TransferBooks {
       bool ok = true;
       if (kind == 5) {
         const GeneratedEntry e = journal.Next(2 + Below(4));
-        ok = WriteGiocon(company, id, e.description, e.centre, "", date) &&
-             WriteMovconRows(company, id, e.lines, e.centre, 0, date) &&
+        ok = test::WithEdit(
+                 company, id,
+                 [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, "", date); }) &&
+             test::WithEdit(company, id,
+                            [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, date); }) &&
              db.Execute("UPDATE GIOCON SET CODCAU = 'G1', OKIVA = 0, VARDAT = ? WHERE IDDOC = ?", {Stamp(date), id});
       } else {
         const QString reg = kind < 2 ? "2" : kind < 4 ? "1" : "3";
@@ -99,17 +103,24 @@ class TransferBooks {
           lines[3].KEYCONTO = "01-01-01";
           lines[3].AVERE = Currency::FromUnits(withheld);
         }
-        ok = WriteGiocon(company, id, "DOCUMENTO IVA", centre, "", date) &&
-             WriteMovconRows(company, id, lines, centre, 0, date) &&
+        ok = test::WithEdit(
+                 company, id,
+                 [&](DocumentEdit& edit) { return WriteGiocon(edit, "DOCUMENTO IVA", centre, "", date); }) &&
+             test::WithEdit(company, id,
+                            [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, centre, 0, date); }) &&
              db.Execute("UPDATE GIOCON SET OKIVA = -1, OKCOMPTER = ?, VARDAT = ? WHERE IDDOC = ?",
                         {withholding ? -1 : 0, Stamp(date), id}) &&
-             db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, DESIVA, CODCLI, CODFOR, CODANA, DATREG, DATDOC, "
-                        "NRDOC, ANNO, MESE, TOTFATT, CODCENTRO, UNIPRO, CODRIT, VARDAT, FLAGTRASF) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
-                        {id, reg, purchase ? "A1" : reg == "2" ? "V1" : "C1", "CAUSALE " + reg,
-                         reg == "2" ? customer : "", purchase ? supplier : "", reg == "3" ? "" : party, date, date,
-                         QString::number(n + 1), date.toString("yyyy"), date.toString("MM"), imp + vat, centre,
-                         Below(2) ? "U1" : "", withholding ? "R1" : "", Stamp(date)});
+             db.Execute(
+                 "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, DESIVA, CODCLI, CODFOR, CODANA, DATREG, DATDOC, "
+                 "NRDOC, ANNO, MESE, TOTFATT, CODCENTRO, UNIPRO, CODRIT, VARDAT, FLAGTRASF) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
+                 {id, reg,
+                  purchase     ? "A1"
+                  : reg == "2" ? "V1"
+                               : "C1",
+                  "CAUSALE " + reg, reg == "2" ? customer : "", purchase ? supplier : "", reg == "3" ? "" : party, date,
+                  date, QString::number(n + 1), date.toString("yyyy"), date.toString("MM"), imp + vat, centre,
+                  Below(2) ? "U1" : "", withholding ? "R1" : "", Stamp(date)});
         // One VAT row, or two sharing the document's taxable and VAT.
         const int rows = 1 + Below(2);
         for (int row = 1; ok && row <= rows; ++row) {

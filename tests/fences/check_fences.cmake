@@ -304,7 +304,8 @@ endif()
 string(JOIN "|" side_writer_names ${side_writers})
 string(JOIN "|" side_table_names ${side_tables})
 # A register window whose Master is a side table whose rows hang on their
-# document's IDDOC (kSideTables rows whose first code is "IDDOC,IDDOC")
+# document's IDDOC (kSideTables rows whose first code is "IDDOC,IDDOC", and
+# a purchase's asset cards, kPurchaseAssetCards)
 # changes a document's part: it writes through the document's edit, as
 # TWinDocumentPart does (entry/windows/document_part_window.h), which names
 # the table itself. No other file of a windows folder names such a table
@@ -315,7 +316,9 @@ foreach(row IN LISTS part_table_rows)
   string(REGEX MATCH "\"([A-Z]+)\"" ignored "${row}")
   list(APPEND part_tables "${CMAKE_MATCH_1}")
 endforeach()
-if(NOT "RATEI" IN_LIST part_tables OR "VERSTRIB" IN_LIST part_tables)
+string(REGEX MATCH "kPurchaseAssetCards = \"([A-Z]+)\"" ignored "${side_kinds_text}")
+list(APPEND part_tables "${CMAKE_MATCH_1}")
+if(NOT "RATEI" IN_LIST part_tables OR NOT "CESPITINEW" IN_LIST part_tables OR "VERSTRIB" IN_LIST part_tables)
   message(FATAL_ERROR "check_fences: no document side tables read from ${side_kinds_file}")
 endif()
 string(JOIN "|" part_table_names ${part_tables})

@@ -24,6 +24,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
+#include "ledger/engine/side_record_kinds.h"
 #include "ledger/windows/register_form_rows.h"
 
 namespace crv {
@@ -72,11 +73,10 @@ void ShowColumns(TDBGrid* grid, TMemDataSet& rows, std::initializer_list<GridCol
 
 }  // namespace
 
-TWinCESPITI::TWinCESPITI(QWidget* parent) : TWinTabelle(parent) {
+TWinCESPITI::TWinCESPITI(QWidget* parent) : TWinDocumentPart(QLatin1String(kPurchaseAssetCards), parent) {
   setObjectName("WinCESPITI");
   setWindowTitle(QStringLiteral("Archivio cespiti"));
   ProcedureNo = kProcedure;
-  Master->SetTableName(QStringLiteral("CESPITINEW"));
   Master->SetIndexName(QStringLiteral("PrimaryKey"));
   Config->FindKeyName = QStringLiteral("PrimaryKey");
   Config->SyncKey = QStringLiteral("PrimaryKey");
@@ -624,7 +624,7 @@ void TWinCESPITI::DeleteRow() {
 // ---------------------------------------------------------------- status
 
 void TWinCESPITI::FormShow() {
-  TWinTabelle::FormShow();
+  TWinDocumentPart::FormShow();
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
 }
 
@@ -645,7 +645,7 @@ void TWinCESPITI::SelectPage(int step) {
 }
 
 void TWinCESPITI::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, TStatusForm newStatus) {
-  TWinTabelle::ConfigChangeStatus(sender, oldStatus, newStatus);
+  TWinDocumentPart::ConfigChangeStatus(sender, oldStatus, newStatus);
   if (!PAGINE) return;
   PAGINE->setCurrentIndex(0);
   for (QPushButton* b : {BNEW, BVAR, BDEL}) b->setEnabled(false);
@@ -670,7 +670,7 @@ void TWinCESPITI::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, 
 }
 
 bool TWinCESPITI::CanDelete() {
-  if (!TWinTabelle::CanDelete()) return false;
+  if (!TWinDocumentPart::CanDelete()) return false;
   CompanyContext company = CurrentCompanyContext();
   const QStringList refusals = AssetDeletionRefusals(company, COD->Value());
   for (const QString& refusal : refusals) ShowErrorBox(refusal);

@@ -3,7 +3,7 @@
 
 #include "assets/engine/asset_card_rules.h"
 #include "data/mem_dataset.h"
-#include "framework/window_tabelle.h"
+#include "entry/windows/document_part_window.h"
 
 class QPushButton;
 class QTabWidget;
@@ -21,8 +21,10 @@ class TMEditStr;
 // classification, rates, deductibility, accounts, carried-over values,
 // leasing contract, yearly rows and sale. Opened by its procedure on the
 // table, or by the assets dialog of a purchase on the purchase's in-memory
-// asset rows (DataTable) with the purchase's data (Purchase).
-class TWinCESPITI : public TWinTabelle {
+// asset rows (DataTable) with the purchase's data (Purchase). A card a
+// purchase created is a part of the purchase: on the table it is changed
+// and deleted inside the purchase's edit (TWinDocumentPart).
+class TWinCESPITI : public TWinDocumentPart {
   Q_OBJECT
  public:
   static constexpr int kProcedure = 503;

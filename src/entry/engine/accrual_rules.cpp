@@ -10,6 +10,7 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/posting_records.h"
 #include "data/failure_reason.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -62,19 +63,20 @@ QStringList AccrualMonthLabels(const QDate& yearStart) {
   return labels;
 }
 
-Outcome SaveAccrual(CompanyContext& company, qint64 iddoc, TRecRatei& record, const QDate& callerDate) {
+Outcome SaveAccrual(DocumentEdit& edit, TRecRatei& record, const QDate& callerDate) {
+  CompanyContext& company = edit.Company();
   record.ANNOINI = AccrualStartYear(company, callerDate, record.DATINI);
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = WriteRatei(company, iddoc, record); !r)
-    return FailureWithReason(QString::fromUtf8(kAccrualWriteFailed), r);
+  if (Outcome r = WriteRatei(edit, record); !r) return FailureWithReason(QString::fromUtf8(kAccrualWriteFailed), r);
   return tx.Commit();
 }
 
-Outcome DeleteAccrual(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteAccrual(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteRatei(company, iddoc); !r) return FailureWithReason(QString::fromUtf8(kAccrualDeleteFailed), r);
+  if (Outcome r = DeleteRatei(edit); !r) return FailureWithReason(QString::fromUtf8(kAccrualDeleteFailed), r);
   return tx.Commit();
 }
 

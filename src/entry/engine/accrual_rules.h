@@ -9,6 +9,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 struct TRecRatei;
 
 // The accrual or deferral of one document or journal entry: an amount over
@@ -48,7 +49,7 @@ extern const char* const kAccrualDeleteFailed;
 // Writes the record as the RATEI row of iddoc with ANNOINI from the
 // caller's date, inside one transaction; failure: "Errore durante
 // memorizzazione dati ratei/risc.".
-Outcome SaveAccrual(CompanyContext& company, qint64 iddoc, TRecRatei& record, const QDate& callerDate);
-Outcome DeleteAccrual(CompanyContext& company, qint64 iddoc);
+Outcome SaveAccrual(DocumentEdit& edit, TRecRatei& record, const QDate& callerDate);
+Outcome DeleteAccrual(DocumentEdit& edit);
 
 }  // namespace crv

@@ -29,7 +29,8 @@ struct RunProgress;
 // document's open item was settled (CheckSettledItemChange); a document
 // replaced under its own id is not held to it. Each removes the document
 // of the edit it is given, opened by the caller on it inside its
-// transaction (document_edit.h): an edit refused is the removal's refusal.
+// transaction (document_edit.h): an edit refused is the removal's refusal,
+// and the edit is closed once the document is gone.
 
 // A journal entry: MOVCON lines (balances taken back), the side records
 // its flags link, GIOCON. The entry deleted is the one step of progress's

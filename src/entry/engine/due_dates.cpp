@@ -7,6 +7,7 @@
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -257,7 +258,9 @@ Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& doc, const QSt
   return Outcome::Success();
 }
 
-Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments) {
+Outcome WriteDueDates(DocumentEdit& edit, TRecNewPart& record, const TInstalments& instalments) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // An item written again keeps its row: only its instalments are replaced.
@@ -267,7 +270,7 @@ Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record
   // instalments' removal and insertion move.
   TInstalments saved;
   if (Outcome r = LoadNewscadLines(company, iddoc, saved); !r) return r;
-  if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewscadRows(edit); !r) return r;
   TInstalments written = instalments;
   {
     Prepared totals(company.Connection(), QStringLiteral("SELECT TOTPAGAMENTI, TOTSTORNI, TOTABBUONI, TOTINSOLUTI "
@@ -281,8 +284,8 @@ Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record
       for (TInstalment& i : written) CarrySettledAmounts(saved, i);
     }
   }
-  if (Outcome r = WriteNewPart(company, iddoc, record); !r) return r;
-  if (Outcome r = WriteNewscadRows(company, iddoc, record.KEYCONTO, written, record.OKNOTACRED); !r) return r;
+  if (Outcome r = WriteNewPart(edit, record); !r) return r;
+  if (Outcome r = WriteNewscadRows(edit, record.KEYCONTO, written, record.OKNOTACRED); !r) return r;
   return tx.Commit();
 }
 
@@ -297,11 +300,12 @@ void CarrySettledAmounts(const TInstalments& saved, TInstalment& instalment) {
   instalment.OKSTP = carried.OKSTP;
 }
 
-Outcome DeleteDueDates(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteDueDates(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteNewPart(company, iddoc); !r) return r;
-  if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewPart(edit); !r) return r;
+  if (Outcome r = DeleteNewscadRows(edit); !r) return r;
   return tx.Commit();
 }
 

@@ -14,6 +14,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 
 // The due dates of a document: its open item (what is left to pay or
 // collect after the cash down payment, the allowance and the advance
@@ -140,11 +141,11 @@ Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& document, cons
 // instalments replaced, each with what payments settled on the saved
 // instalment of its number (CarrySettledAmounts) and the item with the
 // running totals its row holds; the record's totals are set to them.
-Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
+Outcome WriteDueDates(DocumentEdit& edit, TRecNewPart& record, const TInstalments& instalments);
 // The settled amounts and printed mark of the saved instalment of the
 // same number onto instalment; none saved: none.
 void CarrySettledAmounts(const TInstalments& saved, TInstalment& instalment);
 // Deletes the item and then its instalments in one transaction.
-Outcome DeleteDueDates(CompanyContext& company, qint64 iddoc);
+Outcome DeleteDueDates(DocumentEdit& edit);
 
 }  // namespace crv

@@ -9,6 +9,7 @@
 #include "entry/engine/purchase_save.h"
 #include "ledger/engine/document_archive.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -34,7 +35,8 @@ Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVat
   return Outcome::Success();
 }
 
-Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& d, const TGoodsDocument& goods) {
+Outcome SaveGoodsOfDocument(DocumentEdit& edit, const VatDocument& d, const TGoodsDocument& goods) {
+  CompanyContext& company = edit.Company();
   if (d.vatLines.size() > size_t(kGoodsDocumentRates))
     return Outcome::Failure(QStringLiteral("Il documento di magazzino ammette al massimo %1 aliquote iva")
                                 .arg(kGoodsDocumentRates));
@@ -106,7 +108,9 @@ Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& d, const
   return tx.Commit();
 }
 
-Outcome DeleteGoodsOfDocument(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteGoodsOfDocument(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (!DeleteRigmagRows(company, iddoc)) return Outcome::Failure(company.Connection().LastError());

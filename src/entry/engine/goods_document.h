@@ -11,6 +11,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 class TMemDataSet;
 struct VatDocument;
 
@@ -48,8 +49,8 @@ Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVat
 // change stamp, and VARWEB only when it ever came through a transfer. A
 // document of more than six VAT rates does not fit the goods header and is
 // refused.
-Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& document, const TGoodsDocument& goods);
+Outcome SaveGoodsOfDocument(DocumentEdit& edit, const VatDocument& document, const TGoodsDocument& goods);
 // The goods header and rows of the document.
-Outcome DeleteGoodsOfDocument(CompanyContext& company, qint64 iddoc);
+Outcome DeleteGoodsOfDocument(DocumentEdit& edit);
 
 }  // namespace crv

@@ -196,7 +196,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
     // written again unchanged.
     if (Outcome r = KeepJournalLineTicks(company, e.IDDOC, &ticked); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
-    if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
+    if (Outcome r = DeleteMovconRows(edit); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     if (Outcome r = RemoveEntrySideRecords(company, edit, LinksDropped(had, e.flags), &said); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
@@ -205,13 +205,13 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
   for (const TEntryLine& l : e.lines)
     if (!BlankLine(l)) filled.push_back(l);
   JournalWriteStep step = JournalWriteStep::Header;
-  if (Outcome r = WriteJournalEntry(company, e.IDDOC, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG,
-                                    ColumnsOf(e), filled, &step);
+  if (Outcome r =
+          WriteJournalEntry(edit, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG, ColumnsOf(e), filled, &step);
       !r)
     return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
                                                  : QStringLiteral("Errore durante la memorizzazione del testata giornale"),
                 r);
-  if (Outcome r = RestoreJournalLineTicks(company, e.IDDOC, ticked); !r)
+  if (Outcome r = RestoreJournalLineTicks(edit, ticked); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   if (Outcome r = WriteEntrySideRecords(company, edit, e.flags, e.sides, &said); !r)
     return fail(QStringLiteral("Memorizzazione interrotta"), r);

@@ -92,7 +92,7 @@ Outcome MarkInvoiceSettled(CompanyContext& company, DocumentEdit& invoice, bool 
   Prepared mark(company.Connection(), QStringLiteral("UPDATE MOVIVA SET PAGATA = ? WHERE IDDOC = ?"));
   if (!mark.Execute({paid ? -1 : 0, iddoc})) return Outcome::Failure(mark.Error());
   if (withheld)
-    if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
+    if (Outcome r = WriteCompter(invoice, createWithholdingPayment, messages, withholding); !r) return r;
   return tx.Commit();
 }
 

@@ -304,7 +304,7 @@ Outcome WriteSettlement(CompanyContext& company, DocumentEdit& paying, const Set
   // And as any payment is: the rule a received operation is held to too.
   if (Outcome r = AgreeSettlementAtWrite(company, iddoc, rows, lines, held, header); !r) return r;
   if (Outcome w = WriteNewpagrigRows(company, paying, lines, creditNote); !w) return w;
-  if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
+  if (Outcome w = WriteNewPag(paying, header); !w) return w;
   return tx.Commit();
 }
 
@@ -358,7 +358,7 @@ Outcome DeletePaymentOperation(CompanyContext& company, DocumentEdit& paying) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = DeleteNewpagrigRows(company, paying); !r) return r;
-  if (Outcome r = DeleteNewPag(company, paying.Iddoc()); !r) return r;
+  if (Outcome r = DeleteNewPag(paying); !r) return r;
   return tx.Commit();
 }
 

@@ -11,17 +11,6 @@
 
 namespace crv {
 
-PurchaseVatPeriod ComputeVatPeriod(const QDate& registrationDate, int monthShift) {
-  if (!registrationDate.isValid()) return {};
-  int year = registrationDate.year();
-  // Months counted from 0 so the shift wraps both ways alike.
-  int month = registrationDate.month() - 1 + monthShift;
-  year += month >= 0 ? month / 12 : -((11 - month) / 12);
-  month = ((month % 12) + 12) % 12 + 1;
-  return {QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')),
-          QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'))};
-}
-
 std::optional<int> ProposeProtocolNumber(CompanyContext& company, const QString& activity,
                                          const QString& registerType, const QString& section,
                                          const QString& year) {
@@ -121,14 +110,11 @@ RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const Regis
   const QDate date = in.DATREG;
   if (!date.isValid()) return check;
   const TRecParacon& p = company.Paracon();
-  bool consolidated = false;
   // A month whose state cannot be read is not taken as open.
-  if (const Outcome r = VatPeriodConsolidated(company, date, &consolidated); !r) {
+  VatPeriodFacts month;
+  month.registrationDate = date;
+  if (const Outcome r = CheckVatLanding(company, month); !r) {
     check.refusal = r.Message();
-    return check;
-  }
-  if (consolidated) {
-    check.refusal = QStringLiteral("Periodo iva già consolidato");
     return check;
   }
   if (p.yearStart.isValid() && date < p.yearStart) {

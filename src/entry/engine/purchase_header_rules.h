@@ -13,16 +13,6 @@ namespace crv {
 
 class CompanyContext;
 
-// The VAT settlement period of a purchase: the registration date's month
-// moved by the causal's MESEINC (-12..+12). An invalid date gives an empty
-// period.
-struct PurchaseVatPeriod {
-  QString ANNOIVA;  // 4 digits
-  QString MESEIVA;  // 2 digits
-  friend bool operator==(const PurchaseVatPeriod&, const PurchaseVatPeriod&) = default;
-};
-PurchaseVatPeriod ComputeVatPeriod(const QDate& registrationDate, int monthShift);
-
 // The protocol the next document of a register section takes: the
 // section's last protocol + 1, 1 when the section has no row yet. Empty
 // (nullopt) when a key part is missing or the progressives cannot be read.

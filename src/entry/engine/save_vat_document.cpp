@@ -16,6 +16,7 @@
 #include "entry/engine/self_invoice_in_step.h"
 #include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_edit.h"
 #include "ledger/engine/company_flags.h"
@@ -159,9 +160,9 @@ int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
 
 // The open item of a document paid at once: everything down, no
 // instalments, the withholding the document holds left out.
-Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const VatDocumentRecords& records) {
+Outcome WritePaidAtOnceItem(DocumentEdit& edit, const VatDocumentRecords& records) {
   TRecNewPart record = *records.openItem;
-  return WriteDueDates(company, d.IDDOC, record, TInstalments());
+  return WriteDueDates(edit, record, TInstalments());
 }
 
 // Read again inside the save's transaction: another station may have
@@ -209,7 +210,17 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   // all; where it lands, too.
   DocumentEdit edit(company, d.IDDOC, BookContent::Both, d.IDDOC > 0 ? &d.seen : nullptr);
   if (!edit.Opened()) return edit.Refusal();
-  if (Outcome r = edit.Lands(d.DATREG); !r) return r;
+  // Its VAT rows land where their writer puts them: a consolidated period
+  // refuses them whatever the registration date.
+  VatPeriodFacts landing;
+  landing.registerCode = d.TIPOREG;
+  landing.selfInvoice = causal.OKAUTOFT;
+  landing.monthShift = causal.MESEINC;
+  landing.documentDate = d.DATDOC;
+  landing.registrationDate = d.DATREG;
+  if (Outcome r = ReadVatPeriodActivity(company, d.CODATT, &landing); !r)
+    return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (Outcome r = edit.Lands(d.DATREG, d.vatLines.empty() ? nullptr : &landing); !r) return r;
   // A purchase's link to its self-invoice is the link writer's: a save
   // keeps it as the company holds it, whatever the caller read.
   if (purchase && d.IDDOC > 0)
@@ -252,12 +263,12 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (modifying) {
     if (Outcome r = KeepJournalLineTicks(company, d.IDDOC, &ticked); !r)
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
-    if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &touched); !r)
+    if (Outcome r = DeleteRigivaRows(edit, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
     if (!purchase && causal.SOLOALL)
-      if (Outcome r = DeleteGiocon(company, d.IDDOC, &touched); !r)
+      if (Outcome r = DeleteGiocon(edit, &touched); !r)
         return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
-    if (Outcome r = DeleteMovconRows(company, d.IDDOC, &touched); !r)
+    if (Outcome r = DeleteMovconRows(edit, &touched); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     // An invoice the document no longer settles is open again (the one it
     // still settles only takes the new date below).
@@ -266,7 +277,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
     const bool wasPaidAtOnce = d.TIPOREG != QLatin1String("3") && saved.PAGONLINE == 1 && KeepsOpenItems(company);
     if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
-      if (Outcome r = DeleteDueDates(company, d.IDDOC); !r)
+      if (Outcome r = DeleteDueDates(edit); !r)
         return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
     // The side records the document no longer has; those it gives again
     // are rewritten with it below.
@@ -292,7 +303,6 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (Outcome r = WriteMovivaRow(company, d, causal); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
   TVatDocumentRows rows;
-  rows.IDDOC = d.IDDOC;
   rows.CODFOR = d.CODFOR;
   rows.CODCLI = d.CODCLI;
   if (!purchase) {
@@ -300,26 +310,20 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     rows.SOLOALL = causal.SOLOALL;
   }
   rows.CODATT = d.CODATT;
-  // The activity's type is read only when it can move the VAT period.
-  if (VatPeriodDependsOnActivity(d.TIPOREG, causal.OKAUTOFT, d.DATDOC, d.DATREG)) {
-    Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
-    if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
-  }
+  rows.TIPOATT = landing.activityType;
   rows.TIPOREG = d.TIPOREG;
   rows.DATDOC = d.DATDOC;
   rows.DATREG = d.DATREG;
-  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal, nullptr, &touched); !r)
+  if (Outcome r = WriteRigivaRows(edit, rows, d.vatLines, causal, nullptr, &touched); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
   if (purchase || !causal.SOLOALL) {
     const QString description =
         d.journalDescription.isEmpty() ? VatJournalDescription(VatHeaderOf(d)) : d.journalDescription;
-    qint64 iddoc = d.IDDOC;
-    if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
+    if (Outcome r = WriteGiocon(edit, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
-        !r)
+    if (Outcome r = WriteMovconRows(edit, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-    if (Outcome r = RestoreJournalLineTicks(company, d.IDDOC, ticked); !r)
+    if (Outcome r = RestoreJournalLineTicks(edit, ticked); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
   if (d.IDDOCFATPAG > 0)
@@ -328,11 +332,24 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         !r)
       return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
   if (OpenItemPaidAtOnce(company, d))
-    if (Outcome r = WritePaidAtOnceItem(company, d, records); !r)
+    if (Outcome r = WritePaidAtOnceItem(edit, records); !r)
       return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
   if (d.goods)
-    if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
+    if (Outcome r = SaveGoodsOfDocument(edit, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
+  // The used goods' margin is settled in the period of the rows: one kept
+  // as stored moves with them.
+  if (d.flags.OKBENIUSATI && !d.sides.usedGoods && modifying) {
+    TRecMovivaMarg kept;
+    if (Outcome r = LoadMovivaMarg(company, d.IDDOC, kept); !r)
+      return fail(QStringLiteral("Errore durante la lettura del documento"), r);
+    if (kept.IDDOC == d.IDDOC) d.sides.usedGoods = kept;
+  }
+  if (d.sides.usedGoods) {
+    const VatPeriod period = VatPeriodOf(landing);
+    d.sides.usedGoods->ANNOIVA = period.ANNO();
+    d.sides.usedGoods->MESEIVA = period.MESE();
+  }
   if (Outcome r = WriteVatDocumentSides(company, edit, d, &out.messages); !r) return fail(QString(), r);
   const QString flag = d.automatic ? QStringLiteral("LAST.IDDOC.IVA")
                                    : QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();

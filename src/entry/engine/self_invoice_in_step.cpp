@@ -100,9 +100,13 @@ PairTerms TermsOf(CompanyContext& company, const VatDocument& d, const TRecCauiv
   t.rows = ByCode(company, d.vatLines);
   t.CODFOR = d.CODFOR.trimmed();
   if (!d.vatLines.empty()) {
-    const VatPeriod p =
-        VatPeriodOfDocument(d.TIPOREG, d.TIPOREG != QLatin1String("1") && causal.OKAUTOFT, 0, causal.MESEINC,
-                            d.DATDOC, d.DATREG);
+    VatPeriodFacts facts;
+    facts.registerCode = d.TIPOREG;
+    facts.selfInvoice = causal.OKAUTOFT;
+    facts.monthShift = causal.MESEINC;
+    facts.documentDate = d.DATDOC;
+    facts.registrationDate = d.DATREG;
+    const VatPeriod p = VatPeriodOf(facts);
     t.period = p.ANNO() + QLatin1Char('-') + p.MESE();
   }
   if (d.TIPOREG == QLatin1String("1"))

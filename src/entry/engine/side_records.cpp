@@ -21,39 +21,37 @@ Outcome RecordFailed(const char* text, const Outcome& why) {
 Outcome RemoveEntrySideRecords(CompanyContext& company, DocumentEdit& edit, const SideRecordLinks& f,
                                Notices* messages) {
   if (!edit.Opened()) return edit.Refusal();
-  const qint64 iddoc = edit.Iddoc();
   if (f.OKCOMPTER)
-    if (Outcome r = DeleteCompter(company, iddoc, messages); !r)
+    if (Outcome r = DeleteCompter(edit, messages); !r)
       return RecordFailed("Errore durante cancellazione dati ritenuta", r);
   if (f.OKRATE)
-    if (Outcome r = DeleteDueDates(company, iddoc); !r)
+    if (Outcome r = DeleteDueDates(edit); !r)
       return RecordFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
   if (f.OKPAGAME)
     if (Outcome r = DeletePaymentOperationIfAny(company, edit); !r)
       return RecordFailed("Errore durante cancellazione dati dettaglio pagamenti", r);
   if (f.OKRATEI)
-    if (Outcome r = DeleteAccrual(company, iddoc); !r) return RecordFailed(kAccrualDeleteFailed, r);
+    if (Outcome r = DeleteAccrual(edit); !r) return RecordFailed(kAccrualDeleteFailed, r);
   return Outcome::Success();
 }
 
 Outcome WriteEntrySideRecords(CompanyContext& company, DocumentEdit& edit, const SideRecordLinks& f,
                               EntrySideRecords& s, Notices* messages) {
   if (!edit.Opened()) return edit.Refusal();
-  const qint64 iddoc = edit.Iddoc();
   if (f.OKCOMPTER && s.withholding) {
     EntrySideRecords::Withholding& w = *s.withholding;
-    const Outcome r = w.seen ? WriteWithholdingAsSeen(company, iddoc, *w.seen, w.createPayment, messages, w.record)
-                             : WriteCompter(company, iddoc, w.createPayment, messages, w.record);
+    const Outcome r = w.seen ? WriteWithholdingAsSeen(edit, *w.seen, w.createPayment, messages, w.record)
+                             : WriteCompter(edit, w.createPayment, messages, w.record);
     if (!r) return RecordFailed("Errore durante memorizzazione dati ritenuta", r);
   }
   if (f.OKRATE && s.openItem)
-    if (Outcome r = WriteDueDates(company, iddoc, s.openItem->item, s.openItem->instalments); !r)
+    if (Outcome r = WriteDueDates(edit, s.openItem->item, s.openItem->instalments); !r)
       return RecordFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
   if (f.OKPAGAME && s.payments)
     if (Outcome r = WritePaymentOperation(company, edit, s.payments->operation, s.payments->rows); !r)
       return RecordFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
   if (f.OKRATEI && s.accrual)
-    if (Outcome r = SaveAccrual(company, iddoc, s.accrual->record, s.accrual->callerDate); !r)
+    if (Outcome r = SaveAccrual(edit, s.accrual->record, s.accrual->callerDate); !r)
       return RecordFailed(kAccrualWriteFailed, r);
   return Outcome::Success();
 }

@@ -88,9 +88,9 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   r.CODVERS.clear();
   // Written again without creating a record: the emptied code stays empty
   // (the row forgets it first, a write keeping the code its row holds).
-  if (Outcome c = ForgetWithholdingPaymentCode(company, idcompter); !c) return c;
+  if (Outcome c = ForgetWithholdingPaymentCode(edit); !c) return c;
   Notices ignored;
-  if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
+  if (Outcome w = WriteCompter(edit, false, &ignored, r); !w) return w;
   if (Outcome s = edit.Close(); !s) return s;
   return tx.Commit();
 }

@@ -37,7 +37,8 @@ bool Purchase(const QString& tiporeg) { return tiporeg == QLatin1String("1"); }
 
 // The leasing instalment or maximum fee and the asset increment of the
 // purchase, from its VAT totals.
-Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
+Outcome WriteAssetLinks(DocumentEdit& edit, const VatDocument& d) {
+  CompanyContext& company = edit.Company();
   const PurchaseLinkFlags& f = d.flags;
   if (!f.OKRATALEASING && !f.OKMAXCAN && !f.OKINCRCESP) return Outcome::Success();
   const TVatLineTotals totals = SumVatLines(company, d.vatLines);
@@ -53,7 +54,7 @@ Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
     leasing.TOTIVADET = totals.TOTIVADET;
     leasing.TOTIVAIND = totals.TOTIVAIND;
     leasing.OKMAXCANONE = f.OKMAXCAN;
-    if (Outcome r = WriteCespLeasing(company, d.IDDOC, leasing); !r)
+    if (Outcome r = WriteCespLeasing(edit, leasing); !r)
       return SideFailed("Errore durante la memorizzazione della rata leasing", r);
   }
   if (f.OKINCRCESP) {
@@ -65,15 +66,15 @@ Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
     increment.DATACQ = d.DATDOC;
     increment.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
     increment.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
-    if (Outcome r = WriteCespIncr(company, d.IDDOC, increment); !r)
+    if (Outcome r = WriteCespIncr(edit, increment); !r)
       return SideFailed("Errore durante la memorizzazione del rigo incr/descr. cespiti", r);
   }
   return Outcome::Success();
 }
 
-// The cards of the assets a purchase buys, with the purchase's data, then
-// their value and residual.
-Outcome WriteAssetsBought(CompanyContext& company, const VatDocument& d, TDataSet& cards) {
+// The cards of the assets a purchase buys, with the purchase's data (the
+// writer works out their value and residual).
+Outcome WriteAssetsBought(DocumentEdit& edit, const VatDocument& d, TDataSet& cards) {
   TRecCespiti purchase;
   purchase.CODFOR = d.CODFOR;
   purchase.NRPROT = d.NRPROT;
@@ -84,13 +85,8 @@ Outcome WriteAssetsBought(CompanyContext& company, const VatDocument& d, TDataSe
   purchase.CODCENTRO = d.CODCENTRO;
   purchase.UNIPRO = d.UNIPRO;
   PrepareBoughtAssetRows(cards, d.IDDOC, purchase);
-  if (Outcome r = WriteAssetsOfPurchase(company, d.IDDOC, cards); !r) return SideFailed(kAssetsWriteFailed, r);
-  const TBookmark at = cards.GetBookmark();
-  Outcome result = Outcome::Success();
-  for (cards.First(); result && !cards.Eof(); cards.Next())
-    result = RecalculateAssetFunds(company, cards.FieldByName(QStringLiteral("COD"))->AsString().trimmed());
-  if (!cards.IsEmpty()) cards.GotoBookmark(at);
-  return result ? result : SideFailed(kAssetsWriteFailed, result);
+  if (Outcome r = WriteAssetsOfPurchase(edit, cards); !r) return SideFailed(kAssetsWriteFailed, r);
+  return Outcome::Success();
 }
 
 }  // namespace
@@ -135,7 +131,6 @@ QVariant StoredPaymentTableId(const PurchaseLinkFlags& flags) {
 Outcome RemoveVatDocumentSides(CompanyContext& company, DocumentEdit& edit, const QString& tiporeg,
                                const PurchaseLinkFlags& f, Notices* messages) {
   if (!edit.Opened()) return edit.Refusal();
-  const qint64 iddoc = edit.Iddoc();
   const bool purchase = Purchase(tiporeg);
   // A reversal is a payment operation of the document's IDDOC too.
   PurchaseLinkFlags shared = f;
@@ -147,22 +142,22 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, DocumentEdit& edit, cons
   if (f.OKTABPAG)
     if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return SideFailed(kPaymentTableDeleteFailed, r);
   if (f.OKBENIUSATI)
-    if (Outcome r = DeleteMovivaMarg(company, iddoc); !r)
+    if (Outcome r = DeleteMovivaMarg(edit); !r)
       return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante cancellazione dati")), r);
   if (f.OKCESP) {
-    const Outcome r = purchase ? DeleteAssetsOfPurchase(company, iddoc) : ClearAssetSaleLink(company, iddoc);
+    const Outcome r = purchase ? DeleteAssetsOfPurchase(edit) : ClearAssetSaleLink(edit);
     if (!r) return SideFailed(kAssetsDeleteFailed, r);
   }
   if (f.OKMAXCAN || f.OKRATALEASING)
-    if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
+    if (Outcome r = DeleteCespLeasing(edit); !r)
       return SideFailed(f.OKMAXCAN ? "Errore durante la cancellazione del maxcanone leasing"
                                : "Errore durante la cancellazione della rata leasing",
                     r);
   if (f.OKINCRCESP)
-    if (Outcome r = DeleteCespIncr(company, iddoc); !r)
+    if (Outcome r = DeleteCespIncr(edit); !r)
       return SideFailed("Errore durante la cancellazione del rigo incr/decr. cespiti", r);
   if (f.OKINTRA) {
-    const Outcome r = purchase ? DeleteIntraAcqRows(company, iddoc) : DeleteIntraVenRows(company, iddoc);
+    const Outcome r = purchase ? DeleteIntraAcqRows(edit) : DeleteIntraVenRows(edit);
     if (!r) return SideFailed(kIntraDeleteFailed, r);
   }
   return Outcome::Success();
@@ -192,17 +187,17 @@ Outcome WriteVatDocumentSides(CompanyContext& company, DocumentEdit& edit, VatDo
     s.paymentTable->IDTABPAG = d.flags.IDTABPAG = id;
   }
   if (f.OKBENIUSATI && s.usedGoods)
-    if (Outcome r = WriteMovivaMarg(company, d.IDDOC, *s.usedGoods); !r)
+    if (Outcome r = WriteMovivaMarg(edit, *s.usedGoods); !r)
       return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")), r);
   if (f.OKCESP && purchase && s.assetsBought)
-    if (Outcome r = WriteAssetsBought(company, d, *s.assetsBought); !r) return r;
+    if (Outcome r = WriteAssetsBought(edit, d, *s.assetsBought); !r) return r;
   if (f.OKCESP && !purchase && s.assetsSold)
-    if (Outcome r = WriteAssetSaleLink(company, d.IDDOC, *s.assetsSold); !r) return SideFailed(kAssetsWriteFailed, r);
+    if (Outcome r = WriteAssetSaleLink(edit, *s.assetsSold); !r) return SideFailed(kAssetsWriteFailed, r);
   if (purchase)
-    if (Outcome r = WriteAssetLinks(company, d); !r) return r;
+    if (Outcome r = WriteAssetLinks(edit, d); !r) return r;
   if (f.OKINTRA && s.intrastat && s.intrastat->lines) {
-    const Outcome r = purchase ? WriteIntraAcqRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines)
-                               : WriteIntraVenRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines);
+    const Outcome r = purchase ? WriteIntraAcqRows(edit, s.intrastat->header, *s.intrastat->lines)
+                               : WriteIntraVenRows(edit, s.intrastat->header, *s.intrastat->lines);
     if (!r) return SideFailed(kIntraWriteFailed, r);
     if (s.intrastat->remembered)
       if (Outcome kept = StoreIntraLastValues(company, d.TIPOREG, s.intrastat->header.CODANA, *s.intrastat->remembered);

@@ -85,12 +85,14 @@ WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded) {
   return {true, loaded.TOTRIT, PaymentDataOf(loaded), loaded.NRDOC.trimmed(), loaded.DATDOC};
 }
 
-Outcome WriteWithholdingAsSeen(CompanyContext& company, qint64 iddoc, const WithholdingAsSeen& seen,
-                               bool createConfirmed, Notices* messages, TRecCompter& record) {
+Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen, bool createConfirmed,
+                               Notices* messages, TRecCompter& record) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome held = HoldToSeen(company, iddoc, seen, record); !held) return held;
-  if (Outcome w = WriteCompter(company, iddoc, createConfirmed, messages, record); !w) return w;
+  if (Outcome w = WriteCompter(edit, createConfirmed, messages, record); !w) return w;
   return tx.Commit();
 }
 
@@ -125,7 +127,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   if (Outcome agreed = AgreeStoredAtWrite(company, iddoc, WithholdingWritten(r)); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
-  if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;
+  if (Outcome w = WriteCompter(edit, createConfirmed, &said, r); !w) return w;
   if (Outcome s = edit.Close(); !s) return s;
   Outcome done = tx.Commit();
   if (!done) return done;

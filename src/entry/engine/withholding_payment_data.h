@@ -12,6 +12,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 
 // The row as a record loaded from it shows it (LoadCompter; a record of
 // IDDOC 0 is no row).
@@ -24,8 +25,8 @@ WithholdingAsSeen WithholdingSeenIn(const TRecCompter& loaded);
 // over the row as he saw it, and the amount only over the amount he saw.
 // Otherwise the refusal of a changed row (CheckRowAsSeen), nothing
 // written. record gets the payment data written.
-Outcome WriteWithholdingAsSeen(CompanyContext& company, qint64 iddoc, const WithholdingAsSeen& seen,
-                               bool createConfirmed, Notices* messages, TRecCompter& record);
+Outcome WriteWithholdingAsSeen(DocumentEdit& edit, const WithholdingAsSeen& seen, bool createConfirmed,
+                               Notices* messages, TRecCompter& record);
 
 // The refusal of a payment date without an amount ("Indicare l'importo
 // versato") or of an amount without a date ("Indicare la data del

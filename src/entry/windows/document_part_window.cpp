@@ -15,6 +15,9 @@ TWinDocumentPart::TWinDocumentPart(const QString& table, QWidget* parent) : TWin
 }
 
 qint64 TWinDocumentPart::OwnerId() const {
+  // Opened by the document's own window on its rows in memory: the
+  // document's save writes them.
+  if (DataTable) return 0;
   try {
     if (!Master->Active() || Master->IsEmpty()) return 0;
     if (TField* id = Master->FindField(QStringLiteral("IDDOC")); id && !id->IsNull()) return id->AsLargeInt();

@@ -37,6 +37,8 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_lines.h"
+#include "ledger/engine/vat_period_status.h"
+#include "ledger/engine/vat_registers.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/register_form_rows.h"
 
@@ -456,6 +458,10 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
       abort = true;
     } else if (!CausalAccepted(causal)) {
       abort = true;
+    } else if (Config->StatusForm() == sfVAR && !VatLandingAccepted()) {
+      // A new document's date comes after its causal: the date's own
+      // check tells where its rows fall.
+      abort = true;
     }
   };
   if (DATDOC)
@@ -466,6 +472,12 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
         abort = true;
         return;
       }
+      // A sale's rows fall in the month of its date.
+      if (!VatLandingAccepted()) {
+        abort = true;
+        return;
+      }
+      ComputeVatPeriod();
       CheckDuplicateDocument();
     };
   ListaIva->onFieldChange = [this](TField* field) { VatFieldChanged(field); };
@@ -569,6 +581,8 @@ bool TWinVatDocument::RegistrationDateAccepted() {
     ShowErrorBox(check.refusalAfterYear);
     return false;
   }
+  // Where its rows fall by the causal chosen before the date.
+  if (!VatLandingAccepted()) return false;
   for (const QString& warning : check.warnings) ShowErrorBox(warning);
   return true;
 }
@@ -647,12 +661,36 @@ void TWinVatDocument::PaymentChanged() {
   RebuildEntryLines();
 }
 
+VatPeriodFacts TWinVatDocument::LandingOnScreen(TRecCauiva& causal) {
+  CompanyContext company = CurrentCompanyContext();
+  LoadVatCausalOn(company.Connection(), CODCAU->Value(), causal);
+  VatPeriodFacts facts;
+  facts.registerCode = register_;
+  facts.selfInvoice = causal.OKAUTOFT;
+  facts.monthShift = causal.MESEINC;
+  facts.registrationDate = DATREG->Date();
+  facts.documentDate = DATDOC ? DATDOC->Date() : facts.registrationDate;
+  // An activity whose type cannot be read counts as the registration's.
+  ReadVatPeriodActivity(company, CODATT->Value(), &facts);
+  return facts;
+}
+
 void TWinVatDocument::ComputeVatPeriod() {
   TRecCauiva causal;
-  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
-  const PurchaseVatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
-  ANNOIVA->SetValue(period.ANNOIVA);
-  MESEIVA->SetValue(period.MESEIVA);
+  const VatPeriod period = VatPeriodOf(LandingOnScreen(causal));
+  ANNOIVA->SetValue(period.year > 0 ? period.ANNO() : QString());
+  MESEIVA->SetValue(period.year > 0 ? period.MESE() : QString());
+}
+
+bool TWinVatDocument::VatLandingAccepted() {
+  if (!Config->EditMode() || !DATREG->Date().isValid()) return true;
+  TRecCauiva causal;
+  const VatPeriodFacts facts = LandingOnScreen(causal);
+  CompanyContext company = CurrentCompanyContext();
+  const Outcome r = CheckVatLanding(company, facts);
+  if (r) return true;
+  ShowErrorBox(r.Message());
+  return false;
 }
 
 void TWinVatDocument::CheckDuplicateDocument() {

@@ -24,6 +24,7 @@ class QPushButton;
 namespace crv {
 
 class RegisterFormRows;
+struct VatPeriodFacts;
 class TMDBGrid;
 class TMComboBox;
 class TMEdit;
@@ -234,8 +235,14 @@ class TWinVatDocument : public TWinDocument {
   void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
   // PAGONLINE changed: due dates computed again, flags and rows rebuilt.
   void PaymentChanged();
-  // ANNOIVA and MESEIVA from DATREG and the causal's month shift.
+  // ANNOIVA and MESEIVA: the period the rows on screen fall in.
   void ComputeVatPeriod();
+  // What decides that period on screen: the causal (read into causal),
+  // the dates, the activity's type.
+  VatPeriodFacts LandingOnScreen(TRecCauiva& causal);
+  // The period the rows would fall in, refused (false, after its message
+  // naming the period and why the rows fall there) when consolidated.
+  bool VatLandingAccepted();
   // The warning naming another document of the counterpart with the same
   // date, number and series (not for the payment of an invoice).
   void CheckDuplicateDocument();

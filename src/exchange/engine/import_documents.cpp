@@ -191,8 +191,12 @@ Outcome WriteDocuments(ImportRun& run, const RunProgress& progress) {
   for (const ImportedRows& spec : DocumentRowsImported())
     if (Outcome w = WriteRows(run, spec, progress); !w) return w;
   if (Outcome w = WriteRows(run, kMovconRows, progress); !w) return w;
-  for (auto it = run.receiverTicks.cbegin(); it != run.receiverTicks.cend(); ++it)
-    if (Outcome w = RestoreJournalLineTicks(run.company, it.key(), it.value()); !w) return w;
+  for (auto it = run.receiverTicks.cbegin(); it != run.receiverTicks.cend(); ++it) {
+    DocumentEdit edit(run.company, it.key(), BookContent::None);
+    if (!edit.Opened()) return edit.Refusal();
+    if (Outcome w = RestoreJournalLineTicks(edit, it.value()); !w) return w;
+    if (Outcome w = edit.Close(); !w) return w;
+  }
   if (Outcome w = run.openItems.Settle(run.company); !w) return w;
   if (Outcome w = run.ApplyBalanceMoves(); !w) return w;
   return run.SettleHeld();

@@ -126,9 +126,9 @@ Outcome WriteHeldRows(CompanyContext& company, qint64 here, const QList<Transfer
     held = find.Int(0) > 0 || find.Int(1) > 0;
     heldVat = find.Int(1) > 0;
   }
+  DocumentEdit edit(company, here, BookContent::Both);
+  if (!edit.Opened()) return edit.Refusal();
   if (held) {
-    DocumentEdit edit(company, here, BookContent::Both);
-    if (!edit.Opened()) return edit.Refusal();
     const Outcome removed = heldVat ? DeleteVatDocument(company, edit, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                                         DocumentRemoval::Replaced)
                                     : DeleteJournalEntry(company, edit, nullptr, nullptr, DocumentRemoval::Replaced);
@@ -155,7 +155,8 @@ Outcome WriteHeldRows(CompanyContext& company, qint64 here, const QList<Transfer
   MarkJournalPeriodOf(company, here, marks);
   if (Outcome r = ApplyPeriodMarks(company, marks); !r) return r;
   if (Outcome r = openItems.Settle(company); !r) return r;
-  return RestoreJournalLineTicks(company, here, ticks);
+  if (Outcome r = RestoreJournalLineTicks(edit, ticks); !r) return r;
+  return edit.Close();
 }
 
 Outcome RowsAlreadyHere(TMAdoConnection& company, qint64 here, const QList<TransferRow>& rows, bool* same) {

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "ledger/engine/iddoc_rows.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -59,7 +60,9 @@ Outcome LoadRatei(CompanyContext& company, qint64 iddoc, TRecRatei& r) {
   return Outcome::Success();
 }
 
-Outcome WriteRatei(CompanyContext& company, qint64 iddoc, const TRecRatei& r) {
+Outcome WriteRatei(DocumentEdit& edit, const TRecRatei& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   for (const Outcome& w : {CheckTextWidth("DES", r.DES, 30), CheckTextWidth("CONTO", r.CONTO, 8),
                            CheckTextWidth("ANNOINI", r.ANNOINI, 4)})
@@ -70,7 +73,11 @@ Outcome WriteRatei(CompanyContext& company, qint64 iddoc, const TRecRatei& r) {
                         r.DURATA, r.ANNOINI});
 }
 
-Outcome DeleteRatei(CompanyContext& company, qint64 iddoc) { return DeleteIddocRow(company, "RATEI", iddoc); }
+Outcome DeleteRatei(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
+  return DeleteIddocRow(company, "RATEI", iddoc);
+}
 
 Outcome LoadMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& r) {
   r = TRecMovivaMarg();
@@ -96,7 +103,9 @@ Outcome LoadMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& r)
   return Outcome::Success();
 }
 
-Outcome WriteMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& r) {
+Outcome WriteMovivaMarg(DocumentEdit& edit, TRecMovivaMarg& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   for (const Outcome& w : {CheckTextWidth("TIPOREG", r.TIPOREG, 1), CheckTextWidth("CODATT", r.CODATT, 5),
                            CheckTextWidth("NRSEZ", r.NRSEZ, 1), CheckTextWidth("MESEIVA", r.MESEIVA, 2),
@@ -111,7 +120,9 @@ Outcome WriteMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& r
   return WriteIddocRow(company, statements, iddoc, values);
 }
 
-Outcome DeleteMovivaMarg(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteMovivaMarg(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   return DeleteIddocRow(company, "MOVIVAMARG", iddoc);
 }
 

@@ -14,6 +14,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -78,9 +79,22 @@ Outcome DeleteIncrementRow(CompanyContext& company, qint64 iddoc, QString* code)
   return Outcome::Success();
 }
 
+// What of a card others write, never the purchase's save from the copy it
+// showed: the sale that sold it (the sale's own link), the funds its
+// yearly rows give (recalculated from them after the write), the mark of
+// the station changing it.
+bool WrittenByOthers(const QString& column) {
+  static const QStringList others = {"IDDOCVEN", "CODCLI",     "NRDOCVEN", "SERIEVEN", "DATVEN",  "DATEND",
+                                     "TOTVEN",   "MINUS",      "PLUS",     "TOTINC",   "VALBENE", "NOAMM",
+                                     "QUOTEAMM", "QUOTENOAMM", "RESIDUO",  "STATMODE", "STATOP"};
+  return others.contains(column);
+}
+
 }  // namespace
 
-Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets) {
+Outcome WriteAssetsOfPurchase(DocumentEdit& edit, TDataSet& assets) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool ok = false;
@@ -98,7 +112,7 @@ Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& a
       QStringList names{QStringLiteral("COD"), QStringLiteral("IDDOC")};
       QVariantList values{code, iddoc};
       for (const QString& column : columns) {
-        if (column == QLatin1String("COD") || column == QLatin1String("IDDOC")) continue;
+        if (column == QLatin1String("COD") || column == QLatin1String("IDDOC") || WrittenByOthers(column)) continue;
         if (TField* f = assets.FindField(column)) {
           names << column;
           values << (f->IsNull() ? QVariant() : f->Value());
@@ -117,6 +131,8 @@ Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& a
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
+  for (const QString& code : kept)
+    if (Outcome r = RecalculateAssetFunds(company, code); !r) return r;
   for (const QString& code : before) {
     if (kept.contains(code)) continue;
     Prepared remove(company.Connection(), QStringLiteral("DELETE FROM CESPITINEW WHERE COD = ?"));
@@ -130,7 +146,9 @@ Outcome LoadAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TCustomMemDa
                       assets);
 }
 
-Outcome DeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteAssetsOfPurchase(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool ok = false;
@@ -164,7 +182,9 @@ bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc) {
   return true;
 }
 
-Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc) {
+Outcome ClearAssetSaleLink(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   Prepared clear(company.Connection(),
                  QStringLiteral("UPDATE CESPITINEW SET IDDOCVEN = NULL, CODCLI = '', NRDOCVEN = '', SERIEVEN = '', "
                                 "DATVEN = NULL, DATEND = NULL, TOTVEN = 0, MINUS = 0, PLUS = 0 WHERE IDDOCVEN = ?"));
@@ -172,10 +192,12 @@ Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets) {
+Outcome WriteAssetSaleLink(DocumentEdit& edit, TDataSet& assets) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = ClearAssetSaleLink(company, iddoc); !r) return r;
+  if (Outcome r = ClearAssetSaleLink(edit); !r) return r;
   struct {
     QString CODCLI, NRDOC, SERIE;
     QDate DATDOC;
@@ -234,7 +256,9 @@ Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc, TRecCespLeasing& 
   return Outcome::Success();
 }
 
-Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLeasing& r) {
+Outcome WriteCespLeasing(DocumentEdit& edit, const TRecCespLeasing& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   const QString now = SqlDateTime(company.Now());
   Prepared upsert(company.Connection(),
@@ -255,7 +279,9 @@ Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLe
   return Outcome::Success();
 }
 
-Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteCespLeasing(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   Prepared remove(company.Connection(), QStringLiteral("DELETE FROM CESPITILEASING WHERE IDDOC = ?"));
   if (!remove.Execute({iddoc})) return Failed(remove);
@@ -277,7 +303,9 @@ Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc, TRecCespIncr& record
   return Outcome::Success();
 }
 
-Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr& r) {
+Outcome WriteCespIncr(DocumentEdit& edit, const TRecCespIncr& r) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -304,7 +332,9 @@ Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr&
   return tx.Commit();
 }
 
-Outcome DeleteCespIncr(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteCespIncr(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   QString code;

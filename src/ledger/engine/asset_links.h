@@ -7,6 +7,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -19,12 +20,14 @@ class TDataSet;
 
 // Assets bought. The asset set's columns are those of CESPITINEW (matched
 // by name). Writing edits or inserts each line's asset with the purchase's
-// IDDOC, then deletes the purchase's assets no longer in the set.
-Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets);
+// IDDOC, then deletes the purchase's assets no longer in the set. What
+// others write on a card is kept as the company holds it: the sale that
+// sold it, the funds (recalculated from its yearly rows), a station's mark.
+Outcome WriteAssetsOfPurchase(DocumentEdit& edit, TDataSet& assets);
 Outcome LoadAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
 // Deletes the purchase's assets and gives their codes back to the
 // numbering group "CESPITI".
-Outcome DeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
+Outcome DeleteAssetsOfPurchase(DocumentEdit& edit);
 // True when none of the purchase's assets has movements, increments or
 // leasing instalments; false also when the check cannot run.
 bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
@@ -33,16 +36,16 @@ bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
 // writing clears them, then stamps the sale (its MOVIVA row, written
 // before: CODCLI, NRDOC, SERIE, DATDOC) and each line's TOTVEN, MINUS and
 // PLUS on the line's asset (COD) when it exists.
-Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc);
-Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets);
+Outcome ClearAssetSaleLink(DocumentEdit& edit);
+Outcome WriteAssetSaleLink(DocumentEdit& edit, TDataSet& assets);
 Outcome LoadAssetsOfSale(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
 
 // Leasing: the record is reset, then filled from the document's row when
 // there is one (no row, or IDDOC 0, is no failure). Write and delete fail
 // for IDDOC 0.
 Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc, TRecCespLeasing& record);
-Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLeasing& record);
-Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc);
+Outcome WriteCespLeasing(DocumentEdit& edit, const TRecCespLeasing& record);
+Outcome DeleteCespLeasing(DocumentEdit& edit);
 
 // Increments: the record from the document's first MOVCESPNEW row (reset
 // first, as above). Writing
@@ -50,8 +53,8 @@ Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc);
 // last movement of the increment's year; writing and deleting recalculate
 // the asset's funds.
 Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc, TRecCespIncr& record);
-Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr& record);
-Outcome DeleteCespIncr(CompanyContext& company, qint64 iddoc);
+Outcome WriteCespIncr(DocumentEdit& edit, const TRecCespIncr& record);
+Outcome DeleteCespIncr(DocumentEdit& edit);
 
 // The funds of one asset from its carried-over figures and its movements:
 // TOTINC, VALBENE, NOAMM (the non-deductible share of the value),

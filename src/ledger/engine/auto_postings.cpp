@@ -78,12 +78,19 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
       columns.IDWIZAR = entry.IDWIZAR;
       columns.CODWIZAR = entry.CODWIZAR;
     }
-    qint64 iddoc = 0;
-    if (Outcome r = WriteJournalEntry(company, iddoc, true, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG,
-                                      columns, entry.lines);
+    // A new entry of the run's own: nothing stored to refuse; the writer
+    // stamps its header.
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return tx.BeginFailure();
+    DocumentEdit edit(company, 0, BookContent::PrintedPages);
+    if (Outcome r = WriteJournalEntry(edit, true, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG, columns,
+                                      entry.lines);
         !r)
       return r;
-    if (posted) *posted = iddoc;
+    edit.HeadersStamped();
+    if (Outcome r = edit.Close(); !r) return r;
+    if (Outcome r = tx.Commit(); !r) return r;
+    if (posted) *posted = edit.Iddoc();
     return Outcome::Success();
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromUtf8(e.what()));
@@ -113,7 +120,8 @@ Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const Ru
     // an operation posted in it does not.
     DocumentEdit edit(company, iddoc, BookContent::PrintedPages);
     if (!edit.Opened()) return edit.NamedRefusal();
-    if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+    if (Outcome r = DeleteGiocon(edit); !r) return r;
+    if (Outcome r = edit.Close(); !r) return r;
     if (progress) progress->Step();
   }
   return tx.Commit();

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/dates.h"
+#include "data/ado_connection.h"
 #include "data/audit_stamps.h"
 #include "data/failure_reason.h"
 #include "data/prepared_statements.h"
@@ -47,13 +48,6 @@ Outcome SavedYearRefusal(CompanyContext& company, const QDate& date) {
   return Outcome::Success();
 }
 
-Outcome ConsolidatedRefusal(CompanyContext& company, const QDate& date) {
-  bool consolidated = false;
-  if (Outcome r = VatPeriodConsolidated(company, date, &consolidated); !r) return r;
-  if (consolidated) return Outcome::Failure(FailureKind::Consolidated, QStringLiteral("Periodo iva già consolidato"));
-  return Outcome::Success();
-}
-
 // stored: the row's stamp, or the past one when later (?3, bound twice).
 QString StepStatement(const QString& table, ChangeTravels travels) {
   const QString stored = QStringLiteral("CASE WHEN ?3 IS NOT NULL AND datetime(?3) > datetime(VARDAT) THEN ?3 "
@@ -86,17 +80,19 @@ Outcome StepVersion(CompanyContext& company, qint64 iddoc, ChangeTravels travels
 
 Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent content) {
   if (iddoc <= 0 || content == BookContent::None) return Outcome::Success();
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT (SELECT count(*) FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
-                               "(SELECT count(*) FROM GIOCON WHERE IDDOC = ?1), "
-                               "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), "
-                               "(SELECT DATREG FROM GIOCON WHERE IDDOC = ?1)"));
+  Prepared read(company.Connection(), QStringLiteral("SELECT (SELECT count(*) FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT OKBOLL FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT DATREG FROM MOVIVA WHERE IDDOC = ?1), "
+                                                     "(SELECT count(*) FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "(SELECT OKBOLL FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "(SELECT DATREG FROM GIOCON WHERE IDDOC = ?1), "
+                                                     "EXISTS (SELECT 1 FROM RIGIVA WHERE IDDOC = ?1)"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
   const bool vat = read.Int(0) > 0, journal = read.Int(3) > 0;
-  if (!vat && !journal) return Outcome::Success();
+  // VAT rows left without their header still lie in their period.
+  const bool vatRows = read.Int(6) != 0;
+  if (!vat && !journal && !vatRows) return Outcome::Success();
   const bool registerPrinted = vat && read.Int(1) != 0 && PrintRefuses(content, BookContent::VatRegister);
   const bool journalPrinted = journal && read.Int(4) != 0 && PrintRefuses(content, BookContent::Journal);
   if (registerPrinted || journalPrinted)
@@ -108,7 +104,10 @@ Outcome CheckDocumentState(CompanyContext& company, qint64 iddoc, BookContent co
   if (start.isValid() && registered.isValid() && registered < start)
     return Outcome::Failure(FailureKind::Closed, QStringLiteral("Data documento antecedente al ") +
                                                      start.toString(QStringLiteral("dd/MM/yyyy")));
-  if (vat && Holds(content, BookContent::VatRegister)) return ConsolidatedRefusal(company, registered);
+  // A consolidated period refuses the rows it holds, wherever the
+  // registration date lies.
+  if ((vat || vatRows) && Holds(content, BookContent::VatRegister))
+    return CheckStoredVatLanding(company, iddoc, vat ? registered : QDate());
   return Outcome::Success();
 }
 
@@ -144,6 +143,11 @@ DocumentEdit::DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent co
   if (seen) refusal_ = CheckDocumentAsSeen(company.Connection(), *seen);
 }
 
+DocumentEdit::~DocumentEdit() {
+  // A received package's edits step nothing: closing them changes nothing.
+  if (refusal_.Ok() && !closed_ && !company_.WritesReceived()) company_.Connection().NoteUnfinishedWrite();
+}
+
 Outcome DocumentEdit::NamedRefusal() const {
   if (refusal_.Ok() || !IsRecordStateRefusal(refusal_.kind()) || refusal_.kind() == FailureKind::Changed)
     return refusal_;
@@ -154,14 +158,18 @@ Outcome DocumentEdit::NamedRefusal() const {
   return FailureWithReason(name, refusal_, QStringLiteral("\r"));
 }
 
-void DocumentEdit::Adopt(qint64 iddoc) {
+bool DocumentEdit::Adopt(qint64 iddoc) {
   if (iddoc_ <= 0) iddoc_ = iddoc;
+  return iddoc_ == iddoc;
 }
 
-Outcome DocumentEdit::Lands(const QDate& registered) const {
+Outcome DocumentEdit::Lands(const QDate& registered, const VatPeriodFacts* vat) const {
   if (!PeriodsRefuse(content_) || company_.WritesReceived()) return Outcome::Success();
-  if (Holds(content_, BookContent::VatRegister))
-    if (Outcome r = ConsolidatedRefusal(company_, registered); !r) return r;
+  if (Holds(content_, BookContent::VatRegister)) {
+    VatPeriodFacts byRegistration;
+    byRegistration.registrationDate = registered;
+    if (Outcome r = CheckVatLanding(company_, vat ? *vat : byRegistration); !r) return r;
+  }
   return SavedYearRefusal(company_, registered);
 }
 

@@ -23,7 +23,8 @@
 // bollato": the VAT registers show the header and VAT rows, the general
 // journal the entry; a mark cleared by the unlock of printed marks no
 // longer refuses); a fiscal year closed to changes (Closed: saved, or
-// before the current one) or a consolidated VAT period (Consolidated) for
+// before the current one) or a consolidated VAT period (Consolidated: the
+// month of its registration date, or a period its VAT rows lie in) for
 // what they hold; the version the operator saw (Changed, document_as_seen.h).
 // Parts no book shows (side records, instalments settled, the paid mark,
 // links) are refused only by a mark and by the version seen: a payment of
@@ -54,6 +55,7 @@ namespace crv {
 
 class CompanyContext;
 struct DocumentAsSeen;
+struct VatPeriodFacts;
 
 // What of a document a writer changes, as the official books show it.
 enum class BookContent {
@@ -86,6 +88,11 @@ class DocumentEdit {
   // (nothing stored to refuse; it takes its id by Adopt). seen, when given,
   // is the version the operator saw.
   DocumentEdit(CompanyContext& company, qint64 iddoc, BookContent content, const DocumentAsSeen* seen = nullptr);
+  // An edit opened inside a transaction and neither closed nor given up
+  // with that transaction is noted on the connection, whose commit then
+  // stops (an assertion in debug builds): a write of a document's part
+  // that would not step its version.
+  ~DocumentEdit();
   DocumentEdit(const DocumentEdit&) = delete;
   DocumentEdit& operator=(const DocumentEdit&) = delete;
 
@@ -96,18 +103,23 @@ class DocumentEdit {
   // the one the operator is on: the invoice a payment settles).
   Outcome NamedRefusal() const;
   qint64 Iddoc() const { return iddoc_; }
+  // The company the document is written in, for the writers of its parts.
+  CompanyContext& Company() const { return company_; }
   // The marks of operators no longer connected that opening freed, to be
   // told once the write stands.
   const Notices& Released() const { return released_; }
   BookContent Content() const { return content_; }
 
-  // A document being added takes the id drawn for it.
-  void Adopt(qint64 iddoc);
-  // Refuses the date the document's content is written at when a run has
-  // closed it since the operator typed it: a consolidated VAT period for
-  // its VAT rows, a saved fiscal year for either book (nothing for None and
-  // PrintedPages, which no closed period refuses).
-  Outcome Lands(const QDate& registered) const;
+  // A document being added takes the id drawn for it; false when the edit
+  // is of another document.
+  bool Adopt(qint64 iddoc);
+  // Refuses where the document's content is written when a run has closed
+  // it since the operator typed it: a consolidated VAT period for its VAT
+  // rows (the month of the registration date, and the period the rows
+  // fall in by vat when given: CheckVatLanding), a saved fiscal year for
+  // either book (nothing for None and PrintedPages, which no closed period
+  // refuses).
+  Outcome Lands(const QDate& registered, const VatPeriodFacts* vat = nullptr) const;
   // The writer wrote the document's headers itself, with their change
   // stamps and transfer marks (its own save): closing steps nothing more.
   void HeadersStamped() { stamped_ = true; }

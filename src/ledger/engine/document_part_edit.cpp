@@ -27,6 +27,7 @@ Outcome AnyRowLeft(CompanyContext& company, const QStringList& tables, qint64 id
 }  // namespace
 
 bool IsDocumentPartTable(const QString& table) {
+  if (table.toUpper() == QLatin1String(kPurchaseAssetCards)) return true;
   const SideTable* t = SideTableNamed(table.toUpper());
   if (!t) return false;
   // The first code the rows name: "IDDOC,IDDOC" (column, map).
@@ -47,7 +48,8 @@ Outcome DocumentPartEdit::Removed() {
   if (!edit_.Opened()) return edit_.Refusal();
   const qint64 iddoc = edit_.Iddoc();
   for (const SideRecordKind& kind : kSideRecordKinds) {
-    const QStringList tables = TablesOf(kind);
+    QStringList tables = TablesOf(kind);
+    if (kind.flag == &SideRecordLinks::OKCESP) tables << QLatin1String(kPurchaseAssetCards);
     if (!tables.contains(table_)) continue;
     QStringList own;
     for (const QString& t : tables)

@@ -28,7 +28,8 @@ namespace crv {
 class CompanyContext;
 
 // Whether the table's rows hang on their document's IDDOC (a side table of
-// side_record_kinds.h whose IDDOC is its document's).
+// side_record_kinds.h whose IDDOC is its document's, or a purchase's asset
+// cards).
 bool IsDocumentPartTable(const QString& table);
 
 class DocumentPartEdit {

@@ -29,7 +29,7 @@ Outcome CheckFiscalSaveDone(CompanyContext& company) {
 
 namespace {
 
-Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunProgress& progress) {
+Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunProgress& progress, LeftDocuments* left) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -49,15 +49,15 @@ Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunPro
     return r;
   if (Outcome r = Exec(db, QStringLiteral("UPDATE CODATT SET PROFISC = PROSUCC")); !r) return r;
   // The balance rebuild reloads the parameters: it works on the new year.
-  if (Outcome r = RebuildBalances(company, progress); !r) return r;
+  if (Outcome r = RebuildBalances(company, progress, left); !r) return r;
   return tx.Commit();
 }
 
 }  // namespace
 
-Outcome MoveToFiscalYear(CompanyContext& company, int newYear, const RunProgress& progress) {
+Outcome MoveToFiscalYear(CompanyContext& company, int newYear, const RunProgress& progress, LeftDocuments* left) {
   const TRecParacon before = company.Paracon();
-  const Outcome moved = MoveInsideTransaction(company, newYear, progress);
+  const Outcome moved = MoveInsideTransaction(company, newYear, progress, left);
   // Rolled back: the company is still in its former year.
   if (!moved) company.MutableParacon() = before;
   return moved;

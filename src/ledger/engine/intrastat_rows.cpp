@@ -10,6 +10,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -127,10 +128,14 @@ void DefineIntraLineSet(TCustomMemDataSet& lines) {
   lines.Open();
 }
 
-Outcome WriteIntraAcqRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines) {
+Outcome WriteIntraAcqRows(DocumentEdit& edit, const TRecIntra& header, TDataSet& lines) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   return WriteRows(company, kPurchases, iddoc, header, lines);
 }
-Outcome WriteIntraVenRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines) {
+Outcome WriteIntraVenRows(DocumentEdit& edit, const TRecIntra& header, TDataSet& lines) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   return WriteRows(company, kSales, iddoc, header, lines);
 }
 Outcome LoadIntraAcqLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines) {
@@ -139,7 +144,15 @@ Outcome LoadIntraAcqLines(CompanyContext& company, qint64 iddoc, TRecIntra& head
 Outcome LoadIntraVenLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines) {
   return LoadRows(company, kSales, iddoc, header, lines);
 }
-Outcome DeleteIntraAcqRows(CompanyContext& company, qint64 iddoc) { return DeleteRows(company, kPurchases, iddoc); }
-Outcome DeleteIntraVenRows(CompanyContext& company, qint64 iddoc) { return DeleteRows(company, kSales, iddoc); }
+Outcome DeleteIntraAcqRows(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
+  return DeleteRows(company, kPurchases, iddoc);
+}
+Outcome DeleteIntraVenRows(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
+  return DeleteRows(company, kSales, iddoc);
+}
 
 }  // namespace crv

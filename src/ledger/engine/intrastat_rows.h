@@ -5,6 +5,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -20,15 +21,15 @@ void DefineIntraLineSet(TCustomMemDataSet& lines);
 // Replaces the document's rows with the lines, IDRIG from 1, then marks the
 // month's Intrastat lists to be sent again ("INTRA.TRASF." + MESE). A line
 // that cannot be written fails the whole write. IDDOC 0 is a failure.
-Outcome WriteIntraAcqRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines);
-Outcome WriteIntraVenRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines);
+Outcome WriteIntraAcqRows(DocumentEdit& edit, const TRecIntra& header, TDataSet& lines);
+Outcome WriteIntraVenRows(DocumentEdit& edit, const TRecIntra& header, TDataSet& lines);
 
 // Empties the header, fills the set with the document's rows and the
 // header with the first row's header data.
 Outcome LoadIntraAcqLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines);
 Outcome LoadIntraVenLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines);
 
-Outcome DeleteIntraAcqRows(CompanyContext& company, qint64 iddoc);
-Outcome DeleteIntraVenRows(CompanyContext& company, qint64 iddoc);
+Outcome DeleteIntraAcqRows(DocumentEdit& edit);
+Outcome DeleteIntraVenRows(DocumentEdit& edit);
 
 }  // namespace crv

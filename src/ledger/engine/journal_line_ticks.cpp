@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 
@@ -49,7 +50,9 @@ Outcome KeepJournalLineTicks(CompanyContext& company, qint64 iddoc, TickedJourna
   return Outcome::Success();
 }
 
-Outcome RestoreJournalLineTicks(CompanyContext& company, qint64 iddoc, const TickedJournalLines& ticked) {
+Outcome RestoreJournalLineTicks(DocumentEdit& edit, const TickedJournalLines& ticked) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (ticked.empty()) return Outcome::Success();
   std::vector<StoredLine> lines;
   if (Outcome r = ReadLines(company, iddoc, false, &lines); !r) return r;

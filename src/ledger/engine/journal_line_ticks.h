@@ -10,6 +10,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 
 // The reconciliation ticks (MOVCON.OKSPUNTA) of a document's journal lines
 // survive a rewrite of its lines: a line written again is still the same
@@ -31,6 +32,6 @@ Outcome KeepJournalLineTicks(CompanyContext& company, qint64 iddoc, TickedJourna
 // and amounts, one to one (a line already ticked is taken first, so that
 // a tick the lines already carry is not given twice); a tick whose line
 // changed is dropped.
-Outcome RestoreJournalLineTicks(CompanyContext& company, qint64 iddoc, const TickedJournalLines& ticked);
+Outcome RestoreJournalLineTicks(DocumentEdit& edit, const TickedJournalLines& ticked);
 
 }  // namespace crv

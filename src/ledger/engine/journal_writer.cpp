@@ -11,6 +11,7 @@
 #include "data/generator_ids.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
@@ -120,9 +121,11 @@ TEntryLine LineOf(TDataSet& set) {
   return line;
 }
 
-// Reads the header's IDDOC, drawing one into it when it has none; 0 with
-// the failure when none could be drawn or kept.
-qint64 HeaderIddoc(CompanyContext& company, TDataSet& header, bool* drawn, Outcome* failure) {
+// Reads the header's IDDOC, drawing one into it when it has none, for the
+// edit's document; 0 with the failure when none could be drawn or kept, or
+// the header is another document's.
+qint64 HeaderIddoc(DocumentEdit& edit, TDataSet& header, bool* drawn, Outcome* failure) {
+  CompanyContext& company = edit.Company();
   qint64 before = 0;
   try {
     if (TField* f = header.FindField(QStringLiteral("IDDOC"))) before = f->AsLargeInt();
@@ -138,6 +141,10 @@ qint64 HeaderIddoc(CompanyContext& company, TDataSet& header, bool* drawn, Outco
   }
   if (!stored) {
     *failure = Outcome::Failure(QStringLiteral("Impossibile memorizzare l'identificativo del documento"));
+    return 0;
+  }
+  if (!edit.Adopt(iddoc)) {
+    *failure = Outcome::Failure(QStringLiteral("Identificativo del documento diverso da quello in modifica"));
     return 0;
   }
   return iddoc;
@@ -178,8 +185,10 @@ qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& fiel
   return id;
 }
 
-Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
-                    const QString& costCentre, const QString& unit, const QDate& date) {
+Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre, const QString& unit,
+                    const QDate& date) {
+  CompanyContext& company = edit.Company();
+  qint64 iddoc = edit.Iddoc();
   for (const Outcome& width : {CheckWidth("DESMOV", description, 75), CheckWidth("CODCENTRO", costCentre, 4),
                                CheckWidth("UNIPRO", unit, 2)})
     if (!width) return width;
@@ -214,23 +223,22 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
     return InsertGiocon(company, iddoc, date, description, year, month, costCentre, unit, okfisc, now);
   }();
   if (result) result = tx.Commit();
-  if (!result) iddoc = given;
+  if (result && given <= 0) edit.Adopt(iddoc);
   return result;
 }
 
-Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, const QString& description,
-                          const QString& costCentre, const QString& unit, const QDate& date,
-                          const JournalHeaderColumns& c, const TEntryLines& lines, JournalWriteStep* failed) {
-  const qint64 given = iddoc;
+Outcome WriteJournalEntry(DocumentEdit& edit, bool adding, const QString& description, const QString& costCentre,
+                          const QString& unit, const QDate& date, const JournalHeaderColumns& c,
+                          const TEntryLines& lines, JournalWriteStep* failed) {
+  CompanyContext& company = edit.Company();
   auto fail = [&](JournalWriteStep step, const Outcome& why) {
     if (failed) *failed = step;
-    iddoc = given;
     return why;
   };
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return fail(JournalWriteStep::Header, tx.BeginFailure());
-  if (Outcome r = WriteGiocon(company, iddoc, description, costCentre, unit, date); !r)
-    return fail(JournalWriteStep::Header, r);
+  if (Outcome r = WriteGiocon(edit, description, costCentre, unit, date); !r) return fail(JournalWriteStep::Header, r);
+  const qint64 iddoc = edit.Iddoc();
   auto flag = [](bool b) { return b ? -1 : 0; };
   QString sql = QStringLiteral(
       "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKWIZAR = ?, CODWIZAR = ?, "
@@ -248,31 +256,32 @@ Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, c
     return fail(JournalWriteStep::Header, Outcome::Failure(update.Error()));
   if (update.Changes() != 1)
     return fail(JournalWriteStep::Header, Outcome::Failure(QStringLiteral("Testata giornale non trovata")));
-  if (Outcome r = WriteMovconRows(company, iddoc, lines, costCentre, c.OKPROVV, date, c.OKINI); !r)
+  if (Outcome r = WriteMovconRows(edit, lines, costCentre, c.OKPROVV, date, c.OKINI); !r)
     return fail(JournalWriteStep::Lines, r);
   if (Outcome r = tx.Commit(); !r) return fail(JournalWriteStep::Lines, r);
   return Outcome::Success();
 }
 
-Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
-                    const QString& costCentre, const QString& unit, const QDate& date) {
-  qint64 iddoc = 0;
-  if (!header) return WriteGiocon(company, iddoc, description, costCentre, unit, date);
+Outcome WriteGiocon(DocumentEdit& edit, TDataSet* header, const QString& description, const QString& costCentre,
+                    const QString& unit, const QDate& date) {
+  if (!header) return WriteGiocon(edit, description, costCentre, unit, date);
+  CompanyContext& company = edit.Company();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool drawn = false;
   Outcome failure = Outcome::Success();
-  iddoc = HeaderIddoc(company, *header, &drawn, &failure);
+  const qint64 iddoc = HeaderIddoc(edit, *header, &drawn, &failure);
   if (iddoc == 0) return failure;
-  Outcome result = WriteGiocon(company, iddoc, description, costCentre, unit, date);
+  Outcome result = WriteGiocon(edit, description, costCentre, unit, date);
   if (result) result = tx.Commit();
   if (!result && drawn) ForgetDrawnIddoc(*header);
   return result;
 }
 
-Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
-                        const QString& costCentre, int okprovv, const QDate& date, bool okini,
-                        const RunProgress* progress, PeriodMarks* marks) {
+Outcome WriteMovconRows(DocumentEdit& edit, const TEntryLines& lines, const QString& costCentre, int okprovv,
+                        const QDate& date, bool okini, const RunProgress* progress, PeriodMarks* marks) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
   if (Outcome w = CheckWidth("CODCENTRO", costCentre, 4); !w) return w;
@@ -321,13 +330,13 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
   return tx.Commit();
 }
 
-Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lines,
-                        const QString& costCentre, int okprovv, const QDate& date) {
-  NestedTransaction tx(company.Connection());
+Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre, int okprovv,
+                        const QDate& date) {
+  NestedTransaction tx(edit.Company().Connection());
   if (!tx.Began()) return tx.BeginFailure();
   bool drawn = false;
   Outcome failure = Outcome::Success();
-  const qint64 iddoc = HeaderIddoc(company, header, &drawn, &failure);
+  const qint64 iddoc = HeaderIddoc(edit, header, &drawn, &failure);
   if (iddoc == 0) return failure;
   bool okini = false;
   TEntryLines typed;
@@ -343,7 +352,7 @@ Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lin
   } catch (const std::exception& e) {
     result = Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  if (result) result = WriteMovconRows(company, iddoc, typed, costCentre, okprovv, date, okini);
+  if (result) result = WriteMovconRows(edit, typed, costCentre, okprovv, date, okini);
   if (result) result = tx.Commit();
   if (!result && drawn) ForgetDrawnIddoc(header);
   return result;
@@ -411,7 +420,9 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   return result;
 }
 
-Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
+Outcome DeleteMovconRows(DocumentEdit& edit, PeriodMarks* marks) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   std::vector<TMovconRow> rows;
@@ -432,7 +443,9 @@ Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* mar
   return tx.Commit();
 }
 
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks, DocumentRemoval removal) {
+Outcome DeleteGiocon(DocumentEdit& edit, PeriodMarks* marks, DocumentRemoval removal) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   {
@@ -442,7 +455,7 @@ Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks, 
   }
   if (removal == DocumentRemoval::Deleted)
     if (Outcome r = RecordSentDeletion(company, iddoc, true); !r) return r;
-  if (Outcome r = DeleteMovconRows(company, iddoc, marks); !r) return r;
+  if (Outcome r = DeleteMovconRows(edit, marks); !r) return r;
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM GIOCON WHERE IDDOC = ?"));
   if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());
   return tx.Commit();

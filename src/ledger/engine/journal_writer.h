@@ -11,6 +11,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 struct PeriodMarks;
 struct RunProgress;
 class TCustomMemDataSet;
@@ -30,18 +31,22 @@ class TMAdoConnection;
 qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& field = QStringLiteral("IDDOC"),
                    bool* stored = nullptr);
 
-// Writes or rewrites the GIOCON row of iddoc (a new id is drawn into iddoc
-// when it is 0, and given back on failure): DATREG, DESMOV, ANNO, MESE,
+// The writers of a document's parts take its open edit (document_edit.h),
+// whose document they write: a part written with no edit open does not
+// compile.
+
+// Writes or rewrites the GIOCON row of the edit's document (a new id is
+// drawn when it has none, and the edit adopts it once written): DATREG, DESMOV, ANNO, MESE,
 // CODCENTRO, UNIPRO and OKFISC (-1 when the date lies within the fiscal
 // year, both ends included). A new row gets the insert defaults (flags 0,
 // texts empty, OKIVA -1) and the new-row audit stamp; a changed row the
 // changed-row stamp.
-Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
-                    const QString& costCentre, const QString& unit, const QDate& date);
-// The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0), or
-// on none (a new id every time).
-Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
-                    const QString& costCentre, const QString& unit, const QDate& date);
+Outcome WriteGiocon(DocumentEdit& edit, const QString& description, const QString& costCentre, const QString& unit,
+                    const QDate& date);
+// The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0,
+// the edit's document), or on none.
+Outcome WriteGiocon(DocumentEdit& edit, TDataSet* header, const QString& description, const QString& costCentre,
+                    const QString& unit, const QDate& date);
 
 // The columns of a general journal header beside those WriteGiocon
 // writes. links names the side records of the entry (the GIOCON columns
@@ -59,18 +64,19 @@ struct JournalHeaderColumns {
 enum class JournalWriteStep { Header, Lines };
 // The one write of a general journal entry's header and lines, for the
 // journal's writer (entry/engine/journal_entry_save.h) and the automatic
-// entries (PostAutoEntry), in one nested level: the GIOCON row of iddoc
-// (WriteGiocon; a new id is drawn when it is 0) with the columns, OKBOLL
+// entries (PostAutoEntry), in one nested level: the GIOCON row of the
+// edit's document (WriteGiocon; a new id is drawn when it has none) with
+// the columns, OKBOLL
 // 0 and, on a new entry (adding), OKIVA 0 (a changed one keeps its mark),
 // then the filled lines as MOVCON rows with the balances they move. A
 // changed entry's old lines are the caller's to take off first. failed,
 // when given, tells which step failed.
-Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, const QString& description,
-                          const QString& costCentre, const QString& unit, const QDate& date,
-                          const JournalHeaderColumns& columns, const TEntryLines& lines,
-                          JournalWriteStep* failed = nullptr);
+Outcome WriteJournalEntry(DocumentEdit& edit, bool adding, const QString& description, const QString& costCentre,
+                          const QString& unit, const QDate& date, const JournalHeaderColumns& columns,
+                          const TEntryLines& lines, JournalWriteStep* failed = nullptr);
 
-// Appends the filled lines (IsEntryLineFilled) as MOVCON rows of iddoc:
+// Appends the filled lines (IsEntryLineFilled) as MOVCON rows of the
+// edit's document:
 // IDRIG is the line's position from 1 (empty lines keep their number),
 // DARE and AVERE rounded to the company's decimals, CODCENTRO the given
 // centre. Each row moves the balances (MOVCONAfterPost). Afterwards
@@ -80,14 +86,14 @@ Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, c
 // progress, when given.
 // The periods written go to marks when given (the caller applies them),
 // else they are applied before the rows commit.
-Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
-                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false,
-                        const RunProgress* progress = nullptr, PeriodMarks* marks = nullptr);
+Outcome WriteMovconRows(DocumentEdit& edit, const TEntryLines& lines, const QString& costCentre, int okprovv,
+                        const QDate& date, bool okini = false, const RunProgress* progress = nullptr,
+                        PeriodMarks* marks = nullptr);
 // The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
-// the header dataset that owns it (IDDOC by EnsureIddoc; OKINI copied when
-// the header has that column).
-Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lines,
-                        const QString& costCentre, int okprovv, const QDate& date);
+// the header dataset that owns it (IDDOC by EnsureIddoc, the edit's
+// document; OKINI copied when the header has that column).
+Outcome WriteMovconRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& costCentre, int okprovv,
+                        const QDate& date);
 
 // Whether the journal lines of the database can name the document they
 // refer to (IDDOCRIF): a database its upkeep has not reached yet (another
@@ -102,15 +108,15 @@ Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& line
 // left on its first line).
 Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDataSet& lines);
 
-// Deletes the MOVCON rows of iddoc, each taken off the balances first
+// Deletes the MOVCON rows of the edit's document, each taken off the balances first
 // (MOVCONBeforeDelete), after lowering the journal prints from the entry's
 // month.
 // The periods go to marks as WriteMovconRows sends them.
-Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
-// Deletes the GIOCON row of iddoc with its lines; a missing header is no
+Outcome DeleteMovconRows(DocumentEdit& edit, PeriodMarks* marks = nullptr);
+// Deletes the GIOCON row of the edit's document with its lines; a missing header is no
 // error. A journal-only entry deleted that went out by a transfer leaves
 // its deletion recorded for the next one (RecordSentDeletion).
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr,
+Outcome DeleteGiocon(DocumentEdit& edit, PeriodMarks* marks = nullptr,
                      DocumentRemoval removal = DocumentRemoval::Deleted);
 
 }  // namespace crv

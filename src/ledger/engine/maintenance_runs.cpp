@@ -1,6 +1,7 @@
 #include "ledger/engine/maintenance_runs.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "books/account_keys.h"
@@ -12,8 +13,11 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/dated_columns.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
+#include "ledger/engine/period_marks.h"
+#include "ledger/engine/vat_registers.h"
 #include "data/prepared_statements.h"
 #include "data/failure_reason.h"
 
@@ -79,20 +83,39 @@ Outcome ReloadParacon(CompanyContext& company) {
   return Outcome::Success();
 }
 
-Outcome RebuildLine(CompanyContext& company, WalkedLine& w) {
-  TMAdoConnection& db = company.Connection();
-  TMovconRow& row = w.row;
-  {
-    if (!w.hasHeader)
-      return Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
+// The lines of the walk, a document at a time. Lines left without their
+// header go inside their document's edit of its entry, and stay when its
+// state refuses (a closed year, a print). OKFISC is no document's content
+// but the company's own mark of its fiscal year, which every writer gives
+// from the date: it is put right as it stands, with no version step.
+class LineRebuild {
+ public:
+  LineRebuild(CompanyContext& company, LeftDocuments* left) : company_(company), left_(left) {}
+
+  Outcome Rebuild(WalkedLine& w) {
+    TMAdoConnection& db = company_.Connection();
+    TMovconRow& row = w.row;
+    if (row.IDDOC != iddoc_)
+      if (Outcome r = Next(row.IDDOC); !r) return r;
     // OKFISC as the writers give it (and the document rule holds it).
-    const bool inYear = InFiscalYear(company, row.DATREG);
-    if (w.headerOkfisc != inYear) {
-      if (Outcome r = Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"),
-                          {inYear ? -1 : 0, row.IDDOC});
+    const bool inYear = InFiscalYear(company_, row.DATREG);
+    if (!w.hasHeader && !edit_ && !leftHere_) {
+      edit_ = std::make_unique<DocumentEdit>(company_, row.IDDOC, BookContent::Journal);
+      if (!edit_->Opened()) {
+        if (!LeftByRefusal(*edit_, left_)) return edit_->Refusal();
+        edit_.reset();
+        leftHere_ = true;
+      }
+    }
+    if (!w.hasHeader)
+      return leftHere_
+                 ? Outcome::Success()
+                 : Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
+    if (w.headerOkfisc != inYear)
+      if (Outcome r =
+              Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"), {inYear ? -1 : 0, row.IDDOC});
           !r)
         return r;
-    }
     if (row.OKFISC != inYear) {
       if (Outcome r = Run(db, QStringLiteral("UPDATE MOVCON SET OKFISC = ? WHERE IDDOC = ? AND IDRIG = ?"),
                           {inYear ? -1 : 0, row.IDDOC, row.IDRIG});
@@ -100,10 +123,27 @@ Outcome RebuildLine(CompanyContext& company, WalkedLine& w) {
         return r;
       row.OKFISC = inYear;
     }
+    if (!row.DATREG.isValid() || row.DATREG < company_.YearStart()) return Outcome::Success();
+    return MOVCONAfterPost(company_, row);
   }
-  if (!row.DATREG.isValid() || row.DATREG < company.YearStart()) return Outcome::Success();
-  return MOVCONAfterPost(company, row);
-}
+
+  // The document walked is done.
+  Outcome Next(qint64 iddoc = 0) {
+    iddoc_ = iddoc;
+    leftHere_ = false;
+    if (!edit_) return Outcome::Success();
+    const Outcome closed = edit_->Close();
+    edit_.reset();
+    return closed;
+  }
+
+ private:
+  CompanyContext& company_;
+  LeftDocuments* left_;
+  qint64 iddoc_ = 0;
+  std::unique_ptr<DocumentEdit> edit_;
+  bool leftHere_ = false;
+};
 
 }  // namespace
 
@@ -145,20 +185,25 @@ AccrualShares ComputeAccrualShares(const QDate& start, const QDate& end, Currenc
   return s;
 }
 
-Outcome RecalculateAccruals(CompanyContext& company) {
+Outcome RecalculateAccruals(CompanyContext& company, LeftDocuments* left) {
   TMAdoConnection& db = company.Connection();
   struct Accrual {
     qint64 iddoc;
     QDate start, end;
     Currency amount;
+    AccrualShares stored;
   };
   std::vector<Accrual> rows;
   {
-    Prepared read(db, QStringLiteral("SELECT IDDOC, DATINI, DATEND, IMPORTO FROM RATEI ORDER BY IDDOC"));
+    Prepared read(db, QStringLiteral("SELECT IDDOC, DATINI, DATEND, IMPORTO, DURATA, TOTFISC, TOTSUCC FROM RATEI "
+                                     "ORDER BY IDDOC"));
     if (!read.Query({})) return Outcome::Failure(read.Error());
     for (; read.Row(); read.Next())
-      rows.push_back({read.Int(0), DateFromSql(read.Value(1)), DateFromSql(read.Value(2)),
-                      Currency::FromDouble(read.Double(3))});
+      rows.push_back({read.Int(0),
+                      DateFromSql(read.Value(1)),
+                      DateFromSql(read.Value(2)),
+                      Currency::FromDouble(read.Double(3)),
+                      {int(read.Int(4)), Currency::FromDouble(read.Double(5)), Currency::FromDouble(read.Double(6))}});
     if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
   }
   NestedTransaction tx(db);
@@ -166,20 +211,28 @@ Outcome RecalculateAccruals(CompanyContext& company) {
   for (const Accrual& a : rows) {
     const AccrualShares s =
         ComputeAccrualShares(a.start, a.end, a.amount, company.YearStart(), company.YearEnd(), company.Decimals().amount);
+    if (s.DURATA == a.stored.DURATA && s.TOTFISC == a.stored.TOTFISC && s.TOTSUCC == a.stored.TOTSUCC) continue;
+    // A part no book shows; the shares of the year are each company's own.
+    DocumentEdit edit(company, a.iddoc, BookContent::None);
+    if (!edit.Opened()) {
+      if (LeftByRefusal(edit, left)) continue;
+      return edit.Refusal();
+    }
     if (Outcome r = Run(db, QStringLiteral("UPDATE RATEI SET DURATA = ?, TOTFISC = ?, TOTSUCC = ? WHERE IDDOC = ?"),
                         {s.DURATA, s.TOTFISC.ToDouble(), s.TOTSUCC.ToDouble(), a.iddoc});
         !r)
       return r;
+    if (Outcome r = edit.Close(ChangeTravels::Apart); !r) return r;
   }
   return tx.Commit();
 }
 
-Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress) {
+Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress, LeftDocuments* left) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = ReloadParacon(company); !r) return r;
-  if (Outcome r = RecalculateAccruals(company); !r)
+  if (Outcome r = RecalculateAccruals(company, left); !r)
     return FailureWithReason(QStringLiteral("Errore durante il ricalcolo ratei/risconti"), r, QStringLiteral("\r"));
   const QVariant lineCount = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCON"), {});
   progress.Phase(QStringLiteral("Ricalcolo progressivi contabilità"), lineCount.toInt());
@@ -188,16 +241,18 @@ Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress) {
   qint64 iddoc = -1;
   int idrig = 0;
   std::vector<WalkedLine> window;
+  LineRebuild rebuild(company, left);
   for (;;) {
     if (Outcome r = ReadWindow(company, iddoc, idrig, window); !r) return r;
     if (window.empty()) break;
     for (WalkedLine& w : window) {
-      if (Outcome r = RebuildLine(company, w); !r) return r;
+      if (Outcome r = rebuild.Rebuild(w); !r) return r;
       progress.Step();
     }
     iddoc = window.back().row.IDDOC;
     idrig = window.back().row.IDRIG;
   }
+  if (Outcome r = rebuild.Next(); !r) return r;
   return tx.Commit();
 }
 
@@ -289,42 +344,47 @@ namespace {
 struct SelfInvoicePass {
   const char* title;
   const char* kind;
-  int okautoft;          // MOVIVA.OKAUTOFT of the documents
+  int okautoft;             // MOVIVA.OKAUTOFT of the documents
   const char* docRegister;  // MOVIVA.TIPOREG
-  bool sanMarino;        // suppliers of San Marino and the Vatican, or of every other foreign state
+  bool sanMarino;           // suppliers of San Marino and the Vatican, or of every other foreign state
   bool withCausalKind;
+  bool extraEu;  // suppliers outside the EU ("XX") too
 };
 
 // A supplier without a state is not foreign: only a state written and
-// other than Italy counts.
+// other than Italy counts. Suspended VAT ("D", "4") stays suspended: its
+// writer never gives such a line another kind, and the settlement counts
+// it only once paid.
 QString SelfInvoiceQuery(const SelfInvoicePass& pass) {
-  return QStringLiteral("SELECT R.IDDOC, R.IDRIG, M.CODCAU FROM (RIGIVA R INNER JOIN MOVIVA M ON R.IDDOC = M.IDDOC) "
-                        "INNER JOIN FORNITO F ON M.CODFOR = F.COD WHERE M.OKAUTOFT = ? AND "
-                        "coalesce(R.TIPOREG, '') <> ? AND M.TIPOREG = ? AND ") +
-         (pass.sanMarino ? QStringLiteral("upper(trim(F.STATO)) IN ('SM', 'CV')")
-                         : QStringLiteral("trim(coalesce(F.STATO, '')) <> '' AND upper(trim(F.STATO)) NOT IN "
-                                          "('IT', 'SM', 'CV')")) +
-         QStringLiteral(" ORDER BY R.IDDOC, R.IDRIG");
+  QString states = pass.sanMarino ? QStringLiteral("upper(trim(F.STATO)) IN ('SM', 'CV')")
+                                  : QStringLiteral(
+                                        "trim(coalesce(F.STATO, '')) <> '' AND upper(trim(F.STATO)) NOT IN "
+                                        "('IT', 'SM', 'CV'%1)")
+                                        .arg(pass.extraEu ? QString() : QStringLiteral(", 'XX'"));
+  return QStringLiteral(
+             "SELECT R.IDDOC, R.IDRIG, M.CODCAU, R.ANNO, R.MESE, R.DATREG FROM (RIGIVA R INNER JOIN "
+             "MOVIVA M ON R.IDDOC = M.IDDOC) INNER JOIN FORNITO F ON M.CODFOR = F.COD WHERE "
+             "M.OKAUTOFT = ? AND coalesce(R.TIPOREG, '') NOT IN (?, 'D', '4') AND M.TIPOREG = ? AND ") +
+         states + QStringLiteral(" ORDER BY R.IDDOC, R.IDRIG");
 }
 
-Outcome RunSelfInvoicePass(CompanyContext& company, const SelfInvoicePass& pass, const RunProgress& progress) {
+struct PassLine {
+  qint64 iddoc;
+  int idrig;
+  QString causal;
+  VatPeriod period;
+  QDate registered;
+};
+
+// The lines of one document, inside its edit: a VAT row changes what its
+// register and its period show.
+Outcome RewriteLines(CompanyContext& company, const SelfInvoicePass& pass, const std::vector<PassLine>& lines,
+                     PeriodMarks& marks, LeftDocuments* left) {
   TMAdoConnection& db = company.Connection();
-  struct Line {
-    qint64 iddoc;
-    int idrig;
-    QString causal;
-  };
-  std::vector<Line> lines;
-  {
-    Prepared read(db, SelfInvoiceQuery(pass));
-    if (!read.Query({pass.okautoft, QLatin1String(pass.kind), QLatin1String(pass.docRegister)}))
-      return Outcome::Failure(read.Error());
-    for (; read.Row(); read.Next()) lines.push_back({read.Int(0), int(read.Int(1)), read.Text(2)});
-    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
-  }
-  progress.Phase(QLatin1String(pass.title), int(lines.size()));
+  DocumentEdit edit(company, lines.front().iddoc, BookContent::VatRegister);
+  if (!edit.Opened()) return LeftByRefusal(edit, left) ? Outcome::Success() : edit.Refusal();
   Prepared causalKind(db, QStringLiteral("SELECT TIPOAUTOFT FROM CAUIVA WHERE COD = ?"));
-  for (const Line& line : lines) {
+  for (const PassLine& line : lines) {
     if (Outcome r = Run(db, QStringLiteral("UPDATE RIGIVA SET TIPOREG = ? WHERE IDDOC = ? AND IDRIG = ?"),
                         {QLatin1String(pass.kind), line.iddoc, line.idrig});
         !r)
@@ -339,23 +399,51 @@ Outcome RunSelfInvoicePass(CompanyContext& company, const SelfInvoicePass& pass,
           return r;
       }
     }
-    progress.Step();
+    if (line.registered.isValid())
+      marks.VatRegister(QLatin1String(pass.docRegister), YearStr(line.registered), line.registered.month());
+    if (line.period.year > 0 && line.period.month >= 1) marks.VatCalculation(line.period.ANNO(), line.period.month);
+  }
+  return edit.Close();
+}
+
+Outcome RunSelfInvoicePass(CompanyContext& company, const SelfInvoicePass& pass, const RunProgress& progress,
+                           PeriodMarks& marks, LeftDocuments* left) {
+  TMAdoConnection& db = company.Connection();
+  std::vector<PassLine> lines;
+  {
+    Prepared read(db, SelfInvoiceQuery(pass));
+    if (!read.Query({pass.okautoft, QLatin1String(pass.kind), QLatin1String(pass.docRegister)}))
+      return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next())
+      lines.push_back({read.Int(0), int(read.Int(1)), read.Text(2),
+                       VatPeriod{read.Text(3).toInt(), read.Text(4).toInt()}, DateFromSql(read.Value(5))});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  progress.Phase(QLatin1String(pass.title), int(lines.size()));
+  for (size_t first = 0; first < lines.size();) {
+    size_t end = first;
+    while (end < lines.size() && lines[end].iddoc == lines[first].iddoc) ++end;
+    if (Outcome r = RewriteLines(company, pass, {lines.begin() + first, lines.begin() + end}, marks, left); !r)
+      return r;
+    for (; first < end; ++first) progress.Step();
   }
   return Outcome::Success();
 }
 
 }  // namespace
 
-Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress) {
+Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress, LeftDocuments* left) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   const SelfInvoicePass passes[] = {
-      {"Ricalcolo Info AutoFt UE", "B", -1, "2", false, true},
-      {"Ricalcolo Info Acquisti UE", "5", 0, "1", false, false},
-      {"Ricalcolo prog. autoft San Marino", "C", -1, "2", true, true},
+      {"Ricalcolo Info AutoFt UE", "B", -1, "2", false, true, true},
+      {"Ricalcolo Info Acquisti UE", "5", 0, "1", false, false, false},
+      {"Ricalcolo prog. autoft San Marino", "C", -1, "2", true, true, true},
   };
+  PeriodMarks marks;
   for (const SelfInvoicePass& pass : passes)
-    if (Outcome r = RunSelfInvoicePass(company, pass, progress); !r) return r;
+    if (Outcome r = RunSelfInvoicePass(company, pass, progress, marks, left); !r) return r;
+  if (Outcome r = ApplyPeriodMarks(company, marks); !r) return r;
   return tx.Commit();
 }
 

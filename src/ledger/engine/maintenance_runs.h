@@ -6,6 +6,7 @@
 #include "common/currency.h"
 #include "common/outcome.h"
 #include "common/run_progress.h"
+#include "ledger/engine/left_documents.h"
 
 namespace crv {
 
@@ -30,15 +31,20 @@ AccrualShares ComputeAccrualShares(const QDate& start, const QDate& end, Currenc
                                    const QDate& yearEnd, int decimals);
 
 // Recomputes DURATA, TOTFISC and TOTSUCC of every RATEI row, inside the
-// caller's transaction; the first failed row fails the whole.
-Outcome RecalculateAccruals(CompanyContext& company);
+// caller's transaction; the first failed row fails the whole. A row whose
+// shares change is written inside its document's edit; a document that
+// refuses it is left and added to left.
+Outcome RecalculateAccruals(CompanyContext& company, LeftDocuments* left = nullptr);
 
 // The balance rebuild, one transaction: the accounting parameters
 // reloaded, the accruals recomputed, SALDI and SALDICENTRO emptied and
 // rebuilt from MOVCON through the ordinary after-post upkeep. Journal lines
 // without their header are deleted; OKFISC of lines and headers is put
-// right.
-Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress = {});
+// right (the company's own mark of the fiscal year, no document's
+// content). Lines without a header are removed inside their document's
+// edit, and the accruals' shares likewise; a document that refuses it is
+// left as it is and added to left when given.
+Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress = {}, LeftDocuments* left = nullptr);
 
 // DESCONTI rebuilt from SOTTOC, CLIENTI and FORNITO, one transaction:
 // customers and suppliers get the key of their code and, without one, the
@@ -52,7 +58,11 @@ Outcome RecalculateAllAssetFunds(CompanyContext& company, const RunProgress& pro
 // right, one transaction: lines of self-invoiced sales documents from
 // foreign suppliers become "B" (San Marino and Vatican: "C") with the
 // self-invoice kind of their causal; lines of ordinary purchases from
-// foreign suppliers become "5".
-Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress = {});
+// EU suppliers become "5"; suspended VAT stays as it is. Each document is
+// rewritten inside its edit of its VAT (its register prints and the VAT
+// calculations of its periods go down); one printed on its register, in a
+// consolidated period or a closed year is left as it is and added to left.
+Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress = {},
+                                    LeftDocuments* left = nullptr);
 
 }  // namespace crv

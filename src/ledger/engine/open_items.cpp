@@ -10,6 +10,7 @@
 #include "ledger/engine/iddoc_rows.h"
 #include "data/prepared_statements.h"
 #include "data/sql_functions.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -203,7 +204,9 @@ Outcome AddAccountAdvance(CompanyContext& company, const QString& key, int sign,
   return Outcome::Success();
 }
 
-Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record) {
+Outcome WriteNewPart(DocumentEdit& edit, TRecNewPart& record) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   record.IDDOC = iddoc;
   if (Outcome w = CheckNewpartWidths(record); !w) return w;
@@ -248,7 +251,9 @@ Outcome LoadNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record) 
   return Outcome::Success();
 }
 
-Outcome DeleteNewPart(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteNewPart(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -316,8 +321,9 @@ Outcome NEWSCADBeforeDelete(CompanyContext& company, qint64 iddoc, const TInstal
   return MoveByInstalment(company, iddoc, instalment, -1);
 }
 
-Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& key, const TInstalments& instalments,
-                         bool creditNote) {
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalments& instalments, bool creditNote) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -333,8 +339,7 @@ Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& k
   return tx.Commit();
 }
 
-Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& key, TDataSet& set,
-                         bool creditNote) {
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, TDataSet& set, bool creditNote) {
   TInstalments instalments;
   try {
     DisabledControls quiet(set);
@@ -346,7 +351,7 @@ Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& k
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  return WriteNewscadRows(company, iddoc, key, instalments, creditNote);
+  return WriteNewscadRows(edit, key, instalments, creditNote);
 }
 
 Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TInstalments& instalments) {
@@ -364,7 +369,9 @@ Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSe
                          set);
 }
 
-Outcome DeleteNewscadRows(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteNewscadRows(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TInstalments rows;

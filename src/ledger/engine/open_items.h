@@ -13,6 +13,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -50,13 +51,13 @@ Outcome AddAccountAdvance(CompanyContext& company, const QString& accountKey, in
 // SALDO := OpenItemResidual. A row already there first gives its advance
 // back to its own account, then the new advance is taken from the
 // record's account.
-Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record);
+Outcome WriteNewPart(DocumentEdit& edit, TRecNewPart& record);
 // Clears the record, then fills it from the row of iddoc (a missing row
 // leaves it clear and is no error).
 Outcome LoadNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record);
 // Gives the row's advance back to its account and deletes the row; no row
 // (or iddoc 0) is no error.
-Outcome DeleteNewPart(CompanyContext& company, qint64 iddoc);
+Outcome DeleteNewPart(DocumentEdit& edit);
 // True for iddoc 0 or a document without an item; false when anything was
 // paid, reversed, allowed or returned on it, or an instalment was printed,
 // and when the item cannot be read.
@@ -68,18 +69,17 @@ bool IsCustomerPaymentOperation(int kind);
 // Inserts the instalments of iddoc in order (KEYCONTO the key, TIPOPART
 // from it, CLASSE from TIPORATA, SALDORATA their residual, OKNOTACRED the
 // flag); each one's amounts go onto the item's totals (NEWSCADAfterPost).
-Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& accountKey,
-                         const TInstalments& instalments, bool creditNote);
-// The same from an instalment set (NEWSCAD columns by name).
-Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& accountKey, TDataSet& instalments,
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, const TInstalments& instalments,
                          bool creditNote);
+// The same from an instalment set (NEWSCAD columns by name).
+Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, TDataSet& instalments, bool creditNote);
 // The instalments of iddoc in NRRATA order.
 Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TInstalments& instalments);
 // The same into an instalment set (emptied first, columns by name).
 Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& instalments);
 // Deletes the instalments of iddoc, each taken off the item's totals first
 // (NEWSCADBeforeDelete).
-Outcome DeleteNewscadRows(CompanyContext& company, qint64 iddoc);
+Outcome DeleteNewscadRows(DocumentEdit& edit);
 
 // The instalment upkeep: after an instalment row of iddoc was inserted its
 // PAGAMENTI, STORNI, ABBUONI and INSOLUTI are added to the item's totals

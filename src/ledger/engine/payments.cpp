@@ -189,7 +189,9 @@ Outcome NEWPAGRIGBeforeDelete(CompanyContext& company, const TPaymentLine& line)
   return MoveByLine(company, line, -1);
 }
 
-Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record) {
+Outcome WriteNewPag(DocumentEdit& edit, TRecNewPag& record) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   record.IDDOC = iddoc;
   if (Outcome w = CheckNewpagWidths(record); !w) return w;
@@ -231,7 +233,9 @@ Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record) {
   return Outcome::Success();
 }
 
-Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteNewPag(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -256,7 +260,7 @@ Outcome DeletePaymentOperationIfAny(CompanyContext& company, DocumentEdit& payin
   Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWPAG WHERE IDDOC = ?"));
   if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
   if (find.Row())
-    if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+    if (Outcome r = DeleteNewPag(paying); !r) return r;
   return tx.Commit();
 }
 

@@ -13,6 +13,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -35,13 +36,13 @@ class TDataSet;
 // Writes the record as the NEWPAG row of iddoc (record.IDDOC := iddoc). A
 // row already there first takes its advance off its own account, then the
 // record's advance is added to the record's account.
-Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record);
+Outcome WriteNewPag(DocumentEdit& edit, TRecNewPag& record);
 // Clears the record, then fills it from the row of iddoc (none: left clear,
 // no error).
 Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record);
 // Takes the row's advance off its account and deletes the row; iddoc 0 is
 // no error, a missing row is.
-Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc);
+Outcome DeleteNewPag(DocumentEdit& edit);
 // Deletes the payment operation of iddoc, its lines then its row, when it
 // has one: a document whose flag names an operation it never got (a
 // credit note saved with the reversal flag and no reversal) is still

@@ -72,12 +72,14 @@ Outcome DocumentLockCode(CompanyContext& company, qint64 iddoc, QString* code) {
   else
     *code = journalPrinted ? QStringLiteral("NOGIO") : tiporeg;
   if (*code == QLatin1String("1") || *code == QLatin1String("2") || *code == QLatin1String("3")) {
-    bool consolidated = false;
-    if (Outcome r = VatPeriodConsolidated(company, date, &consolidated); !r) {
-      code->clear();
-      return r;
+    // Consolidated where its registration month or its VAT rows lie.
+    if (Outcome r = CheckStoredVatLanding(company, iddoc, date); !r) {
+      if (r.kind() != FailureKind::Consolidated) {
+        code->clear();
+        return r;
+      }
+      *code = QStringLiteral("C") + tiporeg;
     }
-    if (consolidated) *code = QStringLiteral("C") + tiporeg;
   }
   return Outcome::Success();
 }

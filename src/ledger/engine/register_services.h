@@ -27,8 +27,8 @@ Outcome StoreAutoOperationId(CompanyContext& company, const QString& year, int k
 // without its journal header), "X" (journal entry not printed), "NOGIO"
 // (journal printed), "NOIVA" (VAT document printed on register and
 // journal), "B" + TIPOREG (printed on the register only), "C" + TIPOREG (a
-// register 1-3 document printed nowhere in a consolidated VAT month),
-// TIPOREG (printed nowhere). A database failure is reported.
+// register 1-3 document printed nowhere whose registration month or VAT
+// rows lie in a consolidated VAT period), TIPOREG (printed nowhere). A database failure is reported.
 Outcome DocumentLockCode(CompanyContext& company, qint64 iddoc, QString* code);
 
 // The operator's last activity, section and year of the register window

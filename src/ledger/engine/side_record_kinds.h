@@ -112,6 +112,13 @@ inline constexpr SideTable kSideTables[] = {
     {"VERSTRIB", "", "MOVIVA|GIOCON", SideTableTravel::Never, SideTableArchive::Kept, ""},
 };
 
+// The asset cards a purchase created: the asset register's CESPITINEW rows
+// that carry the purchase's IDDOC (OKCESP). They are parts of the
+// purchase, written by its save and by the register inside its edit
+// (document_part_edit.h), though no package carries them and the history
+// archive keeps them with the register.
+inline constexpr const char* kPurchaseAssetCards = "CESPITINEW";
+
 // The description of a side table by name; null for a table that is none.
 const SideTable* SideTableNamed(const QString& name);
 

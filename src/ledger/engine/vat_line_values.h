@@ -26,7 +26,6 @@ using TVatLines = std::vector<TVatLine>;
 
 // What the document's header and its caller give the VAT rows.
 struct TVatDocumentRows {
-  qint64 IDDOC = 0;
   QString CODFOR;        // supplier (purchases; the self-invoice's supplier of an issued invoice)
   QString CODCLI;        // customer (issued invoices)
   int TIPOAUTOFT = 0;    // self-invoice kind of the header

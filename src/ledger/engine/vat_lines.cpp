@@ -6,6 +6,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
@@ -91,22 +92,34 @@ Outcome ReadCountry(CompanyContext& company, bool supplier, const QString& code,
 
 }  // namespace
 
+VatPeriodFacts VatPeriodFactsOf(const TVatDocumentRows& d, const TRecCauiva& causal) {
+  VatPeriodFacts f;
+  f.registerCode = d.TIPOREG;
+  f.selfInvoice = causal.OKAUTOFT;
+  f.activityType = d.TIPOATT;
+  f.monthShift = causal.MESEINC;
+  f.documentDate = d.DATDOC;
+  f.registrationDate = d.DATREG;
+  return f;
+}
+
 int CausalSign(const TRecCauiva& causal) {
   const bool purchase = causal.TIPOREG == 1;
   if ((purchase && causal.SEGNO == 1) || (!purchase && causal.SEGNO == 2)) return -1;
   return 1;
 }
 
-Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, const TVatLines& lines,
-                        const TRecCauiva& causal, QString* resolved, PeriodMarks* marks) {
-  if (d.IDDOC <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
+Outcome WriteRigivaRows(DocumentEdit& edit, const TVatDocumentRows& d, const TVatLines& lines, const TRecCauiva& causal,
+                        QString* resolved, PeriodMarks* marks) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
+  if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   if (!d.DATREG.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
   if (Outcome w = CheckWidth("CODATT", d.CODATT, 5); !w) return w;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
 
-  const VatPeriod period =
-      VatPeriodOfDocument(d.TIPOREG, causal.OKAUTOFT, d.TIPOATT, causal.MESEINC, d.DATDOC, d.DATREG);
+  const VatPeriod period = VatPeriodOf(VatPeriodFactsOf(d, causal));
   if (period.year <= 0) return Outcome::Failure(QStringLiteral("Data del documento mancante"));
   // The countries the register depends on, read for this document's own
   // counterparts: a record left from an earlier document must not decide
@@ -149,7 +162,7 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
     row.IVADET = RoundCompanyAmount(company, iva * det);
     row.IMPIND = RoundCompanyAmount(company, imp - row.IMPDET);
     row.IVAIND = RoundCompanyAmount(company, iva - row.IVADET);
-    if (Outcome r = InsertRigiva(company, d.IDDOC, row); !r) return r;
+    if (Outcome r = InsertRigiva(company, iddoc, row); !r) return r;
   }
   PeriodMarks own;
   PeriodMarks& touched = marks ? *marks : own;
@@ -160,14 +173,16 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
   return tx.Commit();
 }
 
-Outcome WriteRigivaRows(CompanyContext& company, TDataSet& header, TDataSet& lines, const QString& activity,
+Outcome WriteRigivaRows(DocumentEdit& edit, TDataSet& header, TDataSet& lines, const QString& activity,
                         int activityType, const QString& registerCode, const QDate& documentDate,
                         const QDate& registrationDate) {
-  NestedTransaction tx(company.Connection());
+  NestedTransaction tx(edit.Company().Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TVatDocumentRows d;
-  d.IDDOC = EnsureIddoc(company, header);
-  if (d.IDDOC == 0) return Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
+  const qint64 iddoc = EnsureIddoc(edit.Company(), header);
+  if (iddoc == 0) return Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
+  if (!edit.Adopt(iddoc))
+    return Outcome::Failure(QStringLiteral("Identificativo del documento diverso da quello in modifica"));
   TVatLines typed;
   try {
     d.CODFOR = Text(header, "CODFOR").trimmed();
@@ -183,7 +198,7 @@ Outcome WriteRigivaRows(CompanyContext& company, TDataSet& header, TDataSet& lin
   d.TIPOREG = registerCode;
   d.DATDOC = documentDate;
   d.DATREG = registrationDate;
-  if (Outcome r = WriteRigivaRows(company, d, typed); !r) return r;
+  if (Outcome r = WriteRigivaRows(edit, d, typed); !r) return r;
   return tx.Commit();
 }
 
@@ -256,7 +271,9 @@ Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   return result;
 }
 
-Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
+Outcome DeleteRigivaRows(DocumentEdit& edit, PeriodMarks* marks) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // The periods are read from the rows before they go.

@@ -1,5 +1,7 @@
 #include "ledger/engine/vat_period_status.h"
 
+#include <vector>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/formats.h"
@@ -97,6 +99,67 @@ Outcome VatPeriodConsolidated(CompanyContext& company, const QDate& date, bool* 
 bool IsVatPeriodConsolidated(CompanyContext& company, const QDate& date) {
   bool consolidated = false;
   return VatPeriodConsolidated(company, date, &consolidated) && consolidated;
+}
+
+Outcome ConsolidatedPeriodRefusal(const VatPeriod& period, const QString& why) {
+  QString text = QString::fromUtf8("Periodo iva già consolidato");
+  if (const QString name = period.Name(); !name.isEmpty()) text += QStringLiteral(": ") + name;
+  if (!why.isEmpty()) text += QLatin1Char('\r') + why;
+  return Outcome::Failure(FailureKind::Consolidated, text);
+}
+
+namespace {
+
+VatPeriod PeriodOfDate(const QDate& date) {
+  VatPeriod p;
+  if (date.isValid()) p = {date.year(), date.month()};
+  return p;
+}
+
+// The period refused when consolidated, with why the rows are there.
+Outcome RefuseWhenConsolidated(CompanyContext& company, const VatPeriod& period, const QString& why) {
+  if (period.month < 1 || period.month > 12) return Outcome::Success();
+  bool consolidated = false;
+  if (Outcome r = VatPeriodConsolidated(company, QDate(period.year, period.month, 1), &consolidated); !r) return r;
+  return consolidated ? ConsolidatedPeriodRefusal(period, why) : Outcome::Success();
+}
+
+}  // namespace
+
+Outcome CheckVatLanding(CompanyContext& company, const VatPeriodFacts& facts) {
+  const VatPeriod registered = PeriodOfDate(facts.registrationDate);
+  if (Outcome r = RefuseWhenConsolidated(company, registered, QString()); !r) return r;
+  const VatPeriod period = VatPeriodOf(facts);
+  if (period == registered) return Outcome::Success();
+  const QString reason = VatPeriodReason(facts);
+  return RefuseWhenConsolidated(
+      company, period,
+      QStringLiteral("I righi iva cadono in ") + period.Name() +
+          (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+}
+
+Outcome CheckStoredVatLanding(CompanyContext& company, qint64 iddoc, const QDate& registered) {
+  const VatPeriod month = PeriodOfDate(registered);
+  if (Outcome r = RefuseWhenConsolidated(company, month, QString()); !r) return r;
+  std::vector<VatPeriod> periods;
+  {
+    // The used goods' margin is settled where its record says, as the rows.
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT CAST(ANNO AS INTEGER), CAST(MESE AS INTEGER) FROM RIGIVA WHERE IDDOC = ?1 "
+                                 "UNION SELECT CAST(ANNOIVA AS INTEGER), CAST(MESEIVA AS INTEGER) FROM MOVIVAMARG "
+                                 "WHERE IDDOC = ?1 ORDER BY 1, 2"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next()) periods.push_back({int(read.Int(0)), int(read.Int(1))});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  for (const VatPeriod& p : periods) {
+    if (p == month) continue;
+    const QString where = registered.isValid() ? QStringLiteral("I righi iva del documento registrato il ") +
+                                                     DateToDMYText(registered) + QStringLiteral(" sono in ")
+                                               : QStringLiteral("I righi iva del documento sono in ");
+    if (Outcome r = RefuseWhenConsolidated(company, p, where + p.Name()); !r) return r;
+  }
+  return Outcome::Success();
 }
 
 int VatRegisterPeriodState(CompanyContext& company, const QString& tiporeg, const QDate& start,

@@ -4,6 +4,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/vat_registers.h"
 
 namespace crv {
 
@@ -45,6 +46,19 @@ void InitVatPeriodStatus(TStatusPeriodoIva& status);
 Outcome VatPeriodConsolidated(CompanyContext& company, const QDate& date, bool* consolidated);
 // The same, false also on a failure.
 bool IsVatPeriodConsolidated(CompanyContext& company, const QDate& date);
+
+// A consolidated period refuses what would change its VAT (kind
+// Consolidated): "Periodo iva già consolidato: Marzo 2011", with why the
+// rows fall there on a line of its own when given.
+Outcome ConsolidatedPeriodRefusal(const VatPeriod& period, const QString& why = QString());
+// Where a document's VAT would land: refused when the month of its
+// registration date or the period its rows fall in (VatPeriodOf) is
+// consolidated, naming the period and why the rows fall there. A failed
+// read is a failure of its own kind.
+Outcome CheckVatLanding(CompanyContext& company, const VatPeriodFacts& facts);
+// The same of a stored document: the month of its registration date and
+// every period its VAT rows and its used goods' margin are stored in.
+Outcome CheckStoredVatLanding(CompanyContext& company, qint64 iddoc, const QDate& registered);
 
 // The state of a register in a period: 4 documents in and after the
 // period, 3 only in it, 2 only after it, 1 none and the register not kept

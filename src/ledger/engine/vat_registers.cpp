@@ -1,6 +1,9 @@
 #include "ledger/engine/vat_registers.h"
 
+#include <QStringList>
+
 #include "books/company_context.h"
+#include "common/dates.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/tax_payments.h"
 
@@ -89,22 +92,58 @@ QString VatPeriodName(int period) {
 QString VatPeriod::ANNO() const { return QStringLiteral("%1").arg(year, 4, 10, QChar('0')); }
 QString VatPeriod::MESE() const { return QStringLiteral("%1").arg(month, 2, 10, QChar('0')); }
 
-VatPeriod VatPeriodOfDocument(const QString& registerCode, bool selfInvoice, int activityType, int monthShift,
-                              const QDate& documentDate, const QDate& registrationDate) {
-  const bool byDocumentDate = registerCode == "2" && !selfInvoice && activityType != 2;
-  const QDate date = byDocumentDate ? documentDate : registrationDate;
+QString VatPeriod::Name() const {
+  if (month < 1 || month > 12) return QString();
+  return ItalianMonthName(month) + QLatin1Char(' ') + ANNO();
+}
+
+namespace {
+
+bool ByDocumentDate(const VatPeriodFacts& f) {
+  return f.registerCode == QLatin1String("2") && !f.selfInvoice && f.activityType != 2;
+}
+
+}  // namespace
+
+VatPeriod VatPeriodOf(const VatPeriodFacts& f) {
+  const QDate date = ByDocumentDate(f) ? f.documentDate : f.registrationDate;
   VatPeriod p;
   if (!date.isValid()) return p;
   // Months counted from year 0 so that any shift wraps both ways.
-  const int months = date.year() * 12 + (date.month() - 1) + monthShift;
+  const int months = date.year() * 12 + (date.month() - 1) + f.monthShift;
   p.year = months / 12;
   p.month = months % 12 + 1;
   return p;
 }
 
-bool VatPeriodDependsOnActivity(const QString& registerCode, bool selfInvoice, const QDate& documentDate,
-                                const QDate& registrationDate) {
-  return registerCode == "2" && !selfInvoice && documentDate != registrationDate;
+QString VatPeriodReason(const VatPeriodFacts& f) {
+  const VatPeriod period = VatPeriodOf(f);
+  const QDate registered = f.registrationDate;
+  if (period.year == 0 ||
+      (registered.isValid() && period.year == registered.year() && period.month == registered.month()))
+    return QString();
+  QStringList why;
+  if (ByDocumentDate(f) && f.documentDate.isValid() &&
+      (!registered.isValid() || f.documentDate.year() != registered.year() ||
+       f.documentDate.month() != registered.month()))
+    why << QStringLiteral("data documento ") + DateToDMYText(f.documentDate);
+  if (f.monthShift != 0)
+    why << QStringLiteral("causale: +/- mese competenza liquidaz. iva %1%2")
+               .arg(f.monthShift > 0 ? QStringLiteral("+") : QString())
+               .arg(f.monthShift);
+  return why.join(QStringLiteral("; "));
+}
+
+bool VatPeriodDependsOnActivity(const VatPeriodFacts& f) {
+  return f.registerCode == QLatin1String("2") && !f.selfInvoice && f.documentDate != f.registrationDate;
+}
+
+Outcome ReadVatPeriodActivity(CompanyContext& company, const QString& activity, VatPeriodFacts* facts) {
+  if (!VatPeriodDependsOnActivity(*facts)) return Outcome::Success();
+  Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
+  if (!kind.Query({activity.trimmed()})) return Outcome::Failure(kind.Error());
+  if (kind.Row()) facts->activityType = int(kind.Int(0));
+  return Outcome::Success();
 }
 
 bool IsVatDocumentOfRegister(CompanyContext& company, qint64 iddoc, const QString& registerCode) {

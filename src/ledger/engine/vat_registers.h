@@ -34,23 +34,41 @@ QString VatRegisterCaption(const QString& registerCode, int selfInvoiceKind);
 // 26 "Liq. 20 Dic", quarters 21-24 "1 trimestre" ...; empty otherwise.
 QString VatPeriodName(int period);
 
-// The VAT period (year and month) a document falls in.
+// The VAT period (year and month) a document's rows fall in.
 struct VatPeriod {
   int year = 0;
   int month = 0;
   QString ANNO() const;  // four digits
   QString MESE() const;  // two digits
+  // "Marzo 2011"; empty for no period.
+  QString Name() const;
+  friend bool operator==(const VatPeriod&, const VatPeriod&) = default;
+};
+// What decides the period of a document's VAT rows: the writer of the
+// rows, the settlement's used-goods figures, the guard of a consolidated
+// period and the windows all read it from here, so that a row is held
+// where it lands.
+struct VatPeriodFacts {
+  QString registerCode;      // the entry register: "1", "2", "3"
+  bool selfInvoice = false;  // a self-invoice causal (counts on an issued invoice)
+  int activityType = 0;      // TIPOATT of the document's activity
+  int monthShift = 0;        // the causal's MESEINC, -12..12
+  QDate documentDate, registrationDate;
 };
 // The period date is the registration date, except for an issued invoice
 // ("2") that is no self-invoice of an activity of type other than 2: then
-// the document date. The causal's month shift (MESEINC, -12..12) moves the
-// month across year ends in both directions.
-VatPeriod VatPeriodOfDocument(const QString& registerCode, bool selfInvoice, int activityType, int monthShift,
-                              const QDate& documentDate, const QDate& registrationDate);
+// the document date. The causal's month shift moves the month across year
+// ends in both directions. No period without the date.
+VatPeriod VatPeriodOf(const VatPeriodFacts& facts);
+// Why the rows land elsewhere than the month of the registration date, for
+// the operator ("data documento 30/03/2011; causale: +/- mese competenza
+// liquidaz. iva -1"); empty when they land there.
+QString VatPeriodReason(const VatPeriodFacts& facts);
 // Whether the activity's type can move the document's VAT period: only an
 // issued invoice that is no self-invoice, dated otherwise than registered.
-bool VatPeriodDependsOnActivity(const QString& registerCode, bool selfInvoice, const QDate& documentDate,
-                                const QDate& registrationDate);
+bool VatPeriodDependsOnActivity(const VatPeriodFacts& facts);
+// The activity's type read into the facts where it can move the period.
+Outcome ReadVatPeriodActivity(CompanyContext& company, const QString& activity, VatPeriodFacts* facts);
 
 // Whether the VAT document iddoc exists and belongs to the register; a
 // failed read answers false.

@@ -9,6 +9,7 @@
 #include "ledger/engine/iddoc_rows.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/tax_payments.h"
+#include "ledger/engine/document_edit.h"
 
 namespace crv {
 namespace {
@@ -219,8 +220,9 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   return tx.Commit();
 }
 
-Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, Notices* messages,
-                     TRecCompter& record) {
+Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages, TRecCompter& record) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   record.IDDOC = iddoc;
   if (Outcome w = CheckCompterWidths(record); !w) return w;
@@ -256,13 +258,17 @@ void KeepRecordedWithholdingPayment(const TRecCompter& recorded, TRecCompter& re
   }
 }
 
-Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc) {
+Outcome ForgetWithholdingPaymentCode(DocumentEdit& edit) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   Prepared clear(company.Connection(), QStringLiteral("UPDATE COMPTER SET CODVERS = '' WHERE IDDOC = ?"));
   if (!clear.Execute({iddoc})) return Outcome::Failure(clear.Error());
   return Outcome::Success();
 }
 
-Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, Notices* messages) {
+Outcome DeleteCompter(DocumentEdit& edit, Notices* messages) {
+  CompanyContext& company = edit.Company();
+  const qint64 iddoc = edit.Iddoc();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   Notices said;

@@ -10,6 +10,7 @@
 namespace crv {
 
 class CompanyContext;
+class DocumentEdit;
 
 // The withholding of an invoice from or to a professional (COMPTER, one
 // row per IDDOC) and the tax payment record (VERSTRIB, tax_payments.h)
@@ -65,15 +66,14 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& recor
 // withholding raises "COMPTER.TRASF" of DATPAG's year. A row iddoc has
 // already is rewritten with the CODVERS it holds: its payment record is
 // updated under the same code, never made again.
-Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, Notices* messages,
-                     TRecCompter& record);
+Outcome WriteCompter(DocumentEdit& edit, bool createConfirmed, Notices* messages, TRecCompter& record);
 // Clears the payment-record code the row of iddoc holds (its payment
 // record deleted by hand): the next write keeps none and creates none
 // unless confirmed.
-Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc);
+Outcome ForgetWithholdingPaymentCode(DocumentEdit& edit);
 // Deletes the row of iddoc and the payment record it names (one of a
 // generated F24 stays, with its message).
-Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, Notices* messages);
+Outcome DeleteCompter(DocumentEdit& edit, Notices* messages);
 
 // The whole step on its own, for callers outside a save: with iddoc above
 // 0 the record is loaded first (the caller that asks the question loads it

@@ -15,9 +15,10 @@ namespace {
 const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
 const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
 
-Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunProgress& progress) {
+Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunProgress& progress,
+                LeftDocuments* left) {
   try {
-    return work(company, progress);
+    return work(company, progress, left);
   } catch (const std::exception& e) {
     return Outcome::Failure(QString::fromLocal8Bit(e.what()));
   } catch (...) {
@@ -37,7 +38,8 @@ RunProgress ProgressWindowSteps() {
 }
 
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
-  if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
+  LeftDocuments left;
+  if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}, &left));
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
   if (!LockCompanyTelling(op, code)) {
@@ -49,30 +51,32 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
     CompanyLockHold hold(op, code);
     if (!AskConfirmation(texts.question)) return false;
     ProgressOpen(texts.title, 1);
-    r = Guarded(work, company, ProgressWindowSteps());
+    r = Guarded(work, company, ProgressWindowSteps(), &left);
     ProgressClose();
   }
-  if (r)
+  if (r) {
     ShowErrorBox(texts.done, 1);
-  else
+    ShowNotices(LeftDocumentsNotice(left));
+  } else
     ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + texts.failed);
   return bool(r);
 }
 
 bool RecalculateBalances(CompanyContext& company) {
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
-                         kRecalcOk, kRecalcError},
-                        [](CompanyContext& c, const RunProgress& p) { return RebuildBalances(c, p); });
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"), kRecalcOk,
+       kRecalcError},
+      [](CompanyContext& c, const RunProgress& p, LeftDocuments* left) { return RebuildBalances(c, p, left); });
 }
 
 bool RebuildAccountDescriptions(CompanyContext& company) {
   return RunMaintenance(
       company,
-      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
-       QStringLiteral("Ricostruzione eseguita correttamente"),
+      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"),
+       QStringLiteral("Ricostruzione descrizione conti"), QStringLiteral("Ricostruzione eseguita correttamente"),
        QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
-      [](CompanyContext& c, const RunProgress& p) { return RebuildDescriptions(c, p); });
+      [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RebuildDescriptions(c, p); });
 }
 
 bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) {
@@ -82,17 +86,20 @@ bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) 
     if (!RecalculateAssetFunds(company, code)) return false;
     return bool(tx.Commit());
   }
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
-                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
-                        [](CompanyContext& c, const RunProgress& p) { return RecalculateAllAssetFunds(c, p); });
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
+       QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
+      [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RecalculateAllAssetFunds(c, p); });
 }
 
 bool RecalculateSelfInvoiceInfo(CompanyContext& company) {
   return RunMaintenance(company,
                         {QStringLiteral("Esegui ricalcolo Info AutoFt UE?"), QStringLiteral("Ricalcolo Info AutoFt UE"),
                          kRecalcOk, kRecalcError},
-                        [](CompanyContext& c, const RunProgress& p) { return RecalculateSelfInvoiceKinds(c, p); });
+                        [](CompanyContext& c, const RunProgress& p, LeftDocuments* left) {
+                          return RecalculateSelfInvoiceKinds(c, p, left);
+                        });
 }
 
 bool ChangeFiscalYear(CompanyContext& company, int newYear) {
@@ -104,8 +111,8 @@ bool ChangeFiscalYear(CompanyContext& company, int newYear) {
                                QStringLiteral("Cambio anno eseguito correttamente"),
                                QStringLiteral("Errore durante la fase di cambio anno"),
                                QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il cambio anno.")};
-  return RunMaintenance(company, texts, [newYear](CompanyContext& c, const RunProgress& p) {
-    return MoveToFiscalYear(c, newYear, p);
+  return RunMaintenance(company, texts, [newYear](CompanyContext& c, const RunProgress& p, LeftDocuments* left) {
+    return MoveToFiscalYear(c, newYear, p, left);
   });
 }
 

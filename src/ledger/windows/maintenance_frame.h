@@ -24,7 +24,9 @@ struct MaintenanceTexts {
 // An engine's phases and steps on the progress window's first sub bar.
 RunProgress ProgressWindowSteps();
 
-using MaintenanceWork = std::function<Outcome(CompanyContext&, const RunProgress&)>;
+// The documents the run left as they were (its work fills left) are
+// listed after the final message.
+using MaintenanceWork = std::function<Outcome(CompanyContext&, const RunProgress&, LeftDocuments* left)>;
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work);
 // Raised by a caller that runs a repair inside its own exclusive work.
 extern bool MaintenanceSilent;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/file_write_lock.h"
-#include "platform/held_file.h"
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/commit_journal.h"
 #include "taxforms/engine/data_file_writes.h"
@@ -132,7 +131,7 @@ void RemoveLeftovers(const QString& folderPath, const std::set<QString>& own) {
       RemoveUnheldLeftovers(dataPath);
     }
     for (const QString& name : names)
-      if (name.endsWith(QLatin1String(".pending"))) RemoveUnheldFile(folder.filePath(name));
+      if (name.endsWith(QLatin1String(".pending"))) RemoveUnlessHeld(folder.filePath(name));
   }
 }
 

@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "platform/held_file.h"
+#include "platform/file_write_lock.h"
 
 namespace crv {
 
@@ -16,13 +17,22 @@ QString HiddenNameBeside(const QString& path, const QString& ending) {
          QString::number(QRandomGenerator::global()->generate()) + ending;
 }
 
+void RemoveUnlessHeld(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  // Taken for the instant of the removal, and still the file the name
+  // gives (not one a holder removed and another made meanwhile).
+  const FileWriteLock lock(file.handle(), 0);
+  if (lock.Held() && IsNamedFile(file.handle(), path)) QFile::remove(path);
+}
+
 void RemoveLeftoverSaves(const QString& path) {
   const QFileInfo target(path);
   const QDir folder = target.absoluteDir();
   const QString prefix = QStringLiteral(".") + target.fileName();
   const QStringList left =
       folder.entryList({prefix + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-  for (const QString& name : left) RemoveUnheldFile(folder.filePath(name));
+  for (const QString& name : left) RemoveUnlessHeld(folder.filePath(name));
 }
 
 }  // namespace crv

@@ -10,6 +10,8 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/tax_payments.h"
 #include "data/failure_reason.h"
+#include "vat/engine/period_totals_sheet.h"
+#include "vat/engine/settlement_run.h"
 
 namespace crv {
 namespace {
@@ -207,15 +209,33 @@ Outcome RemovePeriodPayment(CompanyContext& company, const QString& year, int co
   return Outcome::Success();
 }
 
-Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
-                             Currency amountDue, Currency interest) {
+ShownSettlement ShownSettlementOf(const SettlementRun& run) {
+  const PeriodTotalsSheet& s = run.Sheet;
+  return {s.Value(QStringLiteral("LIQ_DAVERS")), s.Value(QStringLiteral("LIQ_CRESUCC")),
+          s.Value(QStringLiteral("LIQ_DEBSUCC"))};
+}
+
+Outcome ConsolidateVatPeriod(CompanyContext& company, SettlementRun& run, const VatPeriodSpan& span,
+                             const ShownSettlement& shown) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
+  // The period closes on its rows as they are now: a document saved since
+  // the operator's run would otherwise lie in a closed period whose
+  // settlement never counted it.
+  if (Outcome r = run.LoadActivities(); !r) return Fail(kConsolidationFailed, r);
+  if (Outcome r = run.RunSettlement(span.year, QString(), true, span.code > 20 ? span.code - 20 : span.code); !r)
+    return Fail(kConsolidationFailed, r);
+  const ShownSettlement now = ShownSettlementOf(run);
+  if (now.due != shown.due || now.carried != shown.carried || now.owed != shown.owed)
+    return Outcome::Failure(FailureKind::Changed, kSettlementChangedSinceShown);
   QString codvers;
-  if (!MarkPeriod(db, span, activities, true, &codvers)) return Fail(kConsolidationFailed, db);
-  if (amountDue > Currency() && span.takesPayment)
-    if (Outcome r = WritePeriodPayment(company, span.year, span.code, amountDue, interest); !r) return r;
+  if (!MarkPeriod(db, span, run.Activities, true, &codvers)) return Fail(kConsolidationFailed, db);
+  if (now.due > Currency() && span.takesPayment)
+    if (Outcome r = WritePeriodPayment(company, span.year, span.code, now.due,
+                                       run.Sheet.Value(QStringLiteral("LIQ_INTTRIM")));
+        !r)
+      return r;
   for (int m = span.firstMonth; m <= span.lastMonth; ++m)
     if (Outcome r =
             SetCompanyFlagBool(company, span.year, QStringLiteral("IVA.CALC.%1").arg(m, 2, 10, QLatin1Char('0')), false);

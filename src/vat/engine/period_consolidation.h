@@ -9,6 +9,7 @@
 namespace crv {
 
 class CompanyContext;
+class SettlementRun;
 
 inline const QString kConsolidatePreviousFirst = QStringLiteral("Occorre consolidare prima il periodo precedente");
 inline const QString kAlreadyConsolidated = QString::fromUtf8("Il periodo corrente è già consolidato");
@@ -45,15 +46,30 @@ int NextPeriodToSettle(CompanyContext& company, const QString& year, const QDate
 Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span);
 Outcome CheckReopening(CompanyContext& company, const VatPeriodSpan& span);
 
-// Closes the period in one transaction: its months in IVA_CONSOLIDATA, the
-// definitive mark of its settlement rows (of the activities and "*"), the
-// payment row of the amount due (the existing automatic payment of the
-// period kept with its F24 form and dates) linked by CODVERS, and the
-// months' "IVA.CALC." flags lowered. Any failure leaves the database as it
-// was. A payment already in a generated F24 form keeps its amounts: a
-// different amount refuses the consolidation.
-Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
-                             Currency amountDue, Currency interest);
+// What the operator was shown of the period's settlement when he chose to
+// close it.
+struct ShownSettlement {
+  Currency due;      // LIQ_DAVERS
+  Currency carried;  // LIQ_CRESUCC
+  Currency owed;     // LIQ_DEBSUCC
+};
+ShownSettlement ShownSettlementOf(const SettlementRun& run);
+inline const QString kSettlementChangedSinceShown = QString::fromUtf8(
+    "La liquidazione del periodo è cambiata dopo il calcolo: documenti registrati o modificati nel frattempo\r"
+    "Verificare gli importi ricalcolati e consolidare di nuovo");
+
+// Closes the period in one transaction: its settlement computed again from
+// the VAT rows as they stand inside the write and stored definitive for
+// every activity and the company (refused with kind Changed, nothing
+// written, when its result is not the one shown: the run then holds the
+// new figures), its months in IVA_CONSOLIDATA, the payment row of the
+// amount due (the existing automatic payment of the period kept with its
+// F24 form and dates) linked by CODVERS, and the months' "IVA.CALC." flags
+// lowered. Any failure leaves the database as it was. A payment already in
+// a generated F24 form keeps its amounts: a different amount refuses the
+// consolidation.
+Outcome ConsolidateVatPeriod(CompanyContext& company, SettlementRun& run, const VatPeriodSpan& span,
+                             const ShownSettlement& shown);
 
 // Reopens the period in one transaction: its months, the definitive mark
 // of its rows and its payment row (kept, with keptInF24 set, when its F24

@@ -271,8 +271,14 @@ Outcome DeleteOrphanVatRows(CompanyContext& company) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
-  if (!db.Execute(QStringLiteral("DELETE FROM RIGIVA WHERE IDDOC=0 OR IDDOC IS NULL OR NOT EXISTS "
-                                 "(SELECT 1 FROM MOVIVA WHERE MOVIVA.IDDOC = RIGIVA.IDDOC)")))
+  // A consolidated period keeps the rows it was settled with.
+  QStringList months;
+  for (int m = 1; m <= 12; ++m) months << QStringLiteral("WHEN '%1' THEN C.DEF%1").arg(m, 2, 10, QLatin1Char('0'));
+  if (!db.Execute(QStringLiteral("DELETE FROM RIGIVA WHERE (IDDOC=0 OR IDDOC IS NULL OR NOT EXISTS "
+                                 "(SELECT 1 FROM MOVIVA WHERE MOVIVA.IDDOC = RIGIVA.IDDOC)) AND NOT EXISTS "
+                                 "(SELECT 1 FROM IVA_CONSOLIDATA C WHERE C.ANNO = RIGIVA.ANNO AND "
+                                 "coalesce(CASE RIGIVA.MESE %1 END, 0) <> 0)")
+                      .arg(months.join(QLatin1Char(' ')))))
     return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore nella cancellazione delle righe iva orfane"));
   return tx.Commit();
 }

@@ -158,7 +158,8 @@ Outcome StoreArchiveInfo(TMAdoConnection& global, const ArchiveInfo& info, const
                          const QDateTime& now, const QString& programKind);
 
 // Deletes the VAT rows left without their document (IDDOC 0 or no MOVIVA
-// header), in one transaction.
+// header), in one transaction; those of a consolidated period stay, as it
+// was settled with them.
 Outcome DeleteOrphanVatRows(CompanyContext& company);
 
 }  // namespace crv

@@ -38,10 +38,11 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
     return;
   }
   if (!AskConfirmation(QStringLiteral("Consolida periodo ?"))) return;
-  const Outcome r =
-      ConsolidateVatPeriod(*company_, span, run_->Activities, run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
-                           run_->Sheet.Value(QStringLiteral("LIQ_INTTRIM")));
+  const Outcome r = ConsolidateVatPeriod(*company_, *run_, span, ShownSettlementOf(*run_));
   if (!r) {
+    // The operator closes what he sees: the figures as they are now, shown
+    // before he is told to check them.
+    if (r.kind() == FailureKind::Changed) ShowSettlement();
     ShowErrorBox(r.Message());
     return;
   }

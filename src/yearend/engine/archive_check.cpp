@@ -9,6 +9,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "ledger/engine/document_edit.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/vat_lines.h"
 
@@ -251,7 +252,8 @@ Outcome CheckArchives(CompanyContext& company, TMemDataSet& list, const ArchiveC
   return Outcome::Success();
 }
 
-Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProgress& progress, int* repaired) {
+Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProgress& progress, int* repaired,
+                       LeftDocuments* left) {
   *repaired = 0;
   progress.Phase(F("Correzione automatica"), list.RecordCount());
   std::vector<int> fixed;  // positions in the list
@@ -260,7 +262,7 @@ Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProg
     if (!tx.Began()) return tx.BeginFailure();
     // Lines are removed with the other lines of their id (none has a
     // header): one delete per id, each line marked.
-    std::set<std::pair<QString, qint64>> removed;
+    std::set<std::pair<QString, qint64>> removed, kept;
     int position = 0;
     for (list.First(); !list.Eof(); list.Next(), ++position) {
       progress.Step();
@@ -275,14 +277,28 @@ Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProg
         if (Outcome r = RowExists(company.Connection(), table, iddoc, idrig, &exists); !r) return r;
         if (!exists) continue;
         removed.insert({table, iddoc});
+        // What a printed book or a closed period shows of the document is
+        // left to it.
+        const bool vat = table == QLatin1String("RIGIVA");
+        DocumentEdit edit(company, iddoc, vat ? BookContent::VatRegister : BookContent::Journal);
+        if (!edit.Opened()) {
+          if (LeftByRefusal(edit, left)) {
+            kept.insert({table, iddoc});
+            continue;
+          }
+          return edit.Refusal();
+        }
         Outcome r = Outcome::Success();
         if (table == QLatin1String("MOVCON"))
-          r = DeleteMovconRows(company, iddoc);
-        else if (table == QLatin1String("RIGIVA"))
-          r = DeleteRigivaRows(company, iddoc);
+          r = DeleteMovconRows(edit);
+        else if (vat)
+          r = DeleteRigivaRows(edit);
         else if (table == QLatin1String("GIOCON"))
-          r = DeleteGiocon(company, iddoc);
+          r = DeleteGiocon(edit);
         if (!r) return r;
+        if (r = edit.Close(); !r) return r;
+      } else if (kept.count({table, iddoc})) {
+        continue;
       }
       fixed.push_back(position);
     }

@@ -10,6 +10,7 @@
 
 #include "common/outcome.h"
 #include "common/run_progress.h"
+#include "ledger/engine/left_documents.h"
 
 namespace crv {
 
@@ -44,7 +45,10 @@ Outcome CheckArchives(CompanyContext& company, TMemDataSet& list, const ArchiveC
 // Removes the row of every repairable anomaly not yet repaired (a journal
 // line or VAT line left without its header, with the other lines of the
 // same id; a header without lines) and marks it OKFATTO "X"; a row already
-// gone is left unmarked. One transaction: a failure keeps every row.
-Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProgress& progress, int* repaired);
+// gone is left unmarked. Each removal opens its document's edit of what
+// it removes: one a printed book or a closed period shows is left, and
+// added to left. One transaction: a failure keeps every row.
+Outcome RepairArchives(CompanyContext& company, TMemDataSet& list, const RunProgress& progress, int* repaired,
+                       LeftDocuments* left = nullptr);
 
 }  // namespace crv

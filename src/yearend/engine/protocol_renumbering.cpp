@@ -1,6 +1,7 @@
 #include "yearend/engine/protocol_renumbering.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "books/company_context.h"
@@ -10,6 +11,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/document_edit.h"
+#include "ledger/engine/left_documents.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -97,9 +99,9 @@ class Run {
       : company_(company), db_(company.Connection()), request_(request), changed_(changed) {}
 
   Outcome Renumber(const Document& d, qint64 number) {
-    // The run leaves out what its register printed; another operator
-    // changing the document keeps it as it is.
-    DocumentEdit edit(company_, d.IDDOC, BookContent::None);
+    // The number and the journal's description as any book printed them
+    // (the documents left were found before any number was given).
+    DocumentEdit edit(company_, d.IDDOC, BookContent::PrintedPages);
     if (!edit.Opened()) return edit.NamedRefusal();
     Prepared set(db_, QStringLiteral("UPDATE MOVIVA SET NRPROT = ? WHERE IDDOC = ?"));
     if (!set.Execute({number, d.IDDOC})) return Failure(set);
@@ -140,17 +142,22 @@ class Run {
   bool vatMarked_ = false, journalMarked_ = false;
 };
 
+// A number a printed document keeps, told with its document.
+QString HeldNumber(qint64 number, const QDate& registered, const QString& documentNumber, qint64 iddoc) {
+  return QStringLiteral("Nr. prot. %1 del %2 (doc. nr. %3, rif. int. %4)")
+      .arg(number)
+      .arg(DateToDMYText(registered))
+      .arg(documentNumber.trimmed())
+      .arg(iddoc);
+}
+
 // The numbers of the printed documents of the range, with their document.
 Outcome PrintedNumbers(TMAdoConnection& db, const RenumberingRequest& request, std::map<qint64, QString>* printed) {
   Prepared read(db, QStringLiteral("SELECT NRPROT, DATREG, IDDOC, NRDOC") + F(kRange) +
                         QStringLiteral(" AND OKBOLL = -1 AND NRPROT > 0"));
   if (!read.Query(RangeParams(request))) return Failure(read);
   for (; read.Row(); read.Next())
-    (*printed)[read.Int(0)] = QStringLiteral("Nr. prot. %1 del %2 (doc. nr. %3, rif. int. %4)")
-                                  .arg(read.Int(0))
-                                  .arg(DateToDMYText(DateFromSql(read.Value(1))))
-                                  .arg(read.Text(3).trimmed())
-                                  .arg(read.Int(2));
+    (*printed)[read.Int(0)] = HeldNumber(read.Int(0), DateFromSql(read.Value(1)), read.Text(3), read.Int(2));
   return read.Error().isEmpty() ? Outcome::Success() : Failure(read);
 }
 
@@ -211,13 +218,31 @@ Outcome RenumberPurchaseProtocols(CompanyContext& company, const RenumberingRequ
     for (; read.Row(); read.Next()) ids.push_back(read.Int(0));
     if (!read.Error().isEmpty()) return Failure(read);
   }
+  // A document whose number or journal description a printed book shows
+  // keeps its number, as one printed on the register does, and is listed.
+  std::set<qint64> renumbered;
+  for (qint64 iddoc : ids) {
+    const Outcome state = CheckDocumentEditable(company, iddoc, BookContent::PrintedPages);
+    if (state) {
+      renumbered.insert(iddoc);
+      continue;
+    }
+    if (!IsRecordStateRefusal(state.kind())) return state;
+    DocumentEdit left(company, iddoc, BookContent::PrintedPages);
+    if (!LeftByRefusal(left, &result->left)) return left.Refusal();
+    Document d;
+    bool found = false;
+    if (Outcome r = ReadDocument(db, iddoc, &d, &found); !r) return r;
+    if (found && d.NRPROT > 0) printed[d.NRPROT] = HeldNumber(d.NRPROT, d.DATREG, d.NRDOC, iddoc);
+  }
   Run run(company, request, changed);
   qint64 next = request.firstNumber;
   bool numbered = false;
   for (qint64 iddoc : ids) {
     Document d;
     bool found = false;
-    if (Outcome r = ReadDocument(db, iddoc, &d, &found); !r) return r;
+    if (renumbered.count(iddoc))
+      if (Outcome r = ReadDocument(db, iddoc, &d, &found); !r) return r;
     if (found && d.NRPROT > 0) {
       if (auto p = printed.find(next); p != printed.end()) {
         tx.Rollback();
@@ -236,6 +261,7 @@ Outcome RenumberPurchaseProtocols(CompanyContext& company, const RenumberingRequ
     if (progress.Stopped()) {
       tx.Rollback();
       changed.EmptyTable();
+      result->left.clear();
       result->changed = 0;
       result->cancelled = true;
       result->nextNumber = request.firstNumber;

@@ -11,6 +11,7 @@
 
 #include "common/outcome.h"
 #include "common/run_progress.h"
+#include "ledger/engine/left_documents.h"
 
 namespace crv {
 
@@ -32,10 +33,16 @@ struct RenumberingResult {
   qint64 nextNumber = 0;  // the first number left free
   int changed = 0;
   bool cancelled = false;  // progress.Stopped() said so between documents
+  // Documents the run did not renumber, each with why: an official book
+  // printed their entry, or another operator holds them.
+  LeftDocuments left;
 };
 
 // The caller holds the company lock. A document without a protocol keeps
-// it and uses no number; a printed one (OKBOLL -1) is left out. A number
+// it and uses no number; a printed one (OKBOLL -1) is left out; one
+// whose journal entry is printed (its description repeats the number) or
+// that another operator holds keeps its number as a printed one does, and
+// is listed in the result's left. A number
 // given that a printed document of the range already carries refuses the
 // whole run with the text and, on its second line, the number and that
 // document. After the run PROGSEZ.NRPROT of the section is the last number

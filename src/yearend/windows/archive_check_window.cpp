@@ -113,12 +113,13 @@ void TWinVERIFICA::BAUTOCORClick() {
   }
   CompanyContext company = CurrentCompanyContext();
   int repaired = 0;
+  LeftDocuments left;
   Outcome r = Outcome::Success();
   {
     ProgressWindowRun shown;
     const bool events = Lista->DisableEvent;
     Lista->DisableEvent = true;
-    r = RepairArchives(company, bugTable, shown.Progress(), &repaired);
+    r = RepairArchives(company, bugTable, shown.Progress(), &repaired, &left);
     Lista->DisableEvent = events;
   }
   Lista->viewport()->update();
@@ -128,6 +129,7 @@ void TWinVERIFICA::BAUTOCORClick() {
     return;
   }
   ShowErrorBox(QStringLiteral("Auto correzione terminata"), 1);
+  ShowNotices(LeftDocumentsNotice(left));
 }
 
 bool TWinVERIFICA::PrintRecord() {

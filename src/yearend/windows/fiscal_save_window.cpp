@@ -127,13 +127,14 @@ bool TWinSAVEFISC::ConfirmNew() {
   MaintenanceTexts texts{QStringLiteral("Esegui memorizzazione saldi?"), QStringLiteral("Salvaggio dati in corso ..."),
                          QStringLiteral("Salvataggio dati di bilancio eseguito con successo"), kFailed, kLocked};
   QString forecastFailure;
-  const bool done = RunMaintenance(company, texts, [&forecastFailure](CompanyContext& c, const RunProgress& p) {
+  const auto save = [&forecastFailure](CompanyContext& c, const RunProgress& p, LeftDocuments*) {
     const Outcome r = SaveFiscalBalances(c, p);
     // The forecast of the year reads the saved balances: it follows the save.
     if (r)
       if (Outcome f = UpdateYearEndForecast(c); !f) forecastFailure = f.Message();
     return r;
-  });
+  };
+  const bool done = RunMaintenance(company, texts, save);
   if (!forecastFailure.isEmpty()) ShowErrorBox(forecastFailure);
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) {
@@ -152,9 +153,8 @@ void TWinSAVEFISC::BRIAPRIClick() {
   MaintenanceTexts texts{QStringLiteral("Esegui rimozione salvataggio dati bilancio?"),
                          QStringLiteral("Salvaggio dati in corso ..."),
                          QStringLiteral("Rimozione salvataggio dati di bilancio eseguito con successo"), kFailed, kLocked};
-  const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p) {
-    return RemoveFiscalSave(c, p);
-  });
+  const bool done = RunMaintenance(
+      company, texts, [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return RemoveFiscalSave(c, p); });
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
 }

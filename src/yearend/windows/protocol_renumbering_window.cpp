@@ -117,11 +117,16 @@ bool TWinRIORDPRO::ConfirmNew() {
     const RunProgress& base = shown.Progress();
     base.Phase(QStringLiteral("Documenti"), documents + 1);
     if (r) {
+      // The list is filled by the run, not typed: its grid's row checks
+      // stay out of it.
+      const bool events = ListaModificati->DisableEvent;
+      ListaModificati->DisableEvent = true;
       try {
         r = RenumberPurchaseProtocols(company, request, MODIFICATI, base, &result);
       } catch (const std::exception& e) {
         r = Outcome::Failure(QString::fromLocal8Bit(e.what()));
       }
+      ListaModificati->DisableEvent = events;
     }
     ProgressSetPosition(QStringLiteral("Chiusura transazione ..."), 1);
   }
@@ -148,6 +153,7 @@ bool TWinRIORDPRO::ConfirmNew() {
       PrintGridReport(*ListaModificati, QStringLiteral("Riordino protocollo\relenco documenti modificati (nr .") +
                                             QString::number(result.changed) + QStringLiteral(")"));
     }
+    ShowNotices(LeftDocumentsNotice(result.left));
   }
   MODIFICATI.EmptyTable();
   QTimer::singleShot(0, this, [this] { RequestClose(); });

@@ -66,9 +66,8 @@ bool TWinRiapriAnno::ConfirmNew() {
       QStringLiteral("Ripristino esercizio precedente eseguito con successo"),
       QStringLiteral("Errore durante l'operazione di ripristino\rL'esercizio fiscale è rimasto quello precedente"),
       QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'operazione")};
-  const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p) {
-    return ReopenPreviousYear(c, p);
-  });
+  const bool done = RunMaintenance(
+      company, texts, [](CompanyContext& c, const RunProgress& p, LeftDocuments*) { return ReopenPreviousYear(c, p); });
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
   return false;

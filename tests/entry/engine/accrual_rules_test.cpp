@@ -3,6 +3,7 @@
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -89,10 +90,11 @@ TEST_F(AccrualRules, SavedWithItsStartYearAndDeleted) {
   r.IMPORTO = C(183);
   r.CONTO = "60-01-01";
   r.DURATA = 183;
-  ASSERT_TRUE(SaveAccrual(Company(), 42, r, QDate(2011, 9, 20)));
+  ASSERT_TRUE(
+      test::WithEdit(Company(), 42, [&](DocumentEdit& edit) { return SaveAccrual(edit, r, QDate(2011, 9, 20)); }));
   EXPECT_EQ(Value("SELECT ANNOINI || ':' || DURATA || ':' || CONTO FROM RATEI WHERE IDDOC = 42").toString(),
             "2011:183:60-01-01");
-  ASSERT_TRUE(DeleteAccrual(Company(), 42));
+  ASSERT_TRUE(test::WithEdit(Company(), 42, [&](DocumentEdit& edit) { return DeleteAccrual(edit); }));
   EXPECT_EQ(Count("RATEI"), 0);
 
   // A refusal tells what failed and why: the column too long, the engine's reason.
@@ -112,7 +114,8 @@ TEST_F(AccrualRules, SavedWithItsStartYearAndDeleted) {
     SCOPED_TRACE(c.name);
     if (c.trigger) Exec(c.trigger);
     r.DES = c.description;
-    const Outcome refused = SaveAccrual(Company(), 43, r, QDate());
+    const Outcome refused =
+        test::WithEdit(Company(), 43, [&](DocumentEdit& edit) { return SaveAccrual(edit, r, QDate()); });
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.Message(), c.message);
     EXPECT_EQ(Count("RATEI"), 0);

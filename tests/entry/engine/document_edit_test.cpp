@@ -11,6 +11,7 @@
 #include "ledger/engine/document_as_seen.h"
 #include "ledger/engine/document_edit.h"
 #include "purchase_fixture.h"
+#include "data/nested_transaction.h"
 #include "support/logged_in.h"
 
 namespace crv::test {
@@ -39,31 +40,57 @@ TEST_F(DocumentEditTest, EachStateRefusesWhatItHoldsWithItsOwnKind) {
     K refused[5];       // by content: none, VAT register, journal, both, printed pages
     const char* says;
   } cases[] = {
-      {"another operator's mark", "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?1", nullptr,
-       {K::Held, K::Held, K::Held, K::Held, K::Held}, "Record bloccato dall' operatore: ROSSI"},
-      {"its own operator's mark", "UPDATE MOVIVA SET STATMODE = 2, STATOP = 'SYS' WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::None, K::None, K::None}, ""},
-      {"a mark left by a log-in that is gone", "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'BIANCHI' WHERE IDDOC = ?1",
-       nullptr, {K::None, K::None, K::None, K::None, K::None}, ""},
-      {"printed on the purchase register", "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::Printed, K::None, K::Printed, K::Printed}, "Movimento gia' stampato sul bollato"},
-      {"printed on the journal", "UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::Printed, K::Printed, K::Printed}, "Movimento gia' stampato sul bollato"},
-      {"the marks unlocked", "UPDATE MOVIVA SET OKBOLL = 0 WHERE IDDOC = ?1", nullptr,
-       {K::None, K::None, K::None, K::None, K::None}, ""},
-      {"the year saved by another station", "UPDATE PARACON SET OKSAVEFISC = -1",
-       "UPDATE PARACON SET OKSAVEFISC = 0", {K::None, K::Closed, K::Closed, K::Closed, K::None},
+      {"another operator's mark",
+       "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?1",
+       nullptr,
+       {K::Held, K::Held, K::Held, K::Held, K::Held},
+       "Record bloccato dall' operatore: ROSSI"},
+      {"its own operator's mark",
+       "UPDATE MOVIVA SET STATMODE = 2, STATOP = 'SYS' WHERE IDDOC = ?1",
+       nullptr,
+       {K::None, K::None, K::None, K::None, K::None},
+       ""},
+      {"a mark left by a log-in that is gone",
+       "UPDATE MOVIVA SET STATMODE = 1, STATOP = 'BIANCHI' WHERE IDDOC = ?1",
+       nullptr,
+       {K::None, K::None, K::None, K::None, K::None},
+       ""},
+      {"printed on the purchase register",
+       "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?1",
+       nullptr,
+       {K::None, K::Printed, K::None, K::Printed, K::Printed},
+       "Movimento gia' stampato sul bollato"},
+      {"printed on the journal",
+       "UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1",
+       nullptr,
+       {K::None, K::None, K::Printed, K::Printed, K::Printed},
+       "Movimento gia' stampato sul bollato"},
+      {"the marks unlocked",
+       "UPDATE MOVIVA SET OKBOLL = 0 WHERE IDDOC = ?1",
+       nullptr,
+       {K::None, K::None, K::None, K::None, K::None},
+       ""},
+      {"the year saved by another station",
+       "UPDATE PARACON SET OKSAVEFISC = -1",
+       "UPDATE PARACON SET OKSAVEFISC = 0",
+       {K::None, K::Closed, K::Closed, K::Closed, K::None},
        "E' stato gia' effettuato il salvataggio dati fiscale"},
       {"a year saved, its journal printed",
        "UPDATE PARACON SET OKSAVEFISC = -1; UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?1",
-       "UPDATE PARACON SET OKSAVEFISC = 0", {K::None, K::Closed, K::Printed, K::Printed, K::Printed}, nullptr},
+       "UPDATE PARACON SET OKSAVEFISC = 0",
+       {K::None, K::Closed, K::Printed, K::Printed, K::Printed},
+       nullptr},
       {"a year before the current one",
        "UPDATE MOVIVA SET DATREG = '2010-12-20' WHERE IDDOC = ?1; "
        "UPDATE GIOCON SET DATREG = '2010-12-20' WHERE IDDOC = ?1",
-       nullptr, {K::None, K::Closed, K::Closed, K::Closed, K::None}, "Data documento antecedente al 01/01/2011"},
-      {"its VAT period consolidated", "INSERT INTO IVA_CONSOLIDATA (ANNO, DEF03) VALUES ('2011', -1)",
-       "DELETE FROM IVA_CONSOLIDATA", {K::None, K::Consolidated, K::None, K::Consolidated, K::None},
-       "Periodo iva già consolidato"},
+       nullptr,
+       {K::None, K::Closed, K::Closed, K::Closed, K::None},
+       "Data documento antecedente al 01/01/2011"},
+      {"its VAT period consolidated",
+       "INSERT INTO IVA_CONSOLIDATA (ANNO, DEF03) VALUES ('2011', -1)",
+       "DELETE FROM IVA_CONSOLIDATA",
+       {K::None, K::Consolidated, K::None, K::Consolidated, K::None},
+       "Periodo iva già consolidato: Marzo 2011"},
   };
   // ROSSI is at work at another station; BIANCHI's log-in is gone.
   LoggedIn rossi("ROSSI", "0001");
@@ -145,6 +172,43 @@ TEST_F(DocumentEditTest, WhereTheContentLandsIsHeldToTheRunsThatClosedIt) {
   purchase.DATREG = april;
   EXPECT_EQ(SaveVatDocument(Company(), purchase).kind(), FailureKind::Closed);
   EXPECT_EQ(Count("MOVIVA"), 0);
+}
+
+// An edit a writer opened and neither closed nor gave up with its
+// transaction is a write that would not step the document's version: the
+// connection holds it against the commit (which stops in debug builds); a
+// rollback forgets it, as does an edit closed or refused.
+TEST_F(DocumentEditTest, AnEditLeftOpenIsHeldAgainstTheCommit) {
+  const qint64 iddoc = Saved(1);
+  {
+    NestedTransaction tx(Db());
+    {
+      NestedTransaction inner(Db());
+      { DocumentEdit left(Company(), iddoc, BookContent::None); }
+      EXPECT_EQ(Db().UnfinishedWrites(), 1);
+      ASSERT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(Db().UnfinishedWrites(), 1) << "the enclosing level's now";
+    {
+      DocumentEdit closed(Company(), iddoc, BookContent::None);
+      ASSERT_TRUE(closed.Close());
+      Exec("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?", {iddoc});
+      DocumentEdit refused(Company(), iddoc, BookContent::VatRegister);
+      EXPECT_FALSE(refused.Opened());
+    }
+    EXPECT_EQ(Db().UnfinishedWrites(), 1);
+    tx.Rollback();
+  }
+  EXPECT_EQ(Db().UnfinishedWrites(), 0) << "given up with its transaction";
+#ifndef NDEBUG
+  EXPECT_DEATH(
+      {
+        NestedTransaction tx(Db());
+        { DocumentEdit left(Company(), iddoc, BookContent::None); }
+        (void)tx.Commit();
+      },
+      "left unfinished");
+#endif
 }
 
 }  // namespace

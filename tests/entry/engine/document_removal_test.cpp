@@ -8,6 +8,7 @@
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/withholding_records.h"
 #include "../../ledger/engine/vat_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -47,12 +48,13 @@ class DocumentDeletionTest : public VatPostingTest {
     item.TIPOPART = OpenItemKind(key);
     item.TOTFATT = item.TOTPART = C(120);
     item.NRRATE = 1;
-    ASSERT_TRUE(WriteNewPart(Company(), iddoc, item));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
     TInstalment rata;
     rata.NRRATA = 1;
     rata.DATSCAD = QDate(2011, 6, 30);
     rata.TOTRATA = C(120);
-    ASSERT_TRUE(WriteNewscadRows(Company(), iddoc, key, {rata}, false));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc,
+                               [&](DocumentEdit& edit) { return WriteNewscadRows(edit, key, {rata}, false); }));
   }
 
   // Every posting and side table, the balances as amounts (a row left at
@@ -105,7 +107,7 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   accrual.DATINI = QDate(2011, 5, 1);
   accrual.DATEND = QDate(2012, 4, 30);
   accrual.IMPORTO = C(100);
-  ASSERT_TRUE(WriteRatei(Company(), sale, accrual));
+  ASSERT_TRUE(test::WithEdit(Company(), sale, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   // The payment table of the invoice: two entries of its guided operation.
   ASSERT_GT(WizardEntry(500, 60), 0);
   ASSERT_GT(WizardEntry(500, 60), 0);
@@ -158,7 +160,8 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndI
   withholding.TOTRIT = C(20);
   withholding.NETTO = C(100);
   Notices messages;
-  ASSERT_TRUE(WriteCompter(Company(), id, true, &messages, withholding));
+  ASSERT_TRUE(test::WithEdit(Company(), id,
+                             [&](DocumentEdit& edit) { return WriteCompter(edit, true, &messages, withholding); }));
   ASSERT_EQ(Count("VERSTRIB", "IDCOMPTER = ?", {id}), 1);
   TRecMovivaMarg usedGoods;
   usedGoods.TIPOREG = "1";
@@ -166,7 +169,7 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndI
   usedGoods.DATREG = QDate(2011, 5, 10);
   usedGoods.TOTFATT = C(120);
   usedGoods.ANATOT = C(120);
-  ASSERT_TRUE(WriteMovivaMarg(Company(), id, usedGoods));
+  ASSERT_TRUE(test::WithEdit(Company(), id, [&](DocumentEdit& edit) { return WriteMovivaMarg(edit, usedGoods); }));
   ASSERT_EQ(Count("MOVIVAMARG", "IDDOC = ?", {id}), 1);
 
   EXPECT_TRUE(test::RemovedVatDocument(Company(), id));
@@ -222,7 +225,7 @@ TEST_F(DocumentDeletionTest, JournalEntryTakesItsLinkedRecords) {
   accrual.DATINI = QDate(2011, 5, 1);
   accrual.DATEND = QDate(2011, 12, 31);
   accrual.IMPORTO = C(45);
-  ASSERT_TRUE(WriteRatei(Company(), id, accrual));
+  ASSERT_TRUE(test::WithEdit(Company(), id, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   OpenItem(id, "C-00012");
   QStringList told;
   const RunProgress progress{[&](const QString& text, int) { told << text; }, [&] { told << "step"; }};
@@ -251,10 +254,10 @@ TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
   accrual.DATINI = QDate(2011, 5, 1);
   accrual.DATEND = QDate(2012, 4, 30);
   accrual.IMPORTO = C(100);
-  ASSERT_TRUE(WriteRatei(Company(), sale, accrual));
+  ASSERT_TRUE(test::WithEdit(Company(), sale, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   const qint64 entry = WizardEntry(0, 45);
   Exec("UPDATE GIOCON SET OKRATEI = -1, OKRATE = -1 WHERE IDDOC = ?", {entry});
-  ASSERT_TRUE(WriteRatei(Company(), entry, accrual));
+  ASSERT_TRUE(test::WithEdit(Company(), entry, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   OpenItem(entry, "C-00012");
 
   for (const auto& c : cases) {

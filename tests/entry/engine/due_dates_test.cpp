@@ -7,6 +7,7 @@
 #include "entry/engine/due_dates.h"
 #include "ledger/engine/payments.h"
 #include "purchase_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -262,7 +263,8 @@ class DueDatesWriteTest : public PurchaseTest {
     const TInstalments instalments = ComputeInstalments(request);
     TRecNewPart item;
     FillRecNewPart(item, form, doc, int(instalments.size()), true, false);
-    EXPECT_TRUE(WriteDueDates(Company(), iddoc, item, instalments));
+    EXPECT_TRUE(
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, instalments); }));
     return instalments;
   }
 };
@@ -278,14 +280,14 @@ TEST_F(DueDatesWriteTest, SavedDueDatesAddUpToTheResidualAndDeleteWhole) {
   // Saved again over itself (a modified document): the advance is not taken twice.
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(DeleteDueDates(Company(), 500));
+    ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit) { return DeleteDueDates(edit); }));
     Save(500);
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 50.0);
   EXPECT_EQ(Count("NEWSCAD"), 3);
 
-  ASSERT_TRUE(DeleteDueDates(Company(), 500));
+  ASSERT_TRUE(test::WithEdit(Company(), 500, [&](DocumentEdit& edit) { return DeleteDueDates(edit); }));
   EXPECT_EQ(Count("NEWPART"), 0);
   EXPECT_EQ(Count("NEWSCAD"), 0);
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 150.0);
@@ -301,7 +303,7 @@ TEST_F(DueDatesWriteTest, AFailingInstalmentWriteLeavesNoItem) {
   item.KEYCONTO = "F-00001";
   item.TOTPART = C(10);
   item.ANTICIPO = C(10);
-  EXPECT_FALSE(WriteDueDates(Company(), 501, item, bad));
+  EXPECT_FALSE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, bad); }));
   EXPECT_EQ(Count("NEWPART"), 0);
   EXPECT_EQ(Count("NEWSCAD"), 0);
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 150.0);

@@ -7,6 +7,7 @@
 #include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
 #include "support/company_context_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -65,13 +66,14 @@ class InquiryTest : public ::testing::Test {
     item.ACCONTO = spec.acconto;
     item.NRRATE = 1;
     NestedTransaction tx(Db());
-    EXPECT_TRUE(WriteNewPart(Company(), iddoc, item));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
     TInstalments instalments(1);
     instalments[0].NRRATA = 1;
     instalments[0].TIPORATA = spec.instalmentKind;
     instalments[0].DATSCAD = date.addDays(30);
     instalments[0].TOTRATA = C(total) - spec.acconto;
-    EXPECT_TRUE(WriteNewscadRows(Company(), iddoc, key, instalments, false));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc,
+                               [&](DocumentEdit& edit) { return WriteNewscadRows(edit, key, instalments, false); }));
     EXPECT_TRUE(tx.Commit());
     return iddoc;
   }
@@ -96,7 +98,7 @@ class InquiryTest : public ::testing::Test {
     header.CODRIF = title;
     header.NOTERIF = QStringLiteral("rif. ") + QString::number(iddoc);
     header.TOTSTORNI = C(reversed);
-    EXPECT_TRUE(WriteNewPag(Company(), iddoc, header));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); }));
     EXPECT_TRUE(tx.Commit());
     return iddoc;
   }

@@ -5,6 +5,7 @@
 
 #include "inquiry_fixture.h"
 #include "support/query_plans.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -54,7 +55,7 @@ class PaymentsTest : public InquiryTest {
     header.CODRIF = title;
     header.CONTOPAG = "30-01-01";
     header.OKNOTACRED = creditNote;
-    ASSERT_TRUE(WriteNewPag(Company(), iddoc, header));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); }));
     ASSERT_TRUE(tx.Commit());
   }
   PaymentsList Load(const PaymentsFilter& f) {

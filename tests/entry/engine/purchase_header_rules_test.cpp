@@ -8,24 +8,6 @@
 namespace crv {
 namespace {
 
-TEST(PurchaseHeaderRules, VatPeriodFollowsTheRegistrationDateAndTheCausalShift) {
-  struct Case {
-    QDate date;
-    int shift;
-    const char* year;
-    const char* month;
-  } cases[] = {
-      {QDate(2011, 3, 10), 0, "2011", "03"},  {QDate(2011, 1, 31), -1, "2010", "12"},
-      {QDate(2011, 12, 1), 1, "2012", "01"},  {QDate(2011, 6, 1), 12, "2012", "06"},
-      {QDate(2011, 6, 1), -12, "2010", "06"}, {QDate(2011, 1, 5), -12, "2010", "01"},
-      {QDate(2011, 12, 5), 12, "2012", "12"}, {QDate(), 0, "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ComputeVatPeriod(c.date, c.shift), (PurchaseVatPeriod{QString::fromLatin1(c.year), QString::fromLatin1(c.month)}))
-        << c.date.toString().toStdString() << " " << c.shift;
-  }
-}
-
 class PurchaseHeaderDbTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString(); }
@@ -136,18 +118,58 @@ TEST_F(PurchaseHeaderDbTest, RegistrationDateRefusalsComeInOrderAndWarningsAccep
   };
   const QDate calendar(2011, 1, 1), fromJuly(2010, 7, 1);
   const Case cases[] = {
-      {"consolidated month before all", QDate(2011, 3, 10), "2010", "A", calendar, true,
-       "Periodo iva già consolidato", false, "", {}},
-      {"before the fiscal year", QDate(2010, 12, 31), "2010", "A", calendar, false,
-       "La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente", false, "", {}},
-      {"year below the fiscal year", QDate(2010, 12, 31), "2010", "A", fromJuly, false,
-       "Anno data registrazione inferiore all'esercizio fiscale corrente ...", false, "", {}},
-      {"another year asks, then the saved year refuses", QDate(2011, 6, 10), "2012", "A", calendar, true, "", true,
-       "E' stato gia' effettuato il salvataggio dati fiscale", {}},
+      {"consolidated month before all",
+       QDate(2011, 3, 10),
+       "2010",
+       "A",
+       calendar,
+       true,
+       "Periodo iva già consolidato: Marzo 2011",
+       false,
+       "",
+       {}},
+      {"before the fiscal year",
+       QDate(2010, 12, 31),
+       "2010",
+       "A",
+       calendar,
+       false,
+       "La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente",
+       false,
+       "",
+       {}},
+      {"year below the fiscal year",
+       QDate(2010, 12, 31),
+       "2010",
+       "A",
+       fromJuly,
+       false,
+       "Anno data registrazione inferiore all'esercizio fiscale corrente ...",
+       false,
+       "",
+       {}},
+      {"another year asks, then the saved year refuses",
+       QDate(2011, 6, 10),
+       "2012",
+       "A",
+       calendar,
+       true,
+       "",
+       true,
+       "E' stato gia' effettuato il salvataggio dati fiscale",
+       {}},
       {"another year asks", QDate(2011, 6, 10), "2012", "A", calendar, false, "", true, "", {}},
       {"no year of its own", QDate(2011, 6, 10), "", "A", calendar, false, "", false, "", {}},
       {"before the last registration", QDate(2011, 5, 1), "2011", "A", calendar, false, "", false, "", {later}},
-      {"before the printed date too", QDate(2011, 4, 10), "2011", "A", calendar, false, "", false, "",
+      {"before the printed date too",
+       QDate(2011, 4, 10),
+       "2011",
+       "A",
+       calendar,
+       false,
+       "",
+       false,
+       "",
        {later, printed}},
       {"another section", QDate(2011, 4, 10), "2011", "B", calendar, false, "", false, "", {}},
       {"the next year is never saved", QDate(2012, 1, 10), "2012", "A", calendar, true, "", false, "", {}},

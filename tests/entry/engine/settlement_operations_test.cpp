@@ -9,6 +9,7 @@
 #include "entry/engine/payment_operations.h"
 #include "entry/engine/reversals.h"
 #include "purchase_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -41,7 +42,7 @@ class SettlementTest : public PurchaseTest {
     r.DATDOC = QDate(2011, 3, 1);
     r.TOTPART = total;
     r.NRRATE = qint64(list.size());
-    ASSERT_TRUE(WriteDueDates(Company(), iddoc, r, list));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, r, list); }));
   }
   SettledInstalment Picked(qint64 iddoc, int nrrata) {
     SettledInstalment s;

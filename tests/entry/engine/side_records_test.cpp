@@ -17,6 +17,7 @@
 #include "entry/engine/document_removal.h"
 #include "purchase_fixture.h"
 #include "support/balanced_books.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -38,7 +39,8 @@ class SideRecordsLife : public PurchaseTest {
     i.NRRATA = 1;
     i.DATSCAD = QDate(2011, 2, 28);
     i.TOTRATA = C(500);
-    ASSERT_TRUE(WriteDueDates(Company(), kPaidItem, item, {i}));
+    ASSERT_TRUE(
+        test::WithEdit(Company(), kPaidItem, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, {i}); }));
   }
 
   // What the document's side records hold, one table a part.

@@ -15,6 +15,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/open_items.h"
 #include "sales_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -85,7 +86,8 @@ class SuspendedReleaseTest : public SalesTest {
     item.DATDOC = d.DATDOC;
     item.TOTPART = d.TOTFATT;
     item.NRRATE = int(instalments.size());
-    EXPECT_TRUE(WriteDueDates(Company(), saved.IDDOC, item, list));
+    EXPECT_TRUE(
+        test::WithEdit(Company(), saved.IDDOC, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
     return saved.IDDOC;
   }
 

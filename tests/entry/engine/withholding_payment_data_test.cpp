@@ -4,6 +4,7 @@
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 #include "purchase_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -27,7 +28,8 @@ class WithholdingPayment : public PurchaseTest {
     r.TOTRIT = C(200);
     r.TOTFATT = C(1000);
     r.NETTO = C(800);
-    ASSERT_TRUE(WriteCompter(Company(), iddoc, false, nullptr, r));
+    ASSERT_TRUE(
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, r); }));
   }
   // The row as the payment dialog shows it when it opens.
   WithholdingAsSeen Shown(qint64 iddoc) {

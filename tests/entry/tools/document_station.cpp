@@ -17,15 +17,19 @@
 //                                  a definitive print of the general journal
 //                                  or of the purchase register 00001/A of
 //                                  2011 (dates yyyy-mm-dd): "stored <pages>"
-//   consolidate <year> <period>    the VAT period closed, nothing to pay
+//   consolidate <year> <period>    the VAT period computed and closed
 //   tick <IDDOC> <IDRIG>           the reconciliation tick of a journal line
 //                                  turned (the account card's F8)
+//   asset <COD> <control> <text>   the asset register on the card: Varia,
+//                                  the control holds text, F2; "true" once
+//                                  saved
 #include <QApplication>
 #include <QStringList>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "assets/windows/asset_register_window.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/folders.h"
@@ -39,6 +43,7 @@
 #include "entry/windows/sales_invoices_window.h"
 #include "framework/lookups/lookup_services.h"
 #include "framework/mcombo_box.h"
+#include "framework/ruzev_conf.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
 #include "ledger/engine/account_card.h"
@@ -47,6 +52,7 @@
 #include "printing/engine/vat_register_print.h"
 #include "printing/tools/book_start_fields.h"
 #include "vat/engine/period_consolidation.h"
+#include "vat/engine/settlement_run.h"
 
 using namespace crv;
 
@@ -77,11 +83,30 @@ QString PrintBook(const QString& book, const QDate& from, const QDate& to, const
   return QStringLiteral("stored %1").arg(pages);
 }
 
+// The card changed as its register window changes it.
+bool ChangeAssetCard(const QString& code, const QString& control, const QString& text) {
+  TWinCESPITI card;
+  card.PrepareForm();
+  card.show();
+  card.DoInitDisplay();
+  Settle();
+  SetCurrentLookupKey(code);
+  if (card.GotoSelectedKey() != 1 || card.COD->Value() != code || !card.StartVar()) return false;
+  auto* edit = card.findChild<TMEditStr*>(control);
+  if (!edit) return false;
+  edit->SetValue(text);
+  return card.DoConfirm() && card.Config->StatusForm() == sfNORMAL;
+}
+
 QString Consolidate(const QString& year, int period) {
   CompanyContext company = CurrentCompanyContext();
   VatPeriodSpan span;
   if (!SpanOfPeriod(company, year, period, &span)) return QStringLiteral("no period");
-  const Outcome r = ConsolidateVatPeriod(company, span, {QStringLiteral("00001")}, Currency(), Currency());
+  // As the settlement window closes it: the period computed, then closed.
+  SettlementRun run(company);
+  Outcome r = run.LoadActivities();
+  if (r) r = run.RunSettlement(year, QString(), false, period);
+  if (r) r = ConsolidateVatPeriod(company, run, span, ShownSettlementOf(run));
   return r ? QStringLiteral("true") : QStringLiteral("refused ") + r.Message();
 }
 
@@ -165,6 +190,8 @@ int main(int argc, char** argv) {
       QString stored;
       const Outcome r = ToggleLineTick(company, arg(1).toLongLong(), arg(2).toInt(), &stored);
       result = r ? QStringLiteral("ticked ") + stored : QStringLiteral("refused ") + r.Message();
+    } else if (cmd == "asset") {
+      result = Bool(ChangeAssetCard(arg(1), arg(2), w.mid(3).join(' ')));
     } else if (cmd == "read") {
       // One statement, so the counts come from one state of the database.
       const QVariant seen = data.DBDitta.SelectValue(

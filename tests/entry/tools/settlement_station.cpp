@@ -41,6 +41,7 @@
 #include "entry/engine/withholding_payment_data.h"
 #include "ledger/engine/withholding_records.h"
 #include "support/station_company.h"
+#include "support/document_edits.h"
 
 using namespace crv;
 
@@ -72,7 +73,10 @@ Outcome WriteFeeWithholding(CompanyContext& company, qint64 iddoc, int rate) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   Notices said;
-  if (Outcome r = WriteCompter(company, iddoc, true, &said, w); !r) return r;
+  if (Outcome r =
+          test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteCompter(edit, true, &said, w); });
+      !r)
+    return r;
   return tx.Commit();
 }
 

@@ -13,10 +13,14 @@
 #include "../engine/purchase_documents.h"
 #include "../engine/self_invoice_documents.h"
 #include "books/company_context.h"
+#include "entry/engine/assets_bought.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/purchase_save.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/journal_window.h"
+#include "ledger/engine/asset_links.h"
+#include "ledger/engine/document_as_seen.h"
 #include "framework/window_list_services.h"
 #include "locks_station_process.h"
 #include "purchase_window_fixture.h"
@@ -241,7 +245,7 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
   ASSERT_EQ(other->Send("consolidate 2011 3"), "true") << other->errors().toStdString();
   boxes.errors.clear();
   Press(&w, Qt::Key_F2);
-  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato"));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato: Marzo 2011"));
   EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the typed document stays";
   EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA").toInt(), documents);
   Press(&w, Qt::Key_Escape);
@@ -255,11 +259,83 @@ TEST_F(DocumentGuardStations, AVatPeriodConsolidatedBeforeF2RefusesWhatItHolds) 
   boxes.errors.clear();
   AnswerShowAgain(false);
   testing::SaveDocument(w);
-  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato"));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Periodo iva già consolidato: Aprile 2011"));
   EXPECT_EQ(w.Config->StatusForm(), sfVAR);
   EXPECT_EQ(w.DESIVA->Value(), "Fatt. rettif.");
   EXPECT_EQ(Header("SELECT DESIVA FROM MOVIVA", iddoc), "Fatt. acquisto");
   boxes.asked = {};
+}
+
+// A VAT period consolidated at another station holds the rows that fall
+// in it, wherever their document is registered: a purchase registered in
+// April whose causal puts its VAT in March is refused at F2 once March is
+// consolidated, naming March and why, and nothing is written; typed after
+// the consolidation, its date is refused as it is left. A sale registered
+// in April, dated and so settled in March, changed after March was
+// consolidated is refused too. March's settlement stays as it was settled.
+TEST_F(DocumentGuardStations, AConsolidatedPeriodRefusesTheRowsThatFallInItWhereverRegistered) {
+  Exec(
+      "INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, OKAUTOFT, "
+      "KEYCONTO1) VALUES ('FP', 'FATTURA MESE PREC.', 'Fatt. acquisto', '1', 2, 1, -1, 100, 100, 1, 0, '60-01-01'), "
+      "('FV', 'FATTURA VENDITA', 'Fatt. vendita', '2', 1, 1, 0, 100, 100, 1, 0, '70-01-01')");
+  Exec(
+      "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('70-01-01', 'MERCI C/VENDITE', 0, ''), "
+      "('C-00001', 'ROSSI SRL', 4, '20-01-01')");
+  Exec("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'ROSSI SRL', 'IT', 'C-00001', 0)");
+  // A sale of the last days of March, registered on the 3rd of April.
+  CompanyContext company = CurrentCompanyContext();
+  VatDocument sale = test::SaleInvoice(1);
+  sale.DATREG = QDate(2011, 4, 3);
+  sale.DATDOC = QDate(2011, 3, 28);
+  ASSERT_TRUE(SaveVatDocument(company, sale));
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), sale.IDDOC, &sale.seen));
+  const auto march = [&] {
+    return Value("SELECT coalesce(group_concat(IVADET, ' '), '') FROM RIGIVA WHERE ANNO = '2011' AND MESE = '03'")
+               .toString() +
+           " / " +
+           Value(
+               "SELECT coalesce(group_concat(CODATT || ':' || ATT_IVADEB || ':' || ATT_IVACRE || ':' || OKDEF, ' '), "
+               "'') FROM IVA_LIQUIDAZIONE WHERE ANNO = '2011' AND PERIODO = 3")
+               .toString();
+  };
+  const QString moved = QString::fromUtf8(
+      "Periodo iva già consolidato: Marzo 2011\rI righi iva cadono in Marzo 2011 (causale: +/- mese competenza "
+      "liquidaz. iva -1)");
+
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto other = OtherStation();
+  ASSERT_NO_FATAL_FAILURE(EnterInvoice(w, "124", 1220, "FP", "06042011", "01042011"));
+  for (const char* month : {"1", "2", "3"})
+    ASSERT_EQ(other->Send(QString("consolidate 2011 ") + month), "true") << other->errors().toStdString();
+  const QString settled = march();
+  const int documents = Value("SELECT count(*) FROM MOVIVA").toInt();
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), moved);
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the typed document stays";
+  EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA").toInt(), documents);
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+
+  // Typed now, the date is refused as it is left.
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Insert);
+  for (const char* typed : {"00001", "A", "2011", "FP", "", "00001", "", "06042011"}) Enter(typed);
+  EXPECT_EQ(Errors(), moved);
+  EXPECT_EQ(QApplication::focusWidget(), w.DATREG) << "the date is kept for mending";
+  Press(&w, Qt::Key_Escape);
+
+  // The sale settled in March, changed since.
+  sale.vatLines[0].IMP = Currency::FromUnits(2000);
+  sale.vatLines[0].IVA = Currency::FromUnits(440);
+  const Outcome changed = SaveVatDocument(company, sale);
+  EXPECT_EQ(changed.kind(), FailureKind::Consolidated);
+  EXPECT_EQ(changed.Message(), QString::fromUtf8("Periodo iva già consolidato: Marzo 2011\rI righi iva del documento "
+                                                 "registrato il 03/04/2011 sono in Marzo 2011"));
+  EXPECT_EQ(CheckEntryDocumentGuards(company, "2", sale.IDDOC, false).kind(), FailureKind::Consolidated)
+      << "the sales window's Varia";
+  EXPECT_EQ(march(), settled);
 }
 
 // The pair's deletion refuses while another operator holds the
@@ -315,6 +391,64 @@ TEST_F(DocumentGuardStations, ThePairIsNotDeletedWhileAnotherOperatorHoldsTheSel
     EXPECT_EQ(Holder(purchase), "");
     EXPECT_EQ(Holder(selfInvoice), "ROSSI");
   }
+}
+
+// A purchase's asset card is a part of the purchase. Changed in the asset
+// register at another station after this one read the purchase, it is a
+// change of the purchase: the purchase's save over what it read is
+// refused and the card keeps the other station's change. While the
+// purchase is being changed here, the register refuses the card.
+TEST_F(DocumentGuardStations, AnAssetCardChangedAtAnotherStationIsNeverLostToThePurchasesSave) {
+  CompanyContext company = CurrentCompanyContext();
+  VatDocument d = test::PurchaseInvoice(1);
+  d.DATREG = QDate(2011, 4, 12);
+  ASSERT_TRUE(SaveVatDocument(company, d));
+  Exec(
+      "INSERT INTO CESPITINEW (COD, DES, IDDOC, CODGRP, CODSET, CODCAT, DATACQ, TOTACQ, PERCDED) VALUES "
+      "('0001', 'TORNIO', ?, '01', '01', '05', '2011-04-10', 1000, 100)",
+      {d.IDDOC});
+  Exec("UPDATE MOVIVA SET OKCESP = -1, FLAGTRASF = 3 WHERE IDDOC = ?", {d.IDDOC});
+  const auto card = [&] { return Value("SELECT DES FROM CESPITINEW WHERE COD = '0001'").toString(); };
+
+  // What the purchase window holds of the purchase it shows.
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), d.IDDOC, &d.seen));
+  TMemDataSet cards;
+  ASSERT_TRUE(DefineBoughtAssetSet(company, cards));
+  ASSERT_TRUE(LoadAssetsOfPurchase(company, d.IDDOC, cards));
+  d.flags.OKCESP = true;
+  d.sides.assetsBought = &cards;
+  d.NOTE = "Consegna in aprile";
+
+  // The register marks its rows with the operator's code of three letters.
+  auto other = std::make_unique<test::StationProcess>("0000FFFF");
+  ASSERT_EQ(other->Send("folders " + ProgramFolder), "ok");
+  ASSERT_EQ(other->Send("open " + Db().FileName() + " VER"), "true") << other->errors().toStdString();
+  ASSERT_EQ(other->Send("asset 0001 DES TORNIO REVISIONATO"), "true") << other->errors().toStdString();
+  EXPECT_EQ(Header("SELECT VAROP FROM MOVIVA", d.IDDOC), "VER") << "a change of the purchase";
+  EXPECT_EQ(Header("SELECT FLAGTRASF FROM MOVIVA", d.IDDOC), "2") << "for the next transfer";
+  const Outcome r = SaveVatDocument(company, d);
+  EXPECT_EQ(r.kind(), FailureKind::Changed) << r.Message().toStdString();
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+  EXPECT_EQ(Header("SELECT NOTE FROM MOVIVA", d.IDDOC), "");
+
+  // Read again, the purchase is saved with the card as it is now.
+  ASSERT_TRUE(ReadDocumentAsSeen(company.Connection(), d.IDDOC, &d.seen));
+  ASSERT_TRUE(LoadAssetsOfPurchase(company, d.IDDOC, cards));
+  ASSERT_TRUE(SaveVatDocument(company, d));
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+
+  // Changed here (this operator logged in), the purchase keeps its cards
+  // from the register.
+  LogInHere();
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(Show(w, d.IDDOC));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(other->Send("asset 0001 DES TORNIO USATO"), "false");
+  EXPECT_EQ(other->errors(), "Record bloccato dall' operatore: SYS");
+  EXPECT_EQ(card(), "TORNIO REVISIONATO");
+  Press(&w, Qt::Key_Escape);
 }
 
 // What does not touch the document's books never refuses its save: a

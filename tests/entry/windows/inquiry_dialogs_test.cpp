@@ -17,6 +17,7 @@
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -53,7 +54,7 @@ class InquiryDialogs : public LedgerWindowTest {
     header.TIPOOPE = 1;
     header.KEYCONTO = "C-00012";
     header.DATPAG = l.DATPAG;
-    ASSERT_TRUE(WriteNewPag(company, 201, header));
+    ASSERT_TRUE(test::WithEdit(company, 201, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); }));
     ASSERT_TRUE(tx.Commit());
   }
   void Item(qint64 iddoc, const QString& key, const QDate& date, double total, const QString& nrdoc) {
@@ -66,13 +67,14 @@ class InquiryDialogs : public LedgerWindowTest {
     item.TOTPART = Currency::FromDouble(total);
     item.NRRATE = 1;
     NestedTransaction tx(Db());
-    ASSERT_TRUE(WriteNewPart(company, iddoc, item));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
     TInstalments instalments(1);
     instalments[0].NRRATA = 1;
     instalments[0].TIPORATA = 2;
     instalments[0].DATSCAD = date.addDays(30);
     instalments[0].TOTRATA = Currency::FromDouble(total);
-    ASSERT_TRUE(WriteNewscadRows(company, iddoc, key, instalments, false));
+    ASSERT_TRUE(test::WithEdit(company, iddoc,
+                               [&](DocumentEdit& edit) { return WriteNewscadRows(edit, key, instalments, false); }));
     ASSERT_TRUE(tx.Commit());
   }
   static void Shot(QWidget& w, const char* name) {

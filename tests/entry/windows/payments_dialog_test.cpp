@@ -18,6 +18,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "support/company_holder.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -77,7 +78,7 @@ class PaymentsDialog : public testing::LedgerWindowTest {
     item.NRDOC = QString::number(iddoc);
     item.TOTPART = total;
     item.NRRATE = qint64(list.size());
-    ASSERT_TRUE(WriteDueDates(company, iddoc, item, list));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
   }
   QString Instalment(qint64 iddoc, int n) {
     return Value("SELECT printf('%.2f %.2f', PAGAMENTI, SALDORATA) FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?",

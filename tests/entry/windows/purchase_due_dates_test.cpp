@@ -9,6 +9,7 @@
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/reversals_dialog.h"
 #include "purchase_window_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
     TRecNewPart item;
     item.KEYCONTO = "F-00001";
     item.TOTPART = Currency::FromUnits(2000);
-    ASSERT_TRUE(WriteDueDates(company, 900, item, open));
+    ASSERT_TRUE(test::WithEdit(company, 900, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, open); }));
   }
   const InstalmentPicker savedPicker = PickInstalment();
   PickInstalment() = [](const QString&, const QString&, qint64* iddoc, int* nrrata) {

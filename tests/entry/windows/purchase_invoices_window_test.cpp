@@ -6,6 +6,7 @@
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 #include "purchase_window_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -183,7 +184,8 @@ TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
   last.TOTRIT = Currency::FromUnits(200);
   last.CODRIT = "1040";
   CompanyContext company = CurrentCompanyContext();
-  ASSERT_TRUE(WriteCompter(company, 501, false, nullptr, last));
+  ASSERT_TRUE(
+      test::WithEdit(company, 501, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, last); }));
   auto withholding = std::make_unique<TWinDlgCompter>(&w);
   ASSERT_TRUE(withholding->LoadForDocument(501));
   ASSERT_EQ(withholding->Record().TOTRIT, Currency::FromUnits(200));

@@ -54,21 +54,22 @@ class PurchaseWindow : public LedgerWindowTest {
   }
   // Starts a document and enters the header and one VAT row of an invoice
   // of total units (1,220.00 unless told) at 22 % by keys, leaving the
-  // window in editing.
-  void EnterInvoice(TWinDOCACQ& w, const QString& number = "123", int total = 1220) {
+  // window in editing: its causal, registered and dated as told (ddMMyyyy).
+  void EnterInvoice(TWinDOCACQ& w, const QString& number = "123", int total = 1220, const QString& causal = "FA",
+                    const QString& registered = "10032011", const QString& dated = "08032011") {
     Press(&w, Qt::Key_Insert);
     ASSERT_EQ(w.Config->StatusForm(), sfNEW);
     Enter("00001");
     Enter("A");
     Enter("2011");
-    Enter("FA");
+    Enter(causal);
     Enter("");
     Enter("00001");
     Enter("");
-    Enter("10032011");
+    Enter(registered);
     Enter(number);
     Enter("");
-    Enter("08032011");
+    Enter(dated);
     Enter(QString::number(total));
     TypeVatCode(w.ListaIva, "22");
     ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(total * 100 / 122)) << Errors().toStdString();

@@ -13,6 +13,7 @@
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
 #include "vat_side_records.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -39,7 +40,7 @@ class ReversalsDialog : public testing::LedgerWindowTest {
     item.KEYCONTO = "F-00001";
     item.NRDOC = "77";
     item.TOTPART = C(1000);
-    ASSERT_TRUE(WriteDueDates(company, 10, item, list));
+    ASSERT_TRUE(test::WithEdit(company, 10, [&](DocumentEdit& edit) { return WriteDueDates(edit, item, list); }));
     savedPicker_ = PickInstalment();
     PickInstalment() = [this](const QString& condition, const QString&, qint64* iddoc, int* nrrata) {
       conditions_ << condition;

@@ -15,6 +15,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/engine/posting_records.h"
+#include "support/document_edits.h"
 
 namespace crv::testing {
 namespace {
@@ -173,7 +174,8 @@ TEST_F(WithholdingDialog, AJournalEntrysOwnTotalAndDateStayWhenShownAgain) {
   typed.PERCRIT = C(20);
   typed.TOTRIT = C(200);
   typed.NETTO = C(800);
-  ASSERT_TRUE(WriteCompter(company, 31, false, nullptr, typed));
+  ASSERT_TRUE(
+      test::WithEdit(company, 31, [&](DocumentEdit& edit) { return WriteCompter(edit, false, nullptr, typed); }));
   TWinDlgCompter dialog;
   dialog.OKGIOCON = true;
   dialog.OKMOVIVA = false;

@@ -10,6 +10,7 @@
 #include "exchange/transfer_import_fixture.h"
 #include "ledger/engine/journal_writer.h"
 #include "printing/engine/trial_balance.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -46,7 +47,8 @@ class TransferImportLimitsTest : public TransferImportTest, public ::testing::Wi
     for (int i = 0; i < count; ++i) {
       const QDate date(2011, 9, 1 + i % 28);
       qint64 id = 0;
-      ASSERT_TRUE(WriteGiocon(company_.Context(), id, "DEPOSITO", "", "", date));
+      ASSERT_TRUE(test::WithEdit(company_.Context(), id,
+                                 [&](DocumentEdit& edit) { return WriteGiocon(edit, "DEPOSITO", "", "", date); }));
       ASSERT_TRUE(sender.Execute("UPDATE GIOCON SET CODCAU = 'G1', OKIVA = 0, VARDAT = ? WHERE IDDOC = ?",
                                  {TransferBooks::Stamp(date), id}));
       for (int line = 1; line <= 2; ++line)

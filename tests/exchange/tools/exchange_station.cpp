@@ -60,6 +60,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
 #include "exchange/transfer_answers.h"
+#include "support/document_edits.h"
 
 using namespace crv;
 
@@ -142,8 +143,11 @@ int PostForever(const QString& database, quint32 seed) {
     NestedTransaction tx(db);
     if (!tx.Began()) return Fail("transazione: " + tx.BeginFailure().Message());
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(company, iddoc, e.description, e.centre, "", e.date);
-    if (r) r = WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date);
+    Outcome r = test::WithEdit(
+        company, iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, "", e.date); });
+    if (r)
+      r = test::WithEdit(company, iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
     if (r) r = tx.Commit();
     if (!r) return Fail("salvataggio: " + r.Message());
     std::cout << "saved " << n << std::endl;

@@ -14,6 +14,7 @@
 
 #include "ledger/engine/ledger_balances.h"
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(BalanceBitsTest, RandomPostsAndDeletesStoreThePlainRulesBits) {
     if (!live.empty() && below(6) == 0) {
       const size_t k = size_t(below(int(live.size())));
       PlainPosting(live[k], -1);
-      ASSERT_TRUE(DeleteGiocon(Company(), live[k]));
+      ASSERT_TRUE(test::WithEdit(Company(), live[k], [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
       live.erase(live.begin() + qsizetype(k));
       continue;
     }

@@ -9,6 +9,7 @@
 #include "common/amount_limits.h"
 #include "ledger/engine/ledger_balances.h"
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -155,7 +156,8 @@ TEST_F(BalanceLimitTest, DeletingLargeEntriesLeavesTheBalancesAtZero) {
     ASSERT_GT(posted.back(), 0) << lastOutcome_.toStdString();
   }
   EXPECT_EQ(BalancesAgainstJournal().join('\n').toStdString(), "");
-  for (qint64 iddoc : posted) ASSERT_TRUE(DeleteGiocon(Company(), iddoc));
+  for (qint64 iddoc : posted)
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   EXPECT_EQ(Value("SELECT count(*) FROM SALDI WHERE DAREPROG <> 0 OR AVEREPROG <> 0 OR D03 <> 0 OR A03 <> 0").toInt(), 0);
   EXPECT_EQ(Value("SELECT count(*) FROM SALDICENTRO WHERE DAREPROG <> 0 OR AVEREPROG <> 0").toInt(), 0);
 }
@@ -171,7 +173,7 @@ TEST_F(BalanceLimitTest, ABalanceAlreadyPastTheLargestOneCanOnlyComeBack) {
          {(earlier + kLargestLine).ToDouble()});
   EXPECT_EQ(PostLines({{"01-01-01", Currency::FromText("0,01")}, {"05-01-01", -Currency::FromText("0,01")}}), 0);
   EXPECT_TRUE(lastOutcome_.startsWith("Saldo del conto 01-01-01 CASSA oltre il limite")) << lastOutcome_.toStdString();
-  ASSERT_TRUE(DeleteGiocon(Company(), iddoc));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   EXPECT_EQ(Currency::FromDouble(Balance("01-01-01", "DAREPROG")).ToPlainText(4), earlier.ToPlainText(4));
   EXPECT_EQ(Currency::FromDouble(Balance("05-01-01", "AVEREPROG")).ToPlainText(4), Currency().ToPlainText(4));
 }

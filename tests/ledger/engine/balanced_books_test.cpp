@@ -9,6 +9,7 @@
 #include <set>
 
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -22,8 +23,12 @@ class BalancedBooksTest : public PostingTest {
   qint64 PostGenerated(const GeneratedEntry& e) {
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-    if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+    Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+    });
+    if (r)
+      r = test::WithEdit(Company(), iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
     if (r) r = tx.Commit();
     EXPECT_TRUE(r) << r.Message().toStdString();
     return r ? iddoc : 0;
@@ -44,7 +49,7 @@ TEST_F(BalancedBooksTest, BalancesFollowPostsAndDeletes) {
   ASSERT_GT(Count("MOVCON", "DATREG > '2011-12-31'"), 0);
   for (int i = 0; i < 250; ++i) {
     const int k = generator.Below(int(posted.size()));
-    ASSERT_TRUE(DeleteGiocon(Company(), posted[k]));
+    ASSERT_TRUE(test::WithEdit(Company(), posted[k], [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
     posted.erase(posted.begin() + k);
   }
   EXPECT_EQ(Count("GIOCON"), 250);
@@ -53,9 +58,12 @@ TEST_F(BalancedBooksTest, BalancesFollowPostsAndDeletes) {
     qint64 iddoc = posted[generator.Below(int(posted.size()))];
     const GeneratedEntry e = generator.Next(3);
     NestedTransaction tx(Db());
-    ASSERT_TRUE(DeleteMovconRows(Company(), iddoc));
-    ASSERT_TRUE(WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date));
-    ASSERT_TRUE(WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteMovconRows(edit); }));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+    }));
+    ASSERT_TRUE(test::WithEdit(
+        Company(), iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); }));
     ASSERT_TRUE(tx.Commit());
   }
   const QStringList differences = CompareBalancesWithJournal(Db(), Company().YearStart());
@@ -81,7 +89,7 @@ TEST_F(BalancedBooksTest, NoStatementOfAPostOrDeleteScansAPostingTable) {
   std::set<std::string> statements;
   sqlite3_trace_v2(Db().Handle(), SQLITE_TRACE_STMT, CollectStatement, &statements);
   const qint64 iddoc = PostGenerated(generator.Next(5));
-  ASSERT_TRUE(DeleteGiocon(Company(), iddoc));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
   ASSERT_GT(statements.size(), 8u);
   const QRegularExpression scan(

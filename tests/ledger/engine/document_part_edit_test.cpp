@@ -9,6 +9,7 @@
 #include "ledger/engine/document_as_seen.h"
 #include "posting_fixture.h"
 #include "support/logged_in.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -32,7 +33,7 @@ class DocumentPartEditTest : public PostingTest {
     accrual.DATEND = QDate(2012, 9, 30);
     accrual.IMPORTO = Currency::FromUnits(1460);
     accrual.CONTO = "05-01-01";
-    EXPECT_TRUE(WriteRatei(Company(), iddoc, accrual));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
     return iddoc;
   }
   // The header's accrual flag, transfer mark and operator of the last
@@ -51,7 +52,8 @@ class DocumentPartEditTest : public PostingTest {
     DocumentPartEdit part(company, "RATEI", iddoc);
     if (!part.Opened()) return part.Refusal();
     if (remove) {
-      if (Outcome r = DeleteRatei(company, iddoc); !r) return r;
+      if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteRatei(edit); }); !r)
+        return r;
       if (Outcome r = part.Removed(); !r) return r;
     } else {
       if (!Db().Execute("UPDATE RATEI SET IMPORTO = 1500 WHERE IDDOC = ?", {iddoc}))

@@ -10,6 +10,7 @@
 #include "ledger/engine/document_archive.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "vat_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -41,11 +42,13 @@ TEST_F(SideRecordsTest, IntrastatRewriteReplacesLinesAndMarksTheMonth) {
   add(100, "84713000");
   add(50, "84714100");
   add(25, "84715000");
-  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, header, lines));
+  ASSERT_TRUE(
+      test::WithEdit(Company(), 700, [&](DocumentEdit& edit) { return WriteIntraAcqRows(edit, header, lines); }));
   lines.EmptyTable();
   add(300, "11111111");
   add(40, "22222222");
-  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, header, lines));
+  ASSERT_TRUE(
+      test::WithEdit(Company(), 700, [&](DocumentEdit& edit) { return WriteIntraAcqRows(edit, header, lines); }));
   EXPECT_EQ(Count("INTRAACQ", "IDDOC = 700"), 2);
   EXPECT_EQ(Value("SELECT group_concat(IDRIG || ':' || TOT || ':' || MESE, ',') FROM (SELECT * FROM INTRAACQ "
                   "ORDER BY IDRIG)").toString(),
@@ -63,7 +66,8 @@ TEST_F(SideRecordsTest, IntrastatRewriteReplacesLinesAndMarksTheMonth) {
   // A line that cannot be written fails the whole write.
   Exec("CREATE TRIGGER no_second BEFORE INSERT ON INTRAACQ WHEN NEW.IDRIG = 2 BEGIN SELECT RAISE(ABORT, 'no'); END");
   NestedTransaction tx(Db());
-  EXPECT_FALSE(WriteIntraAcqRows(Company(), 700, header, lines));
+  EXPECT_FALSE(
+      test::WithEdit(Company(), 700, [&](DocumentEdit& edit) { return WriteIntraAcqRows(edit, header, lines); }));
   tx.Rollback();
   EXPECT_EQ(Count("INTRAACQ", "IDDOC = 700"), 2);
 }
@@ -83,10 +87,12 @@ TEST_F(SideRecordsTest, AssetsOfPurchaseFollowTheirDocument) {
     assets.FieldByName("TOTACQ")->SetAsFloat(1000);
     assets.Post();
   }
-  ASSERT_TRUE(WriteAssetsOfPurchase(Company(), 900, assets));
+  ASSERT_TRUE(
+      test::WithEdit(Company(), 900, [&](DocumentEdit& edit) { return WriteAssetsOfPurchase(edit, assets); }));
   ASSERT_TRUE(assets.Locate("COD", "0002"));
   assets.Delete();
-  ASSERT_TRUE(WriteAssetsOfPurchase(Company(), 900, assets));
+  ASSERT_TRUE(
+      test::WithEdit(Company(), 900, [&](DocumentEdit& edit) { return WriteAssetsOfPurchase(edit, assets); }));
   EXPECT_EQ(Value("SELECT group_concat(COD) FROM CESPITINEW WHERE IDDOC = 900").toString(), "0001,0003");
 
   EXPECT_TRUE(CanDeleteAssetsOfPurchase(Company(), 900));
@@ -100,7 +106,7 @@ TEST_F(SideRecordsTest, AssetsOfPurchaseFollowTheirDocument) {
   EXPECT_FALSE(CanDeleteAssetsOfPurchase(Company(), 900));
   Exec("ALTER TABLE CESPITI_ALTROVE RENAME TO CESPITINEW");
 
-  ASSERT_TRUE(DeleteAssetsOfPurchase(Company(), 900));
+  ASSERT_TRUE(test::WithEdit(Company(), 900, [&](DocumentEdit& edit) { return DeleteAssetsOfPurchase(edit); }));
   EXPECT_EQ(Count("CESPITINEW"), 0);
   EXPECT_EQ(Value("SELECT group_concat(ID || USATO) FROM AUTONUM WHERE IDGROUP = 'CESPITI' ORDER BY ID").toString(),
             "1,2X,3");
@@ -120,34 +126,34 @@ TEST_F(SideRecordsTest, SaleLinkIsWrittenAndCleared) {
   sold.FieldByName("TOTVEN")->SetAsFloat(1200);
   sold.FieldByName("PLUS")->SetAsFloat(200);
   sold.Post();
-  ASSERT_TRUE(WriteAssetSaleLink(Company(), 55, sold));
+  ASSERT_TRUE(test::WithEdit(Company(), 55, [&](DocumentEdit& edit) { return WriteAssetSaleLink(edit, sold); }));
   EXPECT_EQ(Count("CESPITINEW", "COD = '0007' AND IDDOCVEN = 55 AND CODCLI = '00012' AND TOTVEN = 1200 AND "
                                 "PLUS = 200 AND DATEND = '2011-09-01'"),
             1);
   EXPECT_EQ(Count("CESPITINEW", "COD = '0008' AND IDDOCVEN IS NULL"), 1);
-  ASSERT_TRUE(ClearAssetSaleLink(Company(), 55));
+  ASSERT_TRUE(test::WithEdit(Company(), 55, [&](DocumentEdit& edit) { return ClearAssetSaleLink(edit); }));
   EXPECT_EQ(Count("CESPITINEW", "IDDOCVEN = 55"), 0);
   EXPECT_EQ(Count("CESPITINEW", "COD = '0007' AND TOTVEN = 0 AND PLUS = 0 AND DATVEN IS NULL"), 1);
 }
 
 TEST_F(SideRecordsTest, LeasingInstalmentRoundTrip) {
   TRecCespLeasing leasing;
-  EXPECT_FALSE(WriteCespLeasing(Company(), 0, leasing));
-  EXPECT_FALSE(DeleteCespLeasing(Company(), 0));
+  EXPECT_FALSE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return WriteCespLeasing(edit, leasing); }));
+  EXPECT_FALSE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return DeleteCespLeasing(edit); }));
   leasing.COD = "0004";
   leasing.NRPROT = "12";
   leasing.DATREG = QDate(2011, 2, 1);
   leasing.TOTIMP = C(800);
   leasing.OKMAXCANONE = true;
-  ASSERT_TRUE(WriteCespLeasing(Company(), 321, leasing));
+  ASSERT_TRUE(test::WithEdit(Company(), 321, [&](DocumentEdit& edit) { return WriteCespLeasing(edit, leasing); }));
   leasing.TOTIMP = C(850);
-  ASSERT_TRUE(WriteCespLeasing(Company(), 321, leasing));
+  ASSERT_TRUE(test::WithEdit(Company(), 321, [&](DocumentEdit& edit) { return WriteCespLeasing(edit, leasing); }));
   TRecCespLeasing loaded;
   ASSERT_TRUE(LoadCespLeasing(Company(), 321, loaded));
   EXPECT_EQ(loaded.COD, "0004");
   EXPECT_EQ(loaded.TOTIMP, C(850));
   EXPECT_TRUE(loaded.OKMAXCANONE);
-  ASSERT_TRUE(DeleteCespLeasing(Company(), 321));
+  ASSERT_TRUE(test::WithEdit(Company(), 321, [&](DocumentEdit& edit) { return DeleteCespLeasing(edit); }));
   EXPECT_EQ(Count("CESPITILEASING"), 0);
   ASSERT_TRUE(LoadCespLeasing(Company(), 321, loaded));
   EXPECT_TRUE(loaded.COD.isEmpty());
@@ -162,7 +168,7 @@ TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   increment.DATACQ = QDate(2011, 7, 1);
   increment.INC = C(200);
   increment.DES = "AMPLIAMENTO";
-  ASSERT_TRUE(WriteCespIncr(Company(), 444, increment));
+  ASSERT_TRUE(test::WithEdit(Company(), 444, [&](DocumentEdit& edit) { return WriteCespIncr(edit, increment); }));
   EXPECT_EQ(Count("MOVCESPNEW", "COD = '0005' AND ANNO = '2011' AND NRIG = 3 AND TIPO = '6' AND IDDOC = 444 AND "
                                 "INC = 200"),
             1);
@@ -174,16 +180,17 @@ TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   TRecCespIncr loaded;
   ASSERT_TRUE(LoadCespIncr(Company(), 444, loaded));
   EXPECT_EQ(loaded.INC, C(200));
-  ASSERT_TRUE(WriteCespIncr(Company(), 444, loaded));  // rewritten, not added
+  ASSERT_TRUE(test::WithEdit(
+      Company(), 444, [&](DocumentEdit& edit) { return WriteCespIncr(edit, loaded); }));  // rewritten, not added
   EXPECT_EQ(Count("MOVCESPNEW", "IDDOC = 444"), 1);
 
-  ASSERT_TRUE(DeleteCespIncr(Company(), 444));
+  ASSERT_TRUE(test::WithEdit(Company(), 444, [&](DocumentEdit& edit) { return DeleteCespIncr(edit); }));
   EXPECT_EQ(Count("MOVCESPNEW", "IDDOC = 444"), 0);
   EXPECT_EQ(Count("CESPITINEW", "COD = '0005' AND TOTINC = 0 AND VALBENE = 1000 AND RESIDUO = 815"), 1);
 
   Exec("CREATE TRIGGER no_delete BEFORE DELETE ON MOVCESPNEW BEGIN SELECT RAISE(ABORT, 'no'); END");
-  ASSERT_TRUE(WriteCespIncr(Company(), 445, increment));
-  EXPECT_FALSE(DeleteCespIncr(Company(), 445));
+  ASSERT_TRUE(test::WithEdit(Company(), 445, [&](DocumentEdit& edit) { return WriteCespIncr(edit, increment); }));
+  EXPECT_FALSE(test::WithEdit(Company(), 445, [&](DocumentEdit& edit) { return DeleteCespIncr(edit); }));
 }
 
 TEST_F(SideRecordsTest, ArchiveNamesTheFileAndMarksTheDocument) {
@@ -339,10 +346,26 @@ TEST_F(SideRecordsTest, FailingInsertLeavesTheTableAsItWas) {
     const char* table;
     std::function<bool()> write;
   } cases[] = {
-      {"INTRAVEN", [&] { return bool(WriteIntraVenRows(Company(), 31, intraHeader, intra)); }},
-      {"CESPITINEW", [&] { return bool(WriteAssetsOfPurchase(Company(), 31, assets)); }},
-      {"CESPITILEASING", [&] { return bool(WriteCespLeasing(Company(), 31, leasing)); }},
-      {"MOVCESPNEW", [&] { return bool(WriteCespIncr(Company(), 31, increment)); }},
+      {"INTRAVEN",
+       [&] {
+         return bool(test::WithEdit(Company(), 31,
+                                    [&](DocumentEdit& edit) { return WriteIntraVenRows(edit, intraHeader, intra); }));
+       }},
+      {"CESPITINEW",
+       [&] {
+         return bool(
+             test::WithEdit(Company(), 31, [&](DocumentEdit& edit) { return WriteAssetsOfPurchase(edit, assets); }));
+       }},
+      {"CESPITILEASING",
+       [&] {
+         return bool(
+             test::WithEdit(Company(), 31, [&](DocumentEdit& edit) { return WriteCespLeasing(edit, leasing); }));
+       }},
+      {"MOVCESPNEW",
+       [&] {
+         return bool(
+             test::WithEdit(Company(), 31, [&](DocumentEdit& edit) { return WriteCespIncr(edit, increment); }));
+       }},
       {"ARCDOC", [&] { return ArchiveDocumentPdf(Company(), folder.path(), 31, 0, QString(), QString(), archived); }},
       {"RIGMAG", [&] { return WriteRigmagRows(Company(), header, warehouse); }},
   };

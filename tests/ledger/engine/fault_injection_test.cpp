@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -49,12 +50,20 @@ class FaultInjectionTest : public PostingTest {
   Outcome SaveDocument(const GeneratedEntry& e, int protocol, qint64* saved) {
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    if (Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, "", e.date); !r) return r;
+    if (Outcome r = test::WithEdit(
+            Company(), iddoc,
+            [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, "", e.date); });
+        !r)
+      return r;
     if (!Db().Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT) "
                       "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?)",
                       {iddoc, e.date.toString("MM"), e.date, protocol}))
       return Outcome::Failure(Db().LastError());
-    if (Outcome r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date); !r) return r;
+    if (Outcome r =
+            test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
+        !r)
+      return r;
     ProtocolClaim claim{"00001", "1", "A", "2011", iddoc, protocol, e.date};
     if (Outcome r = RecordSectionProtocol(Company(), claim); !r) return r;
     *saved = iddoc;
@@ -63,7 +72,8 @@ class FaultInjectionTest : public PostingTest {
 
   Outcome DeleteDocument(qint64 iddoc) {
     NestedTransaction tx(Db());
-    if (Outcome r = DeleteGiocon(Company(), iddoc); !r) return r;
+    if (Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }); !r)
+      return r;
     if (!Db().Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc})) return Outcome::Failure(Db().LastError());
     return tx.Commit();
   }

@@ -5,6 +5,7 @@
 
 #include "ledger/engine/fiscal_year_change.h"
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -19,8 +20,12 @@ class FiscalYearChangeTest : public PostingTest {
       const GeneratedEntry e = generator.Next(3);
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-      if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }

@@ -10,6 +10,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/ledger_balances.h"
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -26,7 +27,8 @@ TEST_F(JournalWriterTest, NewHeaderTakesItsDefaultsAndFiscalMark) {
                {QDate(2012, 1, 1), 0}};    // the day after
   for (const Case& c : cases) {
     qint64 iddoc = 0;
-    ASSERT_TRUE(WriteGiocon(Company(), iddoc, "VENDITA", "C1", "U1", c.date));
+    ASSERT_TRUE(test::WithEdit(Company(), iddoc,
+                               [&](DocumentEdit& edit) { return WriteGiocon(edit, "VENDITA", "C1", "U1", c.date); }));
     ASSERT_GT(iddoc, 0);
     QList<QVariantList> rows;
     ASSERT_TRUE(Db().Select("SELECT DATREG, ANNO, MESE, DESMOV, CODCENTRO, UNIPRO, OKFISC, OKIVA, OKBOLL, OKINI, "
@@ -50,10 +52,12 @@ TEST_F(JournalWriterTest, NewHeaderTakesItsDefaultsAndFiscalMark) {
 
 TEST_F(JournalWriterTest, RewriteKeepsTheRowAndItsInsertFlags) {
   qint64 iddoc = 0;
-  ASSERT_TRUE(WriteGiocon(Company(), iddoc, "PRIMA", "", "", QDate(2011, 3, 1)));
+  ASSERT_TRUE(test::WithEdit(
+      Company(), iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, "PRIMA", "", "", QDate(2011, 3, 1)); }));
   Exec("UPDATE GIOCON SET OKBOLL = -1, FLAGTRASF = 3 WHERE IDDOC = ?", {iddoc});
   const qint64 kept = iddoc;
-  ASSERT_TRUE(WriteGiocon(Company(), iddoc, "SECONDA", "", "", QDate(2012, 2, 1)));
+  ASSERT_TRUE(test::WithEdit(
+      Company(), iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, "SECONDA", "", "", QDate(2012, 2, 1)); }));
   EXPECT_EQ(iddoc, kept);
   EXPECT_EQ(Count("GIOCON"), 1);
   EXPECT_EQ(Value("SELECT DESMOV || ANNO || MESE FROM GIOCON").toString(), "SECONDA201202");
@@ -64,7 +68,9 @@ TEST_F(JournalWriterTest, RewriteKeepsTheRowAndItsInsertFlags) {
 
 TEST_F(JournalWriterTest, TooLongTextIsRefusedNotCut) {
   qint64 iddoc = 0;
-  EXPECT_FALSE(WriteGiocon(Company(), iddoc, QString(76, 'X'), "", "", QDate(2011, 3, 1)));
+  EXPECT_FALSE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+    return WriteGiocon(edit, QString(76, 'X'), "", "", QDate(2011, 3, 1));
+  }));
   EXPECT_EQ(iddoc, 0);
   EXPECT_EQ(Count("GIOCON"), 0);
 }
@@ -170,7 +176,7 @@ TEST_F(JournalWriterTest, PostThenDeleteLeavesEveryBalanceAsBefore) {
       Post(QDate(2011, 2, 7), {Line("C-00012", 0.2, 0), Line("01-01-01", 1234.56, 0), Line("05-01-01", 0, 1234.76)},
            "C1", true);
   ASSERT_GT(iddoc, 0);
-  ASSERT_TRUE(DeleteGiocon(Company(), iddoc));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {iddoc}), 0);
   EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {iddoc}), 0);
   QStringList after = DumpTable(Db(), "SALDI") + DumpTable(Db(), "SALDICENTRO");
@@ -184,11 +190,12 @@ TEST_F(JournalWriterTest, DeleteSubtractsOnlyFromExistingRows) {
   const qint64 iddoc = Post(QDate(2011, 2, 1), {Line("01-01-01", 5, 0), Line("05-01-01", 0, 5)}, "C1");
   ASSERT_GT(iddoc, 0);
   Exec("DELETE FROM SALDI WHERE KEYCONTO = '01-01-01'");
-  ASSERT_TRUE(DeleteMovconRows(Company(), iddoc));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteMovconRows(edit); }));
   EXPECT_EQ(Count("SALDI", "KEYCONTO = '01-01-01'"), 0);
   EXPECT_EQ(Balance("01-01-01", "DAREPROG", "C1"), 0);
   EXPECT_EQ(Balance("05-01-01", "AVEREPROG"), 0);
-  EXPECT_TRUE(DeleteGiocon(Company(), 987654));  // no header: nothing to do
+  EXPECT_TRUE(test::WithEdit(Company(), 987654,
+                             [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));  // no header: nothing to do
 }
 
 TEST_F(JournalWriterTest, FailedBalanceStopsTheWriter) {
@@ -196,10 +203,12 @@ TEST_F(JournalWriterTest, FailedBalanceStopsTheWriter) {
        "WHEN NEW.KEYCONTO = '05-01-01' BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
   NestedTransaction tx(Db());
   qint64 iddoc = 0;
-  ASSERT_TRUE(WriteGiocon(Company(), iddoc, "X", "", "", QDate(2011, 2, 1)));
-  const Outcome r = WriteMovconRows(Company(), iddoc, {Line("01-01-01", 5, 0), Line("05-01-01", 0, 5),
-                                                       Line("01-01-01", 1, 0)},
-                                    "", 0, QDate(2011, 2, 1));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc,
+                             [&](DocumentEdit& edit) { return WriteGiocon(edit, "X", "", "", QDate(2011, 2, 1)); }));
+  const Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+    return WriteMovconRows(edit, {Line("01-01-01", 5, 0), Line("05-01-01", 0, 5), Line("01-01-01", 1, 0)}, "", 0,
+                           QDate(2011, 2, 1));
+  });
   EXPECT_FALSE(r);
   EXPECT_TRUE(r.Message().contains("rifiutato")) << r.Message().toStdString();
   EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {iddoc}), 2);  // stopped at the failing line
@@ -223,7 +232,7 @@ TEST_F(JournalWriterTest, PostingMarksSavesAndLowersJournalPrints) {
   Exec("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.GIOCON.%'");
   const qint64 december = Post(QDate(2011, 12, 5), {Line("01-01-01", 5, 0), Line("05-01-01", 0, 5)});
   Exec("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.GIOCON.%'");
-  ASSERT_TRUE(DeleteGiocon(Company(), december));
+  ASSERT_TRUE(test::WithEdit(Company(), december, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   EXPECT_EQ(CompanyFlagValue(Company(), "2011", "STP.GIOCON.11", 0), 3);
   EXPECT_EQ(CompanyFlagValue(Company(), "2011", "STP.GIOCON.12", 0), 2);
 }
@@ -272,10 +281,16 @@ TEST_F(JournalWriterTest, HeaderDatasetGetsItsIdAndOpeningMark) {
   DefineEntryLineSet(lines);
   ASSERT_TRUE(AppendEntryLine(Company(), lines, "01-01-01", "D", "", "", Currency::FromUnits(7)));
   ASSERT_TRUE(AppendEntryLine(Company(), lines, "05-01-01", "A", "", "", Currency::FromUnits(7)));
-  ASSERT_TRUE(WriteGiocon(Company(), &header, "APERTURA", "", "", QDate(2011, 1, 1)));
+  qint64 drawn = 0;
+  ASSERT_TRUE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit) {
+    return WriteGiocon(edit, &header, "APERTURA", "", "", QDate(2011, 1, 1));
+  }));
   const qint64 iddoc = header.FieldByName("IDDOC")->AsLargeInt();
   ASSERT_GT(iddoc, 0);
-  ASSERT_TRUE(WriteMovconRows(Company(), header, lines, "", 0, QDate(2011, 1, 1)));
+  EXPECT_EQ(drawn, iddoc) << "the edit's document";
+  ASSERT_TRUE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit) {
+    return WriteMovconRows(edit, header, lines, "", 0, QDate(2011, 1, 1));
+  }));
   EXPECT_EQ(Count("MOVCON", "IDDOC = ? AND OKINI = -1", {iddoc}), 2);
   EXPECT_EQ(Balance("01-01-01", "DAREINI"), 7);
 
@@ -301,7 +316,10 @@ TEST_F(JournalWriterTest, FailedWriteGivesTheDrawnIdBack) {
   header.FieldDefs().Add("IDDOC", ftInteger);
   header.Open();
   header.Append();
-  EXPECT_FALSE(WriteGiocon(Company(), &header, QString(80, 'X'), "", "", QDate(2011, 1, 1)));
+  qint64 drawn = 0;
+  EXPECT_FALSE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit) {
+    return WriteGiocon(edit, &header, QString(80, 'X'), "", "", QDate(2011, 1, 1));
+  }));
   EXPECT_EQ(header.FieldByName("IDDOC")->AsLargeInt(), 0);
 }
 

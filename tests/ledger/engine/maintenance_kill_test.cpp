@@ -7,6 +7,7 @@
 
 #include "ledger/engine/maintenance_runs.h"
 #include "posting_fixture.h"
+#include "support/document_edits.h"
 #include "support/stuck_bound.h"
 
 namespace crv::test {
@@ -22,8 +23,12 @@ TEST_F(KilledRebuildTest, AKilledRebuildLeavesTheCompanyAsItWas) {
     const GeneratedEntry e = generator.Next(2 + generator.Below(4));
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-    if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+    Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+    });
+    if (r)
+      r = test::WithEdit(Company(), iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
     if (r) r = tx.Commit();
     ASSERT_TRUE(r) << r.Message().toStdString();
   }

@@ -5,6 +5,8 @@
 
 #include "ledger/engine/maintenance_runs.h"
 #include "posting_fixture.h"
+#include "support/logged_in.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -19,8 +21,12 @@ class MaintenanceRunsTest : public PostingTest {
       const GeneratedEntry e = generator.Next(2 + generator.Below(4));
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-      if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }
@@ -28,6 +34,41 @@ class MaintenanceRunsTest : public PostingTest {
   QStringList Balances() { return DumpTable(Db(), "SALDI") + QStringList{"=="} + DumpTable(Db(), "SALDICENTRO"); }
   BookAccounts accounts_;
 };
+
+// The shares of an accrual are put right inside their document's edit:
+// the version steps, so that a window showing the accrual does not write
+// its old shares back; one of a document another operator holds is left
+// as it is and listed. The fiscal-year marks are the company's own, put
+// right on every entry.
+TEST_F(MaintenanceRunsTest, DocumentsPutRightStepTheirVersionAndOneHeldElsewhereIsLeftAndListed) {
+  LoggedIn rossi("ROSSI", "0001");
+  ASSERT_TRUE(rossi.Ok());
+  const QString inYear = "FROM GIOCON WHERE DATREG BETWEEN '2011-01-01' AND '2011-12-31'";
+  const qint64 held = Value("SELECT min(IDDOC) " + inYear).toLongLong();
+  const qint64 free = Value("SELECT max(IDDOC) " + inYear).toLongLong();
+  for (const qint64 iddoc : {held, free}) {
+    Exec(
+        "INSERT INTO RATEI (IDDOC, DATINI, DATEND, IMPORTO, DURATA, TOTFISC, TOTSUCC) VALUES "
+        "(?, '2011-11-01', '2012-01-31', 920, 0, 0, 0)",
+        {iddoc});
+    Exec("UPDATE GIOCON SET OKFISC = 0, VARDAT = NULL WHERE IDDOC = ?", {iddoc});
+  }
+  Exec("UPDATE GIOCON SET STATMODE = 1, STATOP = 'ROSSI' WHERE IDDOC = ?", {held});
+  LeftDocuments left;
+  const Outcome r = RebuildBalances(Company(), {}, &left);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].iddoc, held);
+  EXPECT_TRUE(left[0].why.Message().endsWith("Record bloccato dall' operatore: ROSSI"))
+      << left[0].why.Message().toStdString();
+  EXPECT_EQ(Value("SELECT TOTFISC || '/' || TOTSUCC FROM RATEI WHERE IDDOC = ?", {free}).toString(), "610.0/310.0");
+  EXPECT_EQ(Value("SELECT TOTFISC || '/' || TOTSUCC FROM RATEI WHERE IDDOC = ?", {held}).toString(), "0.0/0.0");
+  EXPECT_EQ(Value("SELECT OKFISC FROM GIOCON WHERE IDDOC = ?", {held}).toInt(), -1);
+  EXPECT_EQ(Value("SELECT OKFISC FROM GIOCON WHERE IDDOC = ?", {free}).toInt(), -1);
+  EXPECT_TRUE(Value("SELECT VARDAT IS NOT NULL FROM GIOCON WHERE IDDOC = ?", {free}).toBool());
+  EXPECT_TRUE(Value("SELECT VARDAT IS NULL FROM GIOCON WHERE IDDOC = ?", {held}).toBool());
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()).join(" | ").toStdString(), "");
+}
 
 TEST_F(MaintenanceRunsTest, RebuildGivesBackTheIncrementalBalances) {
   const QStringList incremental = Balances();
@@ -221,8 +262,9 @@ class SelfInvoiceKindsTest : public PostingTest {};
 // state stay as they are.
 TEST_F(SelfInvoiceKindsTest, LinesTakeTheKindOfTheirDocument) {
   Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, TIPOAUTOFT) VALUES ('AF', 'AUTOFATTURA', '2', 3)");
-  Exec("INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM'), "
-       "('IT1', 'ITALIANA', 'IT'), ('NO1', 'SENZA STATO', ''), ('VA1', 'VATICANO', 'cv')");
+  Exec(
+      "INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM'), "
+      "('IT1', 'ITALIANA', 'IT'), ('NO1', 'SENZA STATO', ''), ('VA1', 'VATICANO', 'cv'), ('US1', 'INC', 'XX')");
   struct Line {
     qint64 iddoc;
     const char* supplier;
@@ -241,6 +283,9 @@ TEST_F(SelfInvoiceKindsTest, LinesTakeTheKindOfTheirDocument) {
       {5, "IT1", -1, "2", "AF", "2", "2", 0},  // Italian supplier
       {6, "NO1", 0, "1", "AF", "1", "1", 0},   // no state
       {7, "SM1", 0, "1", "AF", "1", "1", 0},   // San Marino purchase: not an EU purchase
+      {8, "DE1", 0, "1", "AF", "D", "D", 0},   // suspended VAT stays suspended
+      {9, "DE1", -1, "2", "AF", "4", "4", 0},  // on a sale too
+      {10, "US1", 0, "1", "AF", "7", "7", 0},  // a purchase from outside the EU is none of the EU's
   };
   for (const Line& l : lines) {
     Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODFOR, CODCAU, OKAUTOFT) VALUES (?, ?, ?, ?, ?)",
@@ -259,6 +304,62 @@ TEST_F(SelfInvoiceKindsTest, LinesTakeTheKindOfTheirDocument) {
   }
   EXPECT_EQ(phases, (QStringList{"Ricalcolo Info AutoFt UE 1", "Ricalcolo Info Acquisti UE 1",
                                  "Ricalcolo prog. autoft San Marino 2"}));
+}
+
+// A document whose VAT a printed register, a consolidated period or a
+// closed year shows is left as it is and listed; the others are rewritten
+// inside their edit, whose version steps, and their periods' calculations
+// are to be made again.
+TEST_F(SelfInvoiceKindsTest, DocumentsPrintedOrSettledAreLeftAndListed) {
+  Exec("INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE')");
+  Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02, DEF03) VALUES ('2011', -1, -1, -1)");
+  const struct {
+    qint64 iddoc;
+    const char* registered;
+    const char* period;  // the rows' month
+    int printed;
+    const char* left;  // why, when left
+  } documents[] = {
+      {1, "2011-05-10", "05", 0, nullptr},
+      {2, "2011-05-10", "05", -1, "Movimento gia' stampato sul bollato"},
+      {3, "2011-03-10", "03", 0, "Periodo iva già consolidato: Marzo 2011"},
+      {4, "2011-04-04", "03", 0,
+       "Periodo iva già consolidato: Marzo 2011 - I righi iva del documento registrato il 04/04/2011 sono in "
+       "Marzo 2011"},
+      {5, "2010-12-20", "12", 0, "Data documento antecedente al 01/01/2011"},
+  };
+  for (const auto& d : documents) {
+    Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODFOR, OKAUTOFT, DATREG, OKBOLL) VALUES (?, '1', 'DE1', 0, ?, ?)",
+         {d.iddoc, d.registered, d.printed});
+    Exec(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG) VALUES (?, 1, '1', substr(?, 1, 4), ?, ?), "
+        "(?, 2, '1', substr(?, 1, 4), ?, ?)",
+        {d.iddoc, d.registered, d.period, d.registered, d.iddoc, d.registered, d.period, d.registered});
+  }
+  LeftDocuments left;
+  const Outcome r = RecalculateSelfInvoiceKinds(Company(), {}, &left);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  QStringList listed;
+  for (const LeftDocument& l : left) listed << QString::number(l.iddoc);
+  EXPECT_EQ(listed, (QStringList{"2", "3", "4", "5"}));
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.iddoc);
+    EXPECT_EQ(Value("SELECT group_concat(TIPOREG, '') FROM RIGIVA WHERE IDDOC = ?", {d.iddoc}).toString(),
+              d.left ? "11" : "55");
+    EXPECT_EQ(Value("SELECT VARDAT IS NOT NULL FROM MOVIVA WHERE IDDOC = ?", {d.iddoc}).toBool(), !d.left)
+        << "the version steps with the rewrite";
+    if (!d.left) continue;
+    const auto at = std::find_if(left.begin(), left.end(), [&](const LeftDocument& l) { return l.iddoc == d.iddoc; });
+    ASSERT_NE(at, left.end());
+    EXPECT_TRUE(at->why.Message().replace('\r', " - ").endsWith(QString::fromUtf8(d.left)))
+        << at->why.Message().toStdString();
+  }
+  const Notices told = LeftDocumentsNotice(left);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].kind(), Notice::Warning);
+  EXPECT_TRUE(
+      told[0].text().startsWith("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. 4)\r"));
+  EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE FLAGNAME = 'IVA.CALC.05' AND ANNO = '2011'").toInt(), -1);
 }
 
 TEST_F(SelfInvoiceKindsTest, AFailureLeavesEveryLineAsItWas) {

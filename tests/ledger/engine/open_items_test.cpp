@@ -7,6 +7,7 @@
 #include "ledger/engine/payments.h"
 #include "data/prepared_statements.h"
 #include "vat_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -25,7 +26,7 @@ class OpenItemsTest : public VatPostingTest {
     item.ANTICIPO = advance;
     item.NRRATE = qint64(types.size());
     NestedTransaction tx(Db());
-    EXPECT_TRUE(WriteNewPart(Company(), iddoc, item));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
     TInstalments instalments;
     int n = 0;
     Currency left = C(1000) - advance;
@@ -38,7 +39,8 @@ class OpenItemsTest : public VatPostingTest {
       left -= i.TOTRATA;
       instalments.push_back(i);
     }
-    EXPECT_TRUE(WriteNewscadRows(Company(), iddoc, key, instalments, false));
+    EXPECT_TRUE(test::WithEdit(Company(), iddoc,
+                               [&](DocumentEdit& edit) { return WriteNewscadRows(edit, key, instalments, false); }));
     EXPECT_TRUE(tx.Commit());
     return iddoc;
   }
@@ -62,14 +64,17 @@ class OpenItemsTest : public VatPostingTest {
     header.KEYCONTO = key;
     header.DATPAG = QDate(2011, 2, 20);
     header.ANTICIPO = advance;
-    if (Outcome r = WriteNewPag(Company(), iddoc, header); !r) return r;
+    if (Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); });
+        !r)
+      return r;
     return tx.Commit();
   }
   Outcome DeletePayment(qint64 iddoc) {
     NestedTransaction tx(Db());
     DocumentEdit paying(Company(), iddoc, BookContent::None);
     if (Outcome r = DeleteNewpagrigRows(Company(), paying); !r) return r;
-    if (Outcome r = DeleteNewPag(Company(), iddoc); !r) return r;
+    if (Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }); !r)
+      return r;
     return tx.Commit();
   }
   // "TOTPAGAMENTI SALDO" of the item, "PAGAMENTI SALDORATA" of an instalment.
@@ -175,8 +180,10 @@ TEST_F(OpenItemsTest, DatesAreStoredAsTheirTextAndMissingOnesAsNull) {
   bank.TOTRATA = C(300);
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
-    ASSERT_TRUE(WriteNewscadRows(Company(), 1001, "C-00012", {cash, bank}, false));
+    ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
+    ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) {
+      return WriteNewscadRows(edit, "C-00012", {cash, bank}, false);
+    }));
     ASSERT_TRUE(tx.Commit());
   }
   TPaymentLine undated = Pay(1001, 1, 10, 3);
@@ -208,7 +215,8 @@ TEST_F(OpenItemsTest, InstalmentsCarryTheirAmountsOntoTheItem) {
   paid.TIPORATA = 13;
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(WriteNewscadRows(Company(), item, "C-00012", {paid}, true));
+    ASSERT_TRUE(test::WithEdit(Company(), item,
+                               [&](DocumentEdit& edit) { return WriteNewscadRows(edit, "C-00012", {paid}, true); }));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(ItemTotals(item), "100.00 0.00 0.00 900.00");
@@ -217,13 +225,13 @@ TEST_F(OpenItemsTest, InstalmentsCarryTheirAmountsOntoTheItem) {
                 .toString(),
             "4C-1C-00012");
   EXPECT_EQ(InstalmentTotals(item, 4), "100.00 0.00 0.00 0.00");
-  ASSERT_TRUE(DeleteNewscadRows(Company(), item));
+  ASSERT_TRUE(test::WithEdit(Company(), item, [&](DocumentEdit& edit) { return DeleteNewscadRows(edit); }));
   EXPECT_EQ(ItemTotals(item), "0.00 0.00 0.00 1000.00");
   EXPECT_EQ(Count("NEWSCAD"), 0);
-  ASSERT_TRUE(DeleteNewPart(Company(), item));
+  ASSERT_TRUE(test::WithEdit(Company(), item, [&](DocumentEdit& edit) { return DeleteNewPart(edit); }));
   EXPECT_EQ(Count("NEWPART"), 0);
-  EXPECT_TRUE(DeleteNewPart(Company(), item));
-  EXPECT_TRUE(DeleteNewPart(Company(), 0));
+  EXPECT_TRUE(test::WithEdit(Company(), item, [&](DocumentEdit& edit) { return DeleteNewPart(edit); }));
+  EXPECT_TRUE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return DeleteNewPart(edit); }));
 }
 
 TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
@@ -239,7 +247,7 @@ TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
   ASSERT_TRUE(LoadNewPart(Company(), 1001, item));
   item.KEYCONTO = "C-00099";
   item.ANTICIPO = C(30);
-  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
+  ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
   EXPECT_EQ(Advance("CLIENTI", "00012"), 150);
   EXPECT_EQ(Advance("CLIENTI", "00099"), -30);
   // The payment rewritten on a supplier: the customer's advance goes away.
@@ -247,14 +255,14 @@ TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
   ASSERT_TRUE(LoadNewPag(Company(), 2001, payment));
   payment.KEYCONTO = "F-00001";
   payment.ANTICIPO = C(20);
-  ASSERT_TRUE(WriteNewPag(Company(), 2001, payment));
+  ASSERT_TRUE(test::WithEdit(Company(), 2001, [&](DocumentEdit& edit) { return WriteNewPag(edit, payment); }));
   EXPECT_EQ(Advance("CLIENTI", "00012"), 0);
   EXPECT_EQ(Advance("FORNITO", "00001"), 20);
   EXPECT_EQ(AccountAdvanceBalance(Company(), "F-00001"), C(20));
   EXPECT_EQ(AccountAdvanceBalance(Company(), "C-00099"), C(-30));
-  ASSERT_TRUE(DeleteNewPag(Company(), 2001));
+  ASSERT_TRUE(test::WithEdit(Company(), 2001, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }));
   EXPECT_EQ(Advance("FORNITO", "00001"), 0);
-  ASSERT_TRUE(DeleteNewPart(Company(), 1001));
+  ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) { return DeleteNewPart(edit); }));
   EXPECT_EQ(Advance("CLIENTI", "00099"), 0);
   // Zero amounts, general accounts and unknown codes move nothing and fail nothing.
   const QStringList before = DumpTable(Db(), "CLIENTI") + DumpTable(Db(), "FORNITO");
@@ -291,7 +299,7 @@ TEST_F(OpenItemsTest, RecordsRoundTripWithTheirStamps) {
   item.BANCA = "01-02-01";
   item.OKNOTACRED = true;
   const TRecNewPart written = item;
-  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
+  ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
   EXPECT_EQ(item.SALDO, C(1200));
   ASSERT_TRUE(LoadNewPart(Company(), 1001, item));
   EXPECT_EQ(item.KEYCONTO, written.KEYCONTO);
@@ -318,7 +326,7 @@ TEST_F(OpenItemsTest, RecordsRoundTripWithTheirStamps) {
   payment.CHECKRIF = true;
   payment.OKINSOLUTO = "X";
   payment.RESTO = C(1.5);
-  ASSERT_TRUE(WriteNewPag(Company(), 3001, payment));
+  ASSERT_TRUE(test::WithEdit(Company(), 3001, [&](DocumentEdit& edit) { return WriteNewPag(edit, payment); }));
   ASSERT_TRUE(LoadNewPag(Company(), 3001, payment));
   EXPECT_EQ(payment.DATPAG, QDate(2011, 4, 2));
   EXPECT_EQ(payment.TIPOOPE, 10);
@@ -328,14 +336,14 @@ TEST_F(OpenItemsTest, RecordsRoundTripWithTheirStamps) {
   EXPECT_TRUE(payment.CHECKRIF);
   EXPECT_FALSE(payment.DATVERS.isValid());
   EXPECT_TRUE(Value("SELECT DATVERS IS NULL FROM NEWPAG WHERE IDDOC = 3001").toBool());
-  EXPECT_FALSE(DeleteNewPag(Company(), 3002));
-  EXPECT_TRUE(DeleteNewPag(Company(), 0));
-  ASSERT_TRUE(DeleteNewPag(Company(), 3001));
+  EXPECT_FALSE(test::WithEdit(Company(), 3002, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }));
+  EXPECT_TRUE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 3001, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }));
   ASSERT_TRUE(LoadNewPag(Company(), 3001, payment));
   EXPECT_EQ(payment.KEYCONTO, "") << "the row is gone";
   // An over-long key is refused, not cut.
   item.KEYCONTO = "C-123456789";
-  EXPECT_FALSE(WriteNewPart(Company(), 1002, item));
+  EXPECT_FALSE(test::WithEdit(Company(), 1002, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
 }
 
 TEST_F(OpenItemsTest, UntouchedItems) {
@@ -390,7 +398,7 @@ TEST_F(OpenItemsTest, AFailingUpkeepFailsItsWriterAndTheRollbackRestoresAll) {
   Exec("CREATE TEMP TRIGGER broken BEFORE UPDATE ON main.NEWPART BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END");
   {
     NestedTransaction caller(Db());
-    EXPECT_FALSE(DeleteNewscadRows(Company(), item));
+    EXPECT_FALSE(test::WithEdit(Company(), item, [&](DocumentEdit& edit) { return DeleteNewscadRows(edit); }));
     caller.Rollback();
   }
   EXPECT_EQ(dump(), clean);
@@ -425,8 +433,9 @@ TEST_F(OpenItemsTest, InstalmentAndPaymentLineSetsRoundTrip) {
   TRecNewPart item;
   item.KEYCONTO = "C-00012";
   item.TOTPART = C(750);
-  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
-  ASSERT_TRUE(WriteNewscadRows(Company(), 1001, "C-00012", instalments, false));
+  ASSERT_TRUE(test::WithEdit(Company(), 1001, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }));
+  ASSERT_TRUE(test::WithEdit(
+      Company(), 1001, [&](DocumentEdit& edit) { return WriteNewscadRows(edit, "C-00012", instalments, false); }));
   TMemDataSet back;
   back.FieldDefs().Assign(instalments.FieldDefs());
   back.Open();

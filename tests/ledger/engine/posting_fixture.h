@@ -10,6 +10,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -56,8 +57,12 @@ class PostingTest : public ::testing::Test {
   qint64 Post(const QDate& date, const TEntryLines& lines, const QString& centre = QString(), bool okini = false) {
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(Company(), iddoc, QStringLiteral("PROVA"), centre, QString(), date);
-    if (r) r = WriteMovconRows(Company(), iddoc, lines, centre, 0, date, okini);
+    Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, QStringLiteral("PROVA"), centre, QString(), date);
+    });
+    if (r)
+      r = test::WithEdit(Company(), iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, centre, 0, date, okini); });
     if (r) r = tx.Commit();
     lastOutcome_ = r.Message();
     return r ? iddoc : 0;

@@ -17,6 +17,7 @@
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
 #include "support/vat_book.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -45,7 +46,10 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   header.TOTFATT = d.total;
   const QString description = VatJournalDescription(header);
   qint64 iddoc = 0;
-  if (Outcome r = WriteGiocon(company, iddoc, description, "", "", d.date); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc,
+                                 [&](DocumentEdit& edit) { return WriteGiocon(edit, description, "", "", d.date); });
+      !r)
+    return r;
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, "
                   "SEGNOOPE, DATDOC, NRDOC, CODANA, CODCLI, CODFOR, TOTFATT, TOTRIT, OKGIOCON, OKCOMPTER, OKRATE) "
                   "VALUES (?, ?, '00001', 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)",
@@ -55,20 +59,25 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
                    d.withholding.ToDouble(), d.withholding.IsZero() ? 0 : -1, d.openItem ? -1 : 0}))
     return Outcome::Failure(db.LastError());
   TVatDocumentRows rows;
-  rows.IDDOC = iddoc;
   rows.CODFOR = purchase ? d.code : QString();
   rows.CODCLI = purchase ? QString() : d.code;
   rows.CODATT = "00001";
   rows.TIPOREG = d.registerCode;
   rows.DATDOC = rows.DATREG = d.date;
-  if (Outcome r = WriteRigivaRows(company, rows, d.lines); !r) return r;
+  if (Outcome r =
+          test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteRigivaRows(edit, rows, d.lines); });
+      !r)
+    return r;
   withholding.TOTRIT = d.withholding;
   withholding.CODRIT = "1040";
   const VatPosting posting = PrepareVatPosting(company, RecCauiva, header, d.lines, withholding);
   QString refusal;
   TEntryLines lines = BuildVatEntryLines(company, posting, &refusal);
   if (Outcome built = DescribeVatEntryLines(company, posting, lines, refusal); !built) return built;
-  if (Outcome r = WriteMovconRows(company, iddoc, lines, "", 0, d.date); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc,
+                                 [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, "", 0, d.date); });
+      !r)
+    return r;
   const ProtocolClaim claim{"00001", d.registerCode, "A", QString::number(d.date.year()), iddoc, protocol, d.date};
   if (Outcome r = RecordSectionProtocol(company, claim); !r) return r;
   if (!d.withholding.IsZero()) {
@@ -82,7 +91,11 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
     withholding.NRPROT = QString::number(protocol);
     // The answer was given before the save began.
     const bool asked = !WithholdingPaymentQuestion(withholding).isEmpty();
-    if (Outcome r = WriteCompter(company, iddoc, asked && d.confirmPayment, messages, withholding); !r) return r;
+    if (Outcome r = test::WithEdit(
+            company, iddoc,
+            [&](DocumentEdit& edit) { return WriteCompter(edit, asked && d.confirmPayment, messages, withholding); });
+        !r)
+      return r;
   }
   if (d.openItem) {
     TRecNewPart item;
@@ -101,8 +114,13 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
     item.TOTPART = d.total - d.withholding;
     item.ANTICIPO = d.advance;
     item.NRRATE = qint64(d.instalments.size());
-    if (Outcome r = WriteNewPart(company, iddoc, item); !r) return r;
-    if (Outcome r = WriteNewscadRows(company, iddoc, d.accountKey, d.instalments, false); !r) return r;
+    if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); }); !r)
+      return r;
+    if (Outcome r = test::WithEdit(
+            company, iddoc,
+            [&](DocumentEdit& edit) { return WriteNewscadRows(edit, d.accountKey, d.instalments, false); });
+        !r)
+      return r;
   }
   if (Outcome r = tx.Commit(); !r) return r;
   *saved = iddoc;
@@ -113,11 +131,17 @@ inline Outcome DeletePostedDocument(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   Notices messages;
-  if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
-  if (Outcome r = DeleteNewPart(company, iddoc); !r) return r;
-  if (Outcome r = DeleteCompter(company, iddoc, &messages); !r) return r;
-  if (Outcome r = DeleteRigivaRows(company, iddoc); !r) return r;
-  if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteNewscadRows(edit); }); !r)
+    return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteNewPart(edit); }); !r)
+    return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteCompter(edit, &messages); });
+      !r)
+    return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteRigivaRows(edit); }); !r)
+    return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }); !r)
+    return r;
   if (!company.Connection().Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc}))
     return Outcome::Failure(company.Connection().LastError());
   return tx.Commit();
@@ -140,7 +164,8 @@ inline Outcome PostPayment(CompanyContext& company, const GeneratedPayment& p, q
   Currency total = p.advance;
   for (const TPaymentLine& l : p.lines) total += l.PAGAMENTI;
   (customer ? header.TOTINC : header.TOTPAG) = total;
-  if (Outcome r = WriteNewPag(company, iddoc, header); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); }); !r)
+    return r;
   if (Outcome r = tx.Commit(); !r) return r;
   *saved = iddoc;
   return Outcome::Success();
@@ -151,7 +176,8 @@ inline Outcome DeletePayment(CompanyContext& company, qint64 iddoc) {
   if (!tx.Began()) return tx.BeginFailure();
   DocumentEdit paying(company, iddoc, BookContent::None);
   if (Outcome r = DeleteNewpagrigRows(company, paying); !r) return r;
-  if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteNewPag(edit); }); !r)
+    return r;
   return tx.Commit();
 }
 

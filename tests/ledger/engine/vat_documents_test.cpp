@@ -9,6 +9,7 @@
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/vat_registers.h"
 #include "vat_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -27,8 +28,12 @@ class VatDocumentsTest : public VatPostingTest {
     l.PERCIVA = C(imp == 0 ? 0 : iva * 100 / imp);
     return l;
   }
-  TVatDocumentRows Document(const QString& reg, const QDate& date) {
-    TVatDocumentRows d;
+  // The rows' facts, with the id of their document.
+  struct Rows : TVatDocumentRows {
+    qint64 IDDOC = 0;
+  };
+  Rows Document(const QString& reg, const QDate& date) {
+    Rows d;
     d.IDDOC = 500 + ++documents_;
     d.CODATT = "00001";
     d.TIPOREG = reg;
@@ -74,30 +79,38 @@ TEST_F(VatDocumentsTest, WriterLoadsTheCounterpartOfItsOwnDocument) {
   // A purchase from San Marino leaves its supplier loaded; the next sale to
   // an Italian customer must not take it for its own.
   Causal("FA");
-  TVatDocumentRows purchase = Document("1", QDate(2011, 3, 10));
+  Rows purchase = Document("1", QDate(2011, 3, 10));
   purchase.CODFOR = "00003";
   QString resolved;
-  ASSERT_TRUE(WriteRigivaRows(Company(), purchase, {Line("20", 100, 20)}, RecCauiva, &resolved));
+  ASSERT_TRUE(test::WithEdit(Company(), purchase.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, purchase, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "9");
   Causal("FV");
-  TVatDocumentRows sale = Document("2", QDate(2011, 3, 11));
+  Rows sale = Document("2", QDate(2011, 3, 11));
   sale.CODCLI = "00012";
   sale.CODFOR = "00003";
-  ASSERT_TRUE(WriteRigivaRows(Company(), sale, {Line("20", 100, 20)}, RecCauiva, &resolved));
+  ASSERT_TRUE(test::WithEdit(Company(), sale.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, sale, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "2");
   EXPECT_EQ(Value("SELECT TIPOREG FROM RIGIVA WHERE IDDOC = ?", {sale.IDDOC}).toString(), "2");
   // The same with a self-invoice causal reads the supplier.
   Causal("AF");
-  TVatDocumentRows self = Document("2", QDate(2011, 3, 12));
+  Rows self = Document("2", QDate(2011, 3, 12));
   self.CODCLI = "00012";
   self.CODFOR = "00002";
-  ASSERT_TRUE(WriteRigivaRows(Company(), self, {Line("20", 100, 20)}, RecCauiva, &resolved));
+  ASSERT_TRUE(test::WithEdit(Company(), self.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, self, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "B");
   // A purchase from a supplier without a country is domestic.
   Causal("FA");
-  TVatDocumentRows domestic = Document("1", QDate(2011, 3, 13));
+  Rows domestic = Document("1", QDate(2011, 3, 13));
   domestic.CODFOR = "00005";
-  ASSERT_TRUE(WriteRigivaRows(Company(), domestic, {Line("20", 100, 20)}, RecCauiva, &resolved));
+  ASSERT_TRUE(test::WithEdit(Company(), domestic.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, domestic, {Line("20", 100, 20)}, RecCauiva, &resolved);
+  }));
   EXPECT_EQ(resolved, "1");
 }
 
@@ -120,30 +133,37 @@ TEST_F(VatDocumentsTest, VatPeriodOfADocument) {
       {"2", true, 0, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
       {"2", false, 2, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
       {"3", false, 0, 0, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
+      {"1", false, 0, -12, QDate(2011, 1, 5), QDate(2011, 1, 5), 2010, 1},
+      {"1", false, 0, 12, QDate(2011, 12, 5), QDate(2011, 12, 5), 2012, 12},
+      {"2", false, 0, 1, QDate(2011, 12, 30), QDate(2012, 1, 10), 2012, 1},
+      {"1", false, 0, 0, QDate(), QDate(), 0, 0},
   };
   for (const Case& c : cases) {
-    const VatPeriod p = VatPeriodOfDocument(c.reg, c.selfInvoice, c.activityType, c.shift, c.document, c.registration);
+    const VatPeriod p = VatPeriodOf({c.reg, c.selfInvoice, c.activityType, c.shift, c.document, c.registration});
     EXPECT_EQ(p.year, c.year) << c.reg << " " << c.shift << " " << c.document.toString().toStdString();
     EXPECT_EQ(p.month, c.month) << c.reg << " " << c.shift << " " << c.document.toString().toStdString();
   }
   // Stored as the writer sees it: MESEINC 1 on December.
   Exec("UPDATE CAUIVA SET MESEINC = 1 WHERE COD = 'FA'");
   Causal("FA");
-  TVatDocumentRows d = Document("1", QDate(2011, 12, 15));
+  Rows d = Document("1", QDate(2011, 12, 15));
   d.CODFOR = "00001";
-  ASSERT_TRUE(WriteRigivaRows(Company(), d, {Line("20", 100, 20)}));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC,
+                             [&](DocumentEdit& edit) { return WriteRigivaRows(edit, d, {Line("20", 100, 20)}); }));
   EXPECT_EQ(Value("SELECT ANNO || '-' || MESE FROM RIGIVA WHERE IDDOC = ?", {d.IDDOC}).toString(), "2012-01");
 }
 
 TEST_F(VatDocumentsTest, RowsSplitTheDeductibleSharesWithTheCausalSign) {
   Causal("NA");  // a purchase credit note: sign -1
-  TVatDocumentRows d = Document("1", QDate(2011, 5, 10));
+  Rows d = Document("1", QDate(2011, 5, 10));
   d.CODFOR = "00001";
   d.TIPOAUTOFT = 3;
   d.SOLOALL = true;
   TVatLine exempt = Line("E1", 50, 0, 100, 3);
   exempt.TVENT = "B";
-  ASSERT_TRUE(WriteRigivaRows(Company(), d, {Line("20", 100, 20, 40), exempt}));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, d, {Line("20", 100, 20, 40), exempt});
+  }));
   std::vector<TRigivaRow> rows;
   ASSERT_TRUE(LoadRigivaRows(Company(), d.IDDOC, rows));
   ASSERT_EQ(rows.size(), 2u);
@@ -178,8 +198,10 @@ TEST_F(VatDocumentsTest, RowsSplitTheDeductibleSharesWithTheCausalSign) {
 
 TEST_F(VatDocumentsTest, RowsRoundToTheCompanyDecimals) {
   Causal("FA");
-  TVatDocumentRows d = Document("1", QDate(2011, 5, 10));
-  ASSERT_TRUE(WriteRigivaRows(Company(), d, {Line("20", 10.01, 2.01, 33)}));
+  Rows d = Document("1", QDate(2011, 5, 10));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, d, {Line("20", 10.01, 2.01, 33)});
+  }));
   std::vector<TRigivaRow> rows;
   ASSERT_TRUE(LoadRigivaRows(Company(), d.IDDOC, rows));
   ASSERT_EQ(rows.size(), 1u);
@@ -197,8 +219,9 @@ TEST_F(VatDocumentsTest, WriteAndDeleteLowerPrintsAndCalculationsFromTheirPeriod
     Exec("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2011', ?, '#', 0)", {"IVA.CALC." + mm});
   }
   Causal("FA");
-  TVatDocumentRows d = Document("1", QDate(2011, 6, 10));
-  ASSERT_TRUE(WriteRigivaRows(Company(), d, {Line("20", 100, 20)}));
+  Rows d = Document("1", QDate(2011, 6, 10));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC,
+                             [&](DocumentEdit& edit) { return WriteRigivaRows(edit, d, {Line("20", 100, 20)}); }));
   // MOVIVA row for the deletion to find the register by.
   Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, DATREG) VALUES (?, '1', ?)", {d.IDDOC, d.DATREG});
   auto flag = [&](const QString& name) { return CompanyFlagValue(Company(), "2011", name, 99); };
@@ -210,14 +233,14 @@ TEST_F(VatDocumentsTest, WriteAndDeleteLowerPrintsAndCalculationsFromTheirPeriod
   EXPECT_EQ(flag("IVA.CALC.06"), -1);
   Exec("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.ACQ.%'");
   Exec("UPDATE FLAGVALUE SET VALNUM = 0 WHERE FLAGNAME LIKE 'IVA.CALC.%'");
-  ASSERT_TRUE(DeleteRigivaRows(Company(), d.IDDOC));
+  ASSERT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) { return DeleteRigivaRows(edit); }));
   EXPECT_EQ(Count("RIGIVA", "IDDOC = ?", {d.IDDOC}), 0);
   EXPECT_EQ(flag("STP.ACQ.05"), 3);
   EXPECT_EQ(flag("STP.ACQ.06"), 2);
   EXPECT_EQ(flag("IVA.CALC.06"), -1);
   EXPECT_EQ(flag("IVA.CALC.05"), 0);
   // Nothing left to delete is no error.
-  EXPECT_TRUE(DeleteRigivaRows(Company(), d.IDDOC));
+  EXPECT_TRUE(test::WithEdit(Company(), d.IDDOC, [&](DocumentEdit& edit) { return DeleteRigivaRows(edit); }));
 }
 
 TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
@@ -247,7 +270,10 @@ TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
   EXPECT_EQ(SumVatLines(Company(), VatLinesOf(lines)).TOTIMP, C(380));
   EXPECT_EQ(lines.State(), dsEdit);
   lines.Post();
-  ASSERT_TRUE(WriteRigivaRows(Company(), header, lines, "00001", 0, "2", QDate(2011, 4, 1), QDate(2011, 4, 2)));
+  qint64 drawn = 0;
+  ASSERT_TRUE(test::WithEdit(Company(), drawn, [&](DocumentEdit& edit) {
+    return WriteRigivaRows(edit, header, lines, "00001", 0, "2", QDate(2011, 4, 1), QDate(2011, 4, 2));
+  }));
   const qint64 iddoc = header.FieldByName("IDDOC")->AsLargeInt();
   ASSERT_GT(iddoc, 0);
   EXPECT_EQ(Value("SELECT group_concat(TIPOREG || MESE || CODIVA, ',') FROM RIGIVA WHERE IDDOC = ?", {iddoc}).toString(),

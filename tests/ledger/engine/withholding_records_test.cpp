@@ -10,6 +10,7 @@
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/withholding_records.h"
 #include "vat_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -45,13 +46,18 @@ class WithholdingRecordsTest : public VatPostingTest {
     if (asked && !question.isEmpty()) *asked << question;
     NestedTransaction tx(Db());
     Notices notices;
-    if (Outcome r = WriteCompter(Company(), iddoc, !question.isEmpty() && answer, &notices, record); !r) return r;
+    if (Outcome r = test::WithEdit(
+            Company(), iddoc,
+            [&](DocumentEdit& edit) { return WriteCompter(edit, !question.isEmpty() && answer, &notices, record); });
+        !r)
+      return r;
     *messages << NoticeTexts(notices);
     return tx.Commit();
   }
   Outcome Delete(qint64 iddoc, QStringList* messages) {
     Notices notices;
-    const Outcome r = DeleteCompter(Company(), iddoc, &notices);
+    const Outcome r =
+        test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteCompter(edit, &notices); });
     *messages << NoticeTexts(notices);
     return r;
   }
@@ -395,7 +401,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   accrual.TOTSUCC = C(900);
   accrual.DURATA = 365;
   accrual.ANNOINI = "2011";
-  ASSERT_TRUE(WriteRatei(Company(), 501, accrual));
+  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
   EXPECT_TRUE(Value("SELECT NEWOP IS NULL FROM RATEI WHERE IDDOC = 501").toBool());
   TRecRatei loadedAccrual;
   ASSERT_TRUE(LoadRatei(Company(), 501, loadedAccrual));
@@ -407,8 +413,8 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   ASSERT_TRUE(LoadRatei(Company(), 502, loadedAccrual));
   EXPECT_EQ(loadedAccrual.DES, "");
   EXPECT_EQ(loaded.CPA, C(20));
-  EXPECT_FALSE(WriteRatei(Company(), 0, accrual));
-  ASSERT_TRUE(DeleteRatei(Company(), 501));
+  EXPECT_FALSE(test::WithEdit(Company(), 0, [&](DocumentEdit& edit) { return WriteRatei(edit, accrual); }));
+  ASSERT_TRUE(test::WithEdit(Company(), 501, [&](DocumentEdit& edit) { return DeleteRatei(edit); }));
   EXPECT_EQ(Count("RATEI"), 0);
 
   TRecMovivaMarg m;
@@ -424,7 +430,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   m.ANA20 = C(100);
   m.FORF60ALIQ20 = C(60);
   m.TOTALE = C(1100);
-  ASSERT_TRUE(WriteMovivaMarg(Company(), 601, m));
+  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit) { return WriteMovivaMarg(edit, m); }));
   TRecMovivaMarg loadedFigures;
   ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
   EXPECT_EQ(loadedFigures.IDDOC, 601);
@@ -434,7 +440,7 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   EXPECT_EQ(loadedFigures.MESEIVA, "05");
   EXPECT_FALSE(loadedFigures.DATDOC.isValid());
   EXPECT_EQ(Value("SELECT NEWOP || FLAGTRASF FROM MOVIVAMARG WHERE IDDOC = 601").toString(), "SYS1");
-  ASSERT_TRUE(DeleteMovivaMarg(Company(), 601));
+  ASSERT_TRUE(test::WithEdit(Company(), 601, [&](DocumentEdit& edit) { return DeleteMovivaMarg(edit); }));
   ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
   EXPECT_EQ(loadedFigures.IDDOC, 0);
 }

@@ -38,6 +38,7 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
+#include "support/document_edits.h"
 
 using namespace crv;
 
@@ -56,12 +57,18 @@ Outcome SaveDocument(CompanyContext& company, const test::GeneratedEntry& e, int
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   qint64 iddoc = 0;
-  if (Outcome r = WriteGiocon(company, iddoc, e.description, e.centre, "", e.date); !r) return r;
+  if (Outcome r = test::WithEdit(
+          company, iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, "", e.date); });
+      !r)
+    return r;
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
                   "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
                   {iddoc, e.date.toString("MM"), e.date, protocol, QString::number(e.lines.size())}))
     return Outcome::Failure(db.LastError());
-  if (Outcome r = WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date); !r) return r;
+  if (Outcome r = test::WithEdit(
+          company, iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
+      !r)
+    return r;
   ProtocolClaim claim{"00001", "1", "A", "2011", iddoc, protocol, e.date};
   if (Outcome r = RecordSectionProtocol(company, claim, taken); !r) return r;
   if (saved) *saved = iddoc;
@@ -71,7 +78,8 @@ Outcome SaveDocument(CompanyContext& company, const test::GeneratedEntry& e, int
 Outcome DeleteDocument(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }); !r)
+    return r;
   if (!company.Connection().Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc}))
     return Outcome::Failure(company.Connection().LastError());
   return tx.Commit();

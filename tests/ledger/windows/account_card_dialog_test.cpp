@@ -11,6 +11,7 @@
 #include "ledger/engine/account_analysis_selections.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/windows/account_card_dialog.h"
+#include "support/document_edits.h"
 
 namespace crv::testing {
 namespace {
@@ -39,8 +40,11 @@ class AccountCardDialogTest : public AccountsWindowTest {
     const Currency value = Currency::FromDouble(std::abs(amount));
     (amount > 0 ? lines[0].DARE : lines[0].AVERE) = value;
     (amount > 0 ? lines[1].AVERE : lines[1].DARE) = value;
-    Outcome r = WriteGiocon(company, iddoc, "PROVA", QString(), QString(), date);
-    if (r) r = WriteMovconRows(company, iddoc, lines, QString(), 0, date, false);
+    Outcome r = test::WithEdit(
+        company, iddoc, [&](DocumentEdit& edit) { return WriteGiocon(edit, "PROVA", QString(), QString(), date); });
+    if (r)
+      r = test::WithEdit(company, iddoc,
+                         [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, QString(), 0, date, false); });
     if (r) r = tx.Commit();
     EXPECT_TRUE(r) << r.Message().toStdString();
     return iddoc;

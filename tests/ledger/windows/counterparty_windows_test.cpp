@@ -22,6 +22,7 @@
 #include "ledger/windows/common_counterparties_window.h"
 #include "ledger/windows/customers_window.h"
 #include "ledger/windows/suppliers_window.h"
+#include "support/document_edits.h"
 
 namespace crv::testing {
 namespace {
@@ -139,8 +140,12 @@ TEST_F(CounterpartyWindowsTest, NewCustomerFromTheCommonRegisterSavesItsAccountI
     CompanyContext company = CurrentCompanyContext();
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    ASSERT_TRUE(WriteGiocon(company, iddoc, "VENDITA", QString(), QString(), QDate(2011, 3, 4)));
-    ASSERT_TRUE(WriteMovconRows(company, iddoc, lines, QString(), 0, QDate(2011, 3, 4), false));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, "VENDITA", QString(), QString(), QDate(2011, 3, 4));
+    }));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+      return WriteMovconRows(edit, lines, QString(), 0, QDate(2011, 3, 4), false);
+    }));
     ASSERT_TRUE(tx.Commit());
   }
   for (const char* key : {"C-000001", "20-01-01"}) {

@@ -16,6 +16,7 @@
 #include "locks_station_process.h"
 #include "support/company_context_fixture.h"
 #include "support/company_holder.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -51,8 +52,13 @@ class MaintenanceFrameTest : public ::testing::Test {
       lines[1].AVERE = Currency::FromDouble(100 * day);
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = WriteGiocon(Company(), iddoc, "VENDITA", QString(), QString(), QDate(2011, 3, day));
-      if (r) r = WriteMovconRows(Company(), iddoc, lines, QString(), 0, QDate(2011, 3, day));
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, "VENDITA", QString(), QString(), QDate(2011, 3, day));
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+          return WriteMovconRows(edit, lines, QString(), 0, QDate(2011, 3, day));
+        });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }

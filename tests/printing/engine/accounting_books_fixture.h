@@ -9,6 +9,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "support/company_context_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -31,8 +32,12 @@ inline void PostEntry(CompanyContext& company, const QDate& date, std::initializ
   }
   NestedTransaction tx(company.Connection());
   qint64 iddoc = 0;
-  ASSERT_TRUE(WriteGiocon(company, iddoc, QStringLiteral("SCRITTURA"), centre, QString(), date));
-  ASSERT_TRUE(WriteMovconRows(company, iddoc, entry, centre, provisional ? -1 : 0, date));
+  ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+    return WriteGiocon(edit, QStringLiteral("SCRITTURA"), centre, QString(), date);
+  }));
+  ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+    return WriteMovconRows(edit, entry, centre, provisional ? -1 : 0, date);
+  }));
   if (provisional)
     ASSERT_TRUE(company.Connection().Execute(QStringLiteral("UPDATE GIOCON SET OKPROVV = -1 WHERE IDDOC = ?"), {iddoc}));
   ASSERT_TRUE(tx.Commit());

@@ -14,6 +14,7 @@
 #include "printing/engine/page_painter.h"
 #include "printing/engine/print_marks_unlock.h"
 #include "printing/engine/vat_register_print.h"
+#include "support/document_edits.h"
 
 namespace crv {
 namespace {
@@ -68,8 +69,12 @@ class JournalPrintTest : public test::AccountingBooksTest {
       test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
       if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
       qint64 iddoc = 0;
-      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, entry.description, entry.centre, QString(), entry.date));
-      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry.lines, entry.centre, 0, entry.date));
+      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, entry.description, entry.centre, QString(), entry.date);
+      }));
+      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit) {
+        return WriteMovconRows(edit, entry.lines, entry.centre, 0, entry.date);
+      }));
     }
     ASSERT_TRUE(tx.Commit());
   }

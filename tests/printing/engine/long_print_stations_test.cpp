@@ -31,6 +31,7 @@
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
 #include "support/company_holder.h"
+#include "support/document_edits.h"
 #include "support/stuck_bound.h"
 
 namespace crv {
@@ -54,11 +55,14 @@ class LongPrintStations : public ::testing::Test {
     for (int n = 1; n <= kDocuments; ++n) {
       const test::GeneratedEntry e = generator.Next(2 + generator.Below(4));
       qint64 iddoc = 0;
-      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, QStringLiteral("FISSA %1 FINE").arg(n), e.centre, "", e.date));
+      ASSERT_TRUE(test::WithEdit(Ctx(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, QStringLiteral("FISSA %1 FINE").arg(n), e.centre, "", e.date);
+      }));
       ASSERT_TRUE(Db().Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
                                "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
                                {iddoc, e.date.toString("MM"), e.date, n, QString::number(e.lines.size())}));
-      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, e.lines, e.centre, 0, e.date));
+      ASSERT_TRUE(test::WithEdit(
+          Ctx(), iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); }));
       ASSERT_TRUE(RecordSectionProtocol(Ctx(), {"00001", "1", "A", "2011", iddoc, n, e.date}));
     }
     ASSERT_TRUE(tx.Commit());

@@ -10,6 +10,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 
@@ -25,11 +26,14 @@ inline void SeedPurchaseYear(CompanyContext& company, int documents, quint32 see
     GeneratedEntry e = generator.Next(2 + generator.Below(4));
     if (e.date == avoided) e.date = avoided.addDays(1);
     qint64 iddoc = 0;
-    ASSERT_TRUE(WriteGiocon(company, iddoc, QStringLiteral("DOCUMENTO %1").arg(n), e.centre, "", e.date));
+    ASSERT_TRUE(test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, QStringLiteral("DOCUMENTO %1").arg(n), e.centre, "", e.date);
+    }));
     ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
                            "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
                            {iddoc, e.date.toString("MM"), e.date, n, QString::number(e.lines.size())}));
-    ASSERT_TRUE(WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date));
+    ASSERT_TRUE(test::WithEdit(
+        company, iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); }));
   }
   ASSERT_TRUE(tx.Commit());
 }

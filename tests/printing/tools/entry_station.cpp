@@ -6,7 +6,8 @@
 //   crv_entry_station <company database> post|post-sale|change|delete <yyyy-mm-dd> <go file> <done file>
 //     post       a new purchase of that date, protocol 9999, described
 //                "POSTATA DA UN'ALTRA POSTAZIONE", with one VAT row of
-//                1.000,00 at 20% (200,00) in the date's VAT month;
+//                1.000,00 at 20% (200,00, all deductible) in the date's
+//                VAT month;
 //     post-sale  the same as an issued invoice;
 //     change     the description of the first document of that date;
 //     delete     the first document of that date, its VAT rows with it.
@@ -26,6 +27,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
+#include "support/document_edits.h"
 
 using namespace crv;
 
@@ -46,16 +48,25 @@ Outcome Post(CompanyContext& company, const QDate& date, const QString& register
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   qint64 iddoc = 0;
-  if (Outcome r = WriteGiocon(company, iddoc, "POSTATA DA UN'ALTRA POSTAZIONE", e.centre, "", date); !r) return r;
+  if (Outcome r = test::WithEdit(company, iddoc,
+                                 [&](DocumentEdit& edit) {
+                                   return WriteGiocon(edit, "POSTATA DA UN'ALTRA POSTAZIONE", e.centre, "", date);
+                                 });
+      !r)
+    return r;
   const QString year = date.toString("yyyy"), month = date.toString("MM");
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
                   "VALUES (?, ?, '00001', 'A', ?, ?, ?, 9999, '3')",
                   {iddoc, registerCode, year, month, date}) ||
-      !db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMP, IVA, DET, SEGNOOPE) "
-                  "VALUES (?, 1, '00001', ?, ?, ?, '20', 1000, 200, 100, 1)",
-                  {iddoc, registerCode, year, month}))
+      !db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, IMP, IVA, DET, "
+                  "IMPDET, IVADET, IMPIND, IVAIND, TIPOAUTOFT, SOLOALL, SEGNOOPE) "
+                  "VALUES (?, 1, '00001', ?, ?, ?, ?, '20', 1000, 200, 100, 1000, 200, 0, 0, 0, 0, 1)",
+                  {iddoc, registerCode, year, month, date}))
     return Outcome::Failure(db.LastError());
-  if (Outcome r = WriteMovconRows(company, iddoc, e.lines, e.centre, 0, date); !r) return r;
+  if (Outcome r = test::WithEdit(
+          company, iddoc, [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, date); });
+      !r)
+    return r;
   return tx.Commit();
 }
 
@@ -71,7 +82,10 @@ Outcome ChangeOrDelete(CompanyContext& company, const QString& mode, const QDate
         !db.Execute("UPDATE MOVIVA SET DESIVA = 'X' WHERE IDDOC = ?", {iddoc}))
       return Outcome::Failure(db.LastError());
   } else {
-    if (Outcome r = DeleteGiocon(company, iddoc.toLongLong()); !r) return r;
+    if (Outcome r =
+            test::WithEdit(company, iddoc.toLongLong(), [&](DocumentEdit& edit) { return DeleteGiocon(edit); });
+        !r)
+      return r;
     if (!db.Execute("DELETE FROM RIGIVA WHERE IDDOC = ?", {iddoc}) ||
         !db.Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc}))
       return Outcome::Failure(db.LastError());

@@ -8,6 +8,7 @@
 
 #include "platform/sleeper.h"
 #include "taxforms/engine/commit_guard.h"
+#include "taxforms/engine/commit_leftovers.h"
 #include "taxforms/support/run_stations.h"
 #include "taxforms/support/silent_fifo.h"
 #include "support/stuck_bound.h"
@@ -406,6 +407,48 @@ TEST_F(RunCommitRaces, ANewReaderWaitsBehindAWriterWaitingForTheReadersIn) {
   auto qb = TableOf("QB");
   ASSERT_TRUE(qb->ReadRecord(1));
   EXPECT_EQ(qb->GetNum("IMPORTO"), kRecords + 4);
+}
+
+// A commit waiting for the readers of QB marks it. A reader starting
+// meanwhile sweeps the folder for what killed commits left, QB free for
+// that instant: the mark of the commit under way is no leftover, and the
+// readers coming after it still wait behind the commit.
+TEST_F(RunCommitRaces, AWaitingCommitsMarkOutlivesASweepOfTheFolder) {
+  const QString qb = Dati() + "/QB.DAT";
+  CommitGuard reader;
+  ASSERT_TRUE(reader.Take(qb, 0, GuardMode::Shared).Ok());
+  bool behind = false;
+  const FileWait wait = [&](const QString&, const std::function<bool(int)>& finished, FileWaitCause) {
+    reader.Release();
+    RemoveLeftovers(Dati());
+    CommitGuard newcomer;
+    behind = newcomer.Take(qb, 0, GuardMode::SharedBehindWriters).IsBusy();
+    newcomer.Release();
+    while (!finished(1000)) {
+    }
+    return true;
+  };
+  std::vector<CommitGuard> guards;
+  ASSERT_TRUE(TakeGuards({{qb, GuardMode::Exclusive}}, kGuardWaitMs, &guards, &wait).Ok());
+  EXPECT_TRUE(behind);
+}
+
+// A run makes QB anew; while its commit stands at its journal, the new
+// file written beside QB is swept for as a killed commit's copy (as the
+// settling of another journal naming QB does): the copy a commit under way
+// holds stays, and the commit is kept whole.
+TEST_F(RunCommitRaces, TheCopyACommitWritesBesideAFileIsNoLeftover) {
+  const QString qb = Dati() + "/QB.DAT";
+  quadro_.Session().commitPoint = [&](const QString& point) {
+    if (point == "giornale") RemoveLeftBeside(qb);
+  };
+  LoadMain("TABLEERASE \"QB\" / CALC SB, 5 / TABLEPUT \"QB\", 1");
+  EXPECT_TRUE(Run().Ok());
+  quadro_.Session().commitPoint = {};
+  ASSERT_EQ(RecordsOf("QB"), 1);
+  auto table = TableOf("QB");
+  ASSERT_TRUE(table->ReadRecord(1));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 5);
 }
 
 // The operator gives up waiting for a file.

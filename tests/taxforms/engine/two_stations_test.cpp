@@ -2,7 +2,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "platform/held_file.h"
+#include "platform/file_write_lock.h"
 #include "taxforms/engine/pcode_table.h"
 #include "taxforms/support/reach_quadri.h"
 #include "taxforms/support/station_process.h"
@@ -81,8 +81,11 @@ TEST_F(TwoStations, TheNextSaveRemovesWhatAKilledSaveLeft) {
   for (bool fileThere : {false, true}) {
     SCOPED_TRACE(fileThere ? "a save into the file" : "a save that makes the file");
     test::PutFileBytes(left, QByteArray(60, 'x'));
-    HeldFile underWay;
-    ASSERT_TRUE(underWay.Open(held));
+    // Held as a save under way holds the copy it writes.
+    QFile underWay(held);
+    ASSERT_TRUE(underWay.open(QIODevice::WriteOnly));
+    const FileWriteLock holding(underWay.handle(), 0);
+    ASSERT_TRUE(holding.Held());
     QProcess station;
     ASSERT_TRUE(Start(station, fileThere ? 2 : 1, 1, 1));
     Go(station);

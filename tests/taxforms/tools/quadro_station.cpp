@@ -26,6 +26,9 @@
 //       CRV_COMMIT_HOLD names it prints the same and goes on at the next
 //       line read. With CRV_STATION_ASKS set, a question of the program
 //       prints "domanda <question>" and is answered yes by a line "si".
+//       With CRV_STATION_WAITS set, a run or commit kept waiting by a file
+//       another station holds prints "attesa <file name>" as its window
+//       would show the wait.
 //
 //   crv_quadro_station form <data root> <year> <model> <company> <quadro> <record> <tag> <count>
 //       shows record <record> of the quadro as its form comes to it (an
@@ -35,6 +38,7 @@
 //       operator was told>". CRV_COMMIT_PAUSE stops its save as it stops
 //       a run's commit.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <chrono>
@@ -61,6 +65,12 @@ class TellingHost : public QuadroHost {
     std::cout << "domanda " << question.toStdString() << std::endl;
     std::string answer;
     return std::getline(std::cin, answer) && answer == "si";
+  }
+  bool tellsWaits = false;
+  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished, FileWaitCause cause) override {
+    if (tellsWaits && cause == FileWaitCause::HeldElsewhere)
+      std::cout << "attesa " << QFileInfo(path).fileName().toStdString() << std::endl;
+    return QuadroHost::WaitForFile(path, finished, cause);
   }
 };
 
@@ -140,6 +150,7 @@ struct TellingStation : Station {
   explicit TellingStation(const QStringList& keys) : Station(keys) {
     quadro.SetHost(&host);
     host.asks = qEnvironmentVariableIsSet("CRV_STATION_ASKS");
+    host.tellsWaits = qEnvironmentVariableIsSet("CRV_STATION_WAITS");
     PauseAtTheNamedPoint(quadro);
   }
   // Prints "<done> <round>", or "rifiutato <round>: <what the operator was

@@ -27,8 +27,7 @@ class PeriodConsolidationTest : public VatTotalsTest {
     ASSERT_TRUE(run.RunSettlement("2011", QString(), false, value));
   }
   Outcome Close(SettlementRun& run, int value) {
-    return ConsolidateVatPeriod(Company(), Span(value), run.Activities, run.Sheet.Value("LIQ_DAVERS"),
-                                run.Sheet.Value("LIQ_INTTRIM"));
+    return ConsolidateVatPeriod(Company(), run, Span(value), ShownSettlementOf(run));
   }
   void Sale(const QDate& date, double taxable) {
     Doc d;
@@ -215,9 +214,10 @@ TEST_F(PeriodConsolidationTest, ReopeningRestoresThePreviousStateAndKeepsAPaymen
   ASSERT_TRUE(Close(run, 1));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM VERSTRIB").toInt(), 1);
   ASSERT_TRUE(ReopenVatPeriod(Company(), Span(1), run.Activities, &kept));
+  Sale(QDate(2011, 1, 20), 500);
+  Settle(run, 1);
   const QString reopened = State();
-  const Outcome changed =
-      ConsolidateVatPeriod(Company(), Span(1), run.Activities, Currency::FromUnits(999), Currency());
+  const Outcome changed = Close(run, 1);
   EXPECT_EQ(changed.Message(),
             QString::fromUtf8("Versamento già incluso nel modello F24 F24-0001: importi non modificabili"));
   EXPECT_EQ(State(), reopened);

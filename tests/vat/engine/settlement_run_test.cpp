@@ -354,6 +354,12 @@ TEST_F(SettlementRunTest, OrphanVatRowsAreDeletedAndDocumentRowsKept) {
   ASSERT_TRUE(DeleteOrphanVatRows(Company()));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM RIGIVA").toInt(), kept);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM RIGIVA WHERE IDDOC IN (0, 99999)").toInt(), 0);
+  // One of a consolidated period stays with the figures it was settled in.
+  Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA) VALUES "
+       "(99998, 1, '00001', '1', '2011', '02', '20'), (99999, 1, '00001', '1', '2011', '04', '20')");
+  Exec("INSERT OR REPLACE INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
+  ASSERT_TRUE(DeleteOrphanVatRows(Company()));
+  EXPECT_EQ(Value("SELECT group_concat(IDDOC) FROM RIGIVA WHERE IDDOC IN (99998, 99999)").toString(), "99998");
 }
 
 TEST_F(SettlementRunTest, ArchiveRowNamesThePeriodAndIsWrittenOnlyByThisProgram) {

@@ -16,6 +16,7 @@
 #include "support/company_context_fixture.h"
 #include "vat/engine/period_totals.h"
 #include "vat/engine/period_totals_sheet.h"
+#include "support/document_edits.h"
 
 // QString values read in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -106,7 +107,6 @@ class VatTotalsTest : public ::testing::Test {
     NestedTransaction tx(Db());
     const qint64 iddoc = NewGeneratorId(Db(), QStringLiteral("IDDOC"));
     TVatDocumentRows rows;
-    rows.IDDOC = iddoc;
     rows.CODFOR = d.reg == "1" || d.selfInvoiceKind ? d.supplier : QString();
     rows.CODCLI = d.reg == "2" ? d.customer : QString();
     rows.TIPOAUTOFT = d.selfInvoiceKind;
@@ -126,7 +126,8 @@ class VatTotalsTest : public ::testing::Test {
       lines.push_back(v);
     }
     QString resolved;
-    Outcome r = WriteRigivaRows(Company(), rows, lines, causal, &resolved);
+    Outcome r = test::WithEdit(
+        Company(), iddoc, [&](DocumentEdit& edit) { return WriteRigivaRows(edit, rows, lines, causal, &resolved); });
     EXPECT_TRUE(r) << r.Message().toStdString();
     EXPECT_TRUE(Db().Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, ANNO, MESE, DATREG, CODCAU, IVASOSP, "
                              "SOSPPREC, TIPOAUTOFT, SOLOALL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "common/clock.h"
@@ -20,6 +21,9 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
+#include "printing/engine/other_station.h"
+#include "support/balanced_books.h"
+#include "vat/engine/period_consolidation.h"
 #include "vat/engine/period_totals_sheet.h"
 
 namespace crv {
@@ -296,6 +300,50 @@ TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) 
   EXPECT_EQ(Value("SELECT DEF03 FROM IVA_CONSOLIDATA").toInt(), 0);
   EXPECT_EQ(proposed, Currency());
   EXPECT_EQ(links, QStringList({"2011,F24,UTIIVA,0,IDMESE = 03;IDVALORE=0.00"}));
+}
+
+// March shown, another workstation posts a sale of March before the
+// operator closes it: the consolidation is refused, nothing closed, and
+// the window shows March as it is now; closed then, March pays the sale's
+// VAT too. A period never closes on figures its rows no longer give.
+TEST_F(SettlementWindow, ASalePostedElsewhereAfterTheSettlementWasShownIsNotLeftOutOfTheClosedPeriod) {
+  Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
+  test::BookAccounts accounts;
+  ASSERT_TRUE(test::SeedBookAccounts(Db(), 10, 10, &accounts));
+  // March's documents stand under ids the station's generator has not given.
+  Exec("UPDATE MOVIVA SET IDDOC = IDDOC + 1000");
+  Exec("UPDATE RIGIVA SET IDDOC = IDDOC + 1000");
+  QTemporaryDir stationFolder;
+  ASSERT_TRUE(stationFolder.isValid());
+  test::OtherStation other(CRV_ENTRY_STATION_PATH, Db().FileName(), "post-sale", QDate(2011, 3, 15), stationFolder,
+                           test::OtherStation::WhenTold);
+  ASSERT_TRUE(other.Ready()) << other.Errors().toStdString();
+  TWinDlgCalcIva dialog;
+  Currency shown, refusedShown;
+  int defAfterRefusal = -1;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    shown = dialog.Amounts.value("LIQ_DAVERS")->Value();
+    other.Go();
+    dialog.BCONSOLIDA->click();
+    Settle();
+    refusedShown = dialog.Amounts.value("LIQ_DAVERS")->Value();
+    defAfterRefusal = Value("SELECT COALESCE(DEF03, 0) FROM IVA_CONSOLIDATA").toInt();
+    dialog.BCONSOLIDA->click();
+    Settle();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  ASSERT_TRUE(other.Done()) << other.Errors().toStdString();
+  EXPECT_EQ(Errors(), kSettlementChangedSinceShown + QString::fromUtf8("|Il periodo corrente è stato consolidato .."));
+  EXPECT_EQ(defAfterRefusal, 0) << "nothing closed on the figures shown before";
+  EXPECT_EQ(refusedShown, shown + Currency::FromUnits(200)) << "the window shows March as it is now";
+  EXPECT_EQ(Value("SELECT DEF03 FROM IVA_CONSOLIDATA").toInt(), -1);
+  EXPECT_EQ(Value("SELECT DAVERS FROM VERSTRIB").toDouble(), refusedShown.ToDouble());
+  EXPECT_EQ(Stored("LIQ_DAVERS", 3), refusedShown.ToDouble());
+  EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=3").toString(), "X");
 }
 
 TEST_F(SettlementWindow, AutoProposesTheSmallerOfTheDebitAndTheResidualCredit) {

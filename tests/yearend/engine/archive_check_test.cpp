@@ -89,6 +89,31 @@ TEST_F(ArchiveCheckTest, BrokenRowsAreFoundExactlyAndTheRepairKeepsTheBalances) 
                                   Line("MOVIVA", 9002, 0, "manca il collegamento al giornale", false)}));
 }
 
+// VAT lines left without their document still lie in their period, and an
+// empty header may stand on the printed journal: a consolidated period or
+// the stamped page keeps them; they are listed, not repaired.
+TEST_F(ArchiveCheckTest, RowsAConsolidatedPeriodOrAPrintedJournalShowsAreLeftAndListed) {
+  const qint64 lostDocument = Id("OKIVA = -1");
+  Exec("DELETE FROM MOVIVA WHERE IDDOC = ?", {lostDocument});
+  const QString month = Value("SELECT MESE FROM RIGIVA WHERE IDDOC = ? LIMIT 1", {lostDocument}).toString();
+  Exec(QString("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF%1) VALUES ('2011', -1)").arg(month));
+  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, OKBOLL) VALUES (9001, '2011-03-01', 'SENZA RIGHI', 0, -1)");
+  Check();
+  const QStringList before = Dump({"GIOCON", "RIGIVA"});
+  int repaired = 0;
+  LeftDocuments left;
+  const Outcome r = RepairArchives(Company(), list_, {}, &repaired, &left);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(repaired, 0);
+  EXPECT_EQ(Dump({"GIOCON", "RIGIVA"}), before);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].why.kind(), FailureKind::Printed);
+  EXPECT_EQ(left[1].why.kind(), FailureKind::Consolidated);
+  EXPECT_TRUE(left[1].why.Message().contains("\rI righi iva del documento sono in "))
+      << left[1].why.Message().toStdString();
+  for (list_.First(); !list_.Eof(); list_.Next()) EXPECT_EQ(list_.FieldByName("OKFATTO")->AsString(), "");
+}
+
 TEST_F(ArchiveCheckTest, AnUnbalancedEntryIsListedNotRepairable) {
   const qint64 entry = Id("coalesce(OKIVA, 0) = 0");
   Exec("UPDATE MOVCON SET DARE = DARE + 0.0001 WHERE IDDOC = ? AND IDRIG = 1 AND DARE > 0", {entry});

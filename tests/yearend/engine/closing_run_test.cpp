@@ -10,6 +10,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "year_end_fixture.h"
+#include "support/document_edits.h"
 
 namespace crv::test {
 namespace {
@@ -59,8 +60,13 @@ class ClosingRunTest : public YearEndTest {
     }
     NestedTransaction tx(Db());
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(Company(), iddoc, "GIROCONTO", centre, QString(), QDate(2011, 6, 30));
-    if (r) r = WriteMovconRows(Company(), iddoc, entry, centre, 0, QDate(2011, 6, 30));
+    Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+      return WriteGiocon(edit, "GIROCONTO", centre, QString(), QDate(2011, 6, 30));
+    });
+    if (r)
+      r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteMovconRows(edit, entry, centre, 0, QDate(2011, 6, 30));
+      });
     if (r) r = tx.Commit();
     ASSERT_TRUE(r) << r.Message().toStdString();
   }
@@ -142,7 +148,7 @@ TEST_F(ClosingRunTest, ASecondRunReplacesTheEntriesUnderTheSameIds) {
   // An entry deleted by hand: -1 stored, the others of its operation stay
   // in the journal; the rerun leaves exactly one set under a new id.
   const qint64 iddoc = Value("SELECT min(IDDOC) FROM GIOCON WHERE CODWIZAR = 18").toLongLong();
-  ASSERT_TRUE(DeleteGiocon(Company(), iddoc));
+  ASSERT_TRUE(test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) { return DeleteGiocon(edit); }));
   ASSERT_TRUE(StoreAutoId(Company(), 2011, 18, -1));
   ASSERT_TRUE(Close(Closing()));
   const qint64 newId = LoadAutoId(Company(), 2011, 18);

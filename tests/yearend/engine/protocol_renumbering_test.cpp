@@ -150,6 +150,35 @@ TEST_F(ProtocolRenumbering, AClashWithAPrintedNumberChangesNothing) {
   EXPECT_EQ(changed_.RecordCount(), 0);
 }
 
+// The journal's description repeats the protocol: a document whose entry
+// is printed on the journal keeps its number and its description, as the
+// stamped page shows them, and is listed; the numbering goes on without
+// it, and a number it keeps refuses the run as a printed one does.
+TEST_F(ProtocolRenumbering, ADocumentWhoseEntryThePrintedJournalShowsKeepsItsNumberAndIsListed) {
+  Doc(1, "A", QDate(2011, 3, 2), 40);
+  Doc(2, "A", QDate(2011, 3, 9), 41);
+  Doc(3, "A", QDate(2011, 3, 16), 42);
+  Exec("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = 2");
+  RenumberingResult result;
+  ASSERT_TRUE(Renumber("A", QDate(2011, 3, 1), 900, &result));
+  EXPECT_EQ(Numbers("A"), "1:900 2:41 3:901");
+  EXPECT_EQ(result.changed, 2);
+  EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = 2").toString(), "Ric");
+  EXPECT_EQ(Value("SELECT NRPROT FROM COMPTER WHERE IDDOC = 2").toInt(), 41);
+  ASSERT_EQ(result.left.size(), 1u);
+  EXPECT_EQ(result.left[0].iddoc, 2);
+  EXPECT_TRUE(result.left[0].why.Message().endsWith("Movimento gia' stampato sul bollato"))
+      << result.left[0].why.Message().toStdString();
+
+  // From 40: the second number would be the one the printed entry keeps.
+  const QStringList before = Everything();
+  const Outcome clash = Renumber("A", QDate(2011, 3, 1), 40, &result);
+  EXPECT_EQ(clash.kind(), FailureKind::Refused);
+  EXPECT_TRUE(clash.Message().endsWith("Nr. prot. 41 del 09/03/2011 (doc. nr. 2, rif. int. 2)"))
+      << clash.Message().toStdString();
+  EXPECT_EQ(Everything(), before);
+}
+
 TEST_F(ProtocolRenumbering, AStopOrAFailureChangesNothing) {
   for (int i = 1; i <= 4; ++i) Doc(i, "A", QDate(2011, 2, i), 10 + i);
   const QStringList before = Everything();

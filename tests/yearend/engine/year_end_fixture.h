@@ -12,6 +12,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
 #include "yearend/engine/closing_run.h"
+#include "support/document_edits.h"
 #include "support/stuck_bound.h"
 
 namespace crv::test {
@@ -58,8 +59,12 @@ class YearEndTest : public AssetTest {
       const GeneratedEntry e = generator.Next(2 + generator.Below(4));
       NestedTransaction tx(Db());
       qint64 iddoc = 0;
-      Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-      if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+      Outcome r = test::WithEdit(Company(), iddoc, [&](DocumentEdit& edit) {
+        return WriteGiocon(edit, e.description, e.centre, QString(), e.date);
+      });
+      if (r)
+        r = test::WithEdit(Company(), iddoc,
+                           [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); });
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }

@@ -1,0 +1,35 @@
+#include "ledger/engine/left_documents.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "data/failure_reason.h"
+#include "ledger/engine/document_edit.h"
+
+namespace crv {
+
+bool LeftByRefusal(const DocumentEdit& edit, LeftDocuments* left) {
+  const Outcome refusal = edit.Refusal();
+  if (refusal.Ok() || !IsRecordStateRefusal(refusal.kind())) return false;
+  // Listed once, however many of its parts the run meant to change.
+  if (!left || std::any_of(left->begin(), left->end(), [&](const LeftDocument& d) { return d.iddoc == edit.Iddoc(); }))
+    return true;
+  Outcome why = edit.NamedRefusal();
+  // A document without its header (rows left alone) is named by its id.
+  if (why.Message() == refusal.Message())
+    why = FailureWithReason(QStringLiteral("Rif. int. %1").arg(edit.Iddoc()), refusal, QStringLiteral("\r"));
+  left->push_back({edit.Iddoc(), why});
+  return true;
+}
+
+Notices LeftDocumentsNotice(const LeftDocuments& left) {
+  if (left.empty()) return {};
+  QStringList lines{
+      QStringLiteral("Documenti non modificati: stampati sul bollato / periodo consolidato (nr. %1)").arg(left.size())};
+  // One line a document: its name and why, the refusal's own lines joined.
+  for (const LeftDocument& d : left) lines << d.why.Message().replace(QLatin1Char('\r'), QStringLiteral(" - "));
+  return {Notice(Notice::Warning, lines.join(QLatin1Char('\r')))};
+}
+
+}  // namespace crv
