@@ -5,7 +5,8 @@
 // rows and the INFO row copied by raw statements into a fresh file with
 // the same tables in one transaction, the closed file checked as the
 // export checks it (integrity, each table's count), packed with libzip at
-// the same level and the package's size and CRC compared with the file's,
+// the same level (the export deflates the file on several threads, the
+// raw copy on one) and the package's size and CRC compared with the file's,
 // and FLAGTRASF of the same rows (documents, entries, customers,
 // deletions) updated; the export also records the version of each
 // document it sent. The two take turns three times, so that the load of
