@@ -36,7 +36,7 @@ const QString kMarkingPhase = QStringLiteral("Marcatura dei movimenti trasferiti
 // commit comes on top): shorter once another workstation wrote since the
 // copy (it may be waiting to write again), and the bounds of the rows a
 // write takes: within them the run follows the machine, busy or not.
-constexpr qint64 kWriteAimMs = 20, kQuietWriteAimMs = 40;
+constexpr qint64 kWriteAimMs = 10, kQuietWriteAimMs = 40;
 constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 65536;
 
 // Connections reading the copies' digests at once: a core each.

@@ -48,9 +48,10 @@ struct TransferMarks {
 // the last one sent (kLastSentTransferFlag): from its commit the transfer
 // is sent. Each records how far the marks went (kMarkingTransferFlag) and
 // the last one clears it: marks a dead process left unfinished are written
-// by CompleteTransferMarks. Each later write takes as many rows as keep it
-// near a few tens of milliseconds, whatever the size of the transfer or of
-// the company: the other workstations' saves wait at most that long.
+// by CompleteTransferMarks. Each later write takes as many rows as keep its
+// statements near ten milliseconds (a few tens while no one else writes),
+// whatever the size of the transfer or of the company: the other
+// workstations' saves wait little more than that.
 //
 // copiedAfter: OtherCommitsSeen (transfer_tables.h) of the company's
 // connection read before the copy began. While no one else committed
