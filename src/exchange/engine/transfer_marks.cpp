@@ -37,7 +37,7 @@ const QString kMarkingPhase = QStringLiteral("Marcatura dei movimenti trasferiti
 // copy (it may be waiting to write again), and the bounds of the rows a
 // write takes: within them the run follows the machine, busy or not.
 constexpr qint64 kWriteAimMs = 10, kQuietWriteAimMs = 40;
-constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 65536;
+constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 16384;
 
 // Connections reading the copies' digests at once: a core each.
 int ConcurrentReaders() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
