@@ -21,7 +21,8 @@
 //
 // Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
-// the fastest on the large company over the demo's in this run, against
+// the fastest on the large company over the demo's in this run (past the
+// goal, both are opened again, up to two rounds more: "more_rounds"), against
 // the same growth of the reads an opening asks of SQLite, replayed on raw
 // connections on each company (bench_goal.h, at most 1.25; against 200 ms
 // when the demo row was not run; "reads" counts them). Each window's two
@@ -103,6 +104,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kGoalMs = 200;
 // Runs of an opening's reads replayed raw; the fastest counts.
 constexpr int kRawReplays = 5;
+// Rounds more of both companies' openings a growth past its goal gets.
+constexpr int kMoreRounds = 2;
 constexpr qint64 kLargeLines = 1000000;
 constexpr int kLargeYears = 10;
 // Bump when the rows the large company gets change: cached copies go stale.
@@ -450,6 +453,23 @@ struct Openings {
   }
 };
 
+// The fastest of openings more openings of a window on a company; -1 when
+// it does not open.
+double FastestOpening(Office& office, int procedure, const QString& company, int openings) {
+  if (!office.MakeCurrent(company)) return -1;
+  double fastest = -1;
+  for (int i = 0; i < openings; ++i) {
+    office.CloseWindows();
+    const auto t = Clock::now();
+    office.form->RunProcedure(procedure);
+    WaitIdle();
+    const double ms = Ms(Clock::now() - t);
+    if (fastest < 0 || ms < fastest) fastest = ms;
+  }
+  office.CloseWindows();
+  return fastest;
+}
+
 void BM_Open(benchmark::State& state, int procedure, bool large) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
@@ -495,7 +515,21 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
                        bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
     return;
   }
-  bench::ReportGrowth(state, fastestMs, demo->second, rawMs, office.demoRawMs[procedure],
+  // A burst of other work on a shared machine may cover one company's
+  // whole row: while the growth is past its goal, both companies are
+  // opened again as many times, each keeping its fastest. A growth the
+  // window causes stays in every round.
+  double smallMs = demo->second, largeMs = fastestMs;
+  const double rawGrowth = std::max(1.0, rawMs / office.demoRawMs[procedure]);
+  int rounds = 0;
+  for (; rounds < kMoreRounds && largeMs / smallMs / rawGrowth > bench::kGrowthAgainstRaw; ++rounds) {
+    const double smallAgain = FastestOpening(office, procedure, "0001", int(state.iterations()));
+    const double largeAgain = FastestOpening(office, procedure, "0002", int(state.iterations()));
+    if (smallAgain > 0) smallMs = std::min(smallMs, smallAgain);
+    if (largeAgain > 0) largeMs = std::min(largeMs, largeAgain);
+  }
+  state.counters["more_rounds"] = rounds;
+  bench::ReportGrowth(state, largeMs, smallMs, rawMs, office.demoRawMs[procedure],
                       "growth on 1,000,000 more lines / its reads' growth raw");
 }
 
