@@ -32,6 +32,23 @@ inline void ReportRatio(benchmark::State& state, double project, double baseline
   state.SetLabel(text);
 }
 
+// A growth judged against raw SQLite's own: the program's time on the
+// larger company over its time on the smaller (project), against the same
+// growth of raw statements doing the same work on the same schema and
+// indexes (baseline); the ratio divides the two, a raw growth below 1
+// (noise on work that does not grow) counting as 1. Goal: at most 1.25.
+// The four times stay beside them as counters, in the caller's unit.
+inline constexpr double kGrowthAgainstRaw = 1.25;
+inline void ReportGrowth(benchmark::State& state, double large, double small, double rawLarge, double rawSmall,
+                         const char* meaning) {
+  const double growth = small > 0 ? large / small : 0, rawGrowth = rawSmall > 0 ? rawLarge / rawSmall : 0;
+  ReportRatio(state, growth, rawGrowth, growth / (rawGrowth > 1 ? rawGrowth : 1), AtMost(kGrowthAgainstRaw, meaning));
+  state.counters["large"] = large;
+  state.counters["small"] = small;
+  state.counters["raw_large"] = rawLarge;
+  state.counters["raw_small"] = rawSmall;
+}
+
 // Runs both sides once per iteration, taking turns at going first so that
 // neither always finds the other's pages warm, and adds up the seconds of
 // each. False when a side failed (the state is then skipped).

@@ -5,18 +5,26 @@
 // rows and the INFO row copied by raw statements into a fresh file with
 // the same tables in one transaction, the closed file checked as the
 // export checks it (integrity, each table's count), packed with libzip at
-// the same level and the package's size and CRC compared with the file's,
+// the same level (the export deflates the file on several threads, the
+// raw copy on one) and the package's size and CRC compared with the file's,
 // and FLAGTRASF of the same rows (documents, entries, customers,
-// deletions) updated.
-// Goal: the export reaches 0.8 of the raw rate. marks_write_s: how long
-// the marks' write transaction held the company (goal: at most 1 s).
+// deletions) updated; the export also records the version of each
+// document it sent. The two take turns three times, so that the load of
+// any moment weighs on both. Goal: the export reaches 0.8 of the raw rate.
+// marks_write_s: the longest any write transaction of the export held the
+// company.
+//
+// SaveBesideExport_Worst/N: another workstation saves a journal entry every
+// 100 ms while the export of a company of N documents runs (the year, and
+// a company ten times larger); the worst wait of a save against 500 ms.
+// MarksWriteBesideSaves_Longest/N: in that run, the longest any write
+// transaction of the export held the company, against 100 ms.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 // engine_peak_MB is how far the export raised the process's resident
 // memory above what it held before: run at two sizes to see it stay flat.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <benchmark/benchmark.h>
@@ -26,9 +34,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
-#include <memory>
 
 #include "bench_goal.h"
 #include "other_station_saves.h"
@@ -37,6 +47,7 @@
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/transfer_books.h"
+#include "platform/file_writeback.h"
 #include "support/installation_fixture.h"
 #include "transfer_bench_books.h"
 
@@ -46,21 +57,26 @@ namespace {
 struct ExportFixture {
   test::InstallationFixture installation;
   QString sender, templatePath, error;
-  int copies = 0;
+  int documents = 0, copies = 0;
 
-  ExportFixture() {
+  explicit ExportFixture(int count) : documents(count) {
     sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
     TMAdoConnection db;
     test::TransferBooks books(2011);
     // The year's documents, and those an earlier transfer sent that were
-    // deleted since: the export carries their deletions.
-    if (sender.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) || !WriteDocuments(db, Documents()) ||
-        !WriteDocuments(db, Deletions(), Documents() + 1, 3) || !DeleteSentDocuments(db, Documents() + 1, Deletions())) {
+    // deleted since (a hundredth as many): the export carries their
+    // deletions.
+    const int deletions = std::max(1, documents / 100);
+    if (sender.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) || !WriteDocuments(db, documents) ||
+        !WriteDocuments(db, deletions, documents + 1, 3) || !DeleteSentDocuments(db, documents + 1, deletions)) {
       error = "sender not written: " + db.LastError();
       return;
     }
     templatePath = installation.Root() + "/T-vuoto.mdb";
     if (!WriteTransferTemplate(sender, templatePath)) error = "template";
+    // On the disk before the runs, as each copy below: its writing would
+    // fall on their saves.
+    WriteToDisk(sender);
   }
   // A fresh copy of the sender in a folder of its own (each run writes
   // T-SEDE00-00001 beside it).
@@ -69,31 +85,63 @@ struct ExportFixture {
     QDir().mkpath(folder);
     const QString to = folder + "/KV-0001.MDB";
     QFile::copy(sender, to);
+    WriteToDisk(to);
     return to;
   }
+  // A copy's folder removed once its run is over: a large company's
+  // copies would fill the disk.
+  static void Drop(const QString& copy) { QDir(QFileInfo(copy).path()).removeRecursively(); }
 };
 
-// The export; markSeconds: the longest its marks' write transaction held
-// the company (from the write's start to its commit). The company is open
-// with the program's own page cache, as the export window finds it.
+// How long the write transactions of a connection held the company, from
+// the start of the statement that took its write lock to the end of the
+// one that let it go (the commit or rollback): the time another
+// workstation's save may wait on each.
+class WriteHolds {
+ public:
+  explicit WriteHolds(sqlite3* db) : db_(db) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &WriteHolds::Traced, this);
+  }
+  ~WriteHolds() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  WriteHolds(const WriteHolds&) = delete;
+  WriteHolds& operator=(const WriteHolds&) = delete;
+  double LongestSeconds() const { return longest_; }
+
+ private:
+  static int Traced(unsigned kind, void* self, void*, void*) {
+    auto* holds = static_cast<WriteHolds*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (kind == SQLITE_TRACE_STMT) {
+      holds->started_ = now;
+      return 0;
+    }
+    const bool writing = sqlite3_txn_state(holds->db_, "main") == SQLITE_TXN_WRITE;
+    if (writing && !holds->holding_) {
+      holds->holding_ = true;
+      holds->since_ = holds->started_;
+    } else if (!writing && holds->holding_) {
+      holds->holding_ = false;
+      holds->longest_ = std::max(holds->longest_, std::chrono::duration<double>(now - holds->since_).count());
+    }
+    return 0;
+  }
+  sqlite3* db_;
+  bool holding_ = false;
+  std::chrono::steady_clock::time_point started_, since_;
+  double longest_ = 0;
+};
+
+// The export; markSeconds: the longest any of its write transactions (its
+// marks') held the company. The company is open with the program's own
+// page cache, as the export window finds it.
 bool ExportThroughTheEngine(ExportFixture& f, const QString& copy, double* markSeconds) {
   TMAdoConnection db;
   if (!db.Open(copy) || !SetPageCache(db, kCompanyPageCacheMb)) return false;
   const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath);
   QString package;
-  QElapsedTimer clock;
-  clock.start();
-  qint64 markStart = -1;
-  RunProgress progress;
-  progress.phase = [&](const QString& text, int) {
-    if (text == QLatin1String("Marcatura dei movimenti trasferiti")) markStart = clock.nsecsElapsed();
-  };
-  const auto fault = [&](TransferStep step) {
-    if (step == TransferStep::Marked && markStart >= 0)
-      *markSeconds = std::max(*markSeconds, double(clock.nsecsElapsed() - markStart) / 1e9);
-    return false;
-  };
-  const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package, {}, progress, fault);
+  WriteHolds holds(db.Handle());
+  const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package);
+  *markSeconds = std::max(*markSeconds, holds.LongestSeconds());
   if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
   return bool(r);
 }
@@ -239,61 +287,113 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
          Exec(company, "COMMIT");
 }
 
-ExportFixture& Fixture() {
-  static ExportFixture* fixture = new ExportFixture();
-  return *fixture;
+// The company of documents documents, made once per run.
+ExportFixture& Fixture(int documents) {
+  static std::map<int, std::unique_ptr<ExportFixture>> fixtures;
+  std::unique_ptr<ExportFixture>& f = fixtures[documents];
+  if (!f) f = std::make_unique<ExportFixture>(documents);
+  return *f;
 }
 
 void BM_ExportAgainstRawCopy(benchmark::State& state) {
-  ExportFixture& f = Fixture();
+  ExportFixture& f = Fixture(Documents());
   if (!f.error.isEmpty()) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
   }
   double engineSeconds = 0, rawSeconds = 0, peakMb = 0, markSeconds = 0;
-  if (!bench::TimeBothSides(
-          state, [&] { return ExportMeasuringMemory(f, f.Copy(), &peakMb, &markSeconds); },
-          [&] { return ExportRaw(f, f.Copy()); },
-          &engineSeconds, &rawSeconds))
-    return;
-  const double documents = double(Documents()) * double(state.iterations());
+  const auto engine = [&] {
+    const QString copy = f.Copy();
+    const bool ok = ExportMeasuringMemory(f, copy, &peakMb, &markSeconds);
+    ExportFixture::Drop(copy);
+    return ok;
+  };
+  const auto raw = [&] {
+    const QString copy = f.Copy();
+    const bool ok = ExportRaw(f, copy);
+    ExportFixture::Drop(copy);
+    return ok;
+  };
+  if (!bench::TimeBothSides(state, engine, raw, &engineSeconds, &rawSeconds)) return;
+  const double documents = double(f.documents) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
                      bench::AtLeast(0.8, "export / raw documents per s"));
   state.counters["engine_peak_MB"] = peakMb;
-  // Every other workstation's save waits while the marks are written.
+  // Every other workstation's save waits while a write of the marks runs.
   state.counters["marks_write_s"] = markSeconds;
 }
-BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Another workstation saving a journal entry every 100 ms into the year
-// being exported: every save commits during the run, so the marks compare
-// what was sent, before their write and again inside it. Goal: no save
-// waits more than 1 s (a failed save counts as a wait past any bound).
-void BM_SaveBesideExport_Worst(benchmark::State& state) {
-  ExportFixture& f = Fixture();
-  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+// The export of a company of documents documents while another
+// workstation saves a journal entry every 100 ms into the year being
+// exported: every save commits during the run, so every write of the
+// marks compares what it marks with what was sent. Run once per size; its
+// two rows below read it.
+struct ExportBesideSaves {
+  bool ran = false;
+  std::vector<double> saves;  // ms each save took, -1 for one that failed
+  double longestWriteS = 0;
+};
+
+const ExportBesideSaves& RunBesideSaves(int documents) {
+  static std::map<int, ExportBesideSaves> runs;
+  ExportBesideSaves& run = runs[documents];
+  if (run.ran) return run;
+  run.ran = true;
+  ExportFixture& f = Fixture(documents);
+  if (!f.error.isEmpty()) return run;
   const QString copy = f.Copy();
   std::atomic<bool> stop{false};
   std::vector<double> saves;
-  std::thread other([&] { saves = bench::SaveEvery100Ms(copy, 5000000, &stop, 0); });
-  double markSeconds = 0;
-  const bool exported = ExportThroughTheEngine(f, copy, &markSeconds);
+  // On the company's own sub-accounts: the entry saved before the list is
+  // read goes with the documents, and the receiver takes it.
+  std::thread other([&] {
+    saves = bench::SaveEvery100Ms(copy, 5000000, &stop, 0, QStringLiteral("2011-06-15"),
+                                  {QStringLiteral("01-03-01"), QStringLiteral("01-03-02"), QStringLiteral("01-03-03")});
+  });
+  const bool exported = ExportThroughTheEngine(f, copy, &run.longestWriteS);
   stop = true;
   other.join();
+  ExportFixture::Drop(copy);
+  if (exported) run.saves = saves;
+  return run;
+}
+
+// Sizes: the year of Documents() documents, and a company ten times
+// larger.
+void BesideSavesSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(Documents())->Arg(Documents() * 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+// Goal: no save waits more than 500 ms (a failed save counts as a wait
+// past any bound).
+void BM_SaveBesideExport_Worst(benchmark::State& state) {
+  const ExportBesideSaves& run = RunBesideSaves(int(state.range(0)));
   for (auto _ : state) {
   }
-  if (!exported || saves.empty()) return state.SkipWithError("export or saves failed to run");
+  if (run.saves.empty()) return state.SkipWithError("export or saves failed to run");
   int failed = 0;
-  for (double ms : saves) failed += ms < 0;
-  const double worst = failed > 0 ? 1e9 : *std::max_element(saves.begin(), saves.end());
-  state.counters["saves"] = double(saves.size());
+  for (double ms : run.saves) failed += ms < 0;
+  const double worst = failed > 0 ? 1e9 : *std::max_element(run.saves.begin(), run.saves.end());
+  state.counters["saves"] = double(run.saves.size());
   state.counters["failed"] = failed;
-  state.counters["median_ms"] = bench::Median(saves);
-  state.counters["marks_write_s"] = markSeconds;
-  bench::ReportRatio(state, worst, 1000, worst / 1000, bench::AtMost(1, "worst save beside the export / 1000 ms"));
+  state.counters["median_ms"] = bench::Median(run.saves);
+  bench::ReportRatio(state, worst, 500, worst / 500, bench::AtMost(1, "worst save beside the export / 500 ms"));
 }
-BENCHMARK(BM_SaveBesideExport_Worst)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveBesideExport_Worst)->Apply(BesideSavesSizes);
+
+// The longest any write transaction of that export held the company
+// (each write of its marks compares what it marks). Goal: 100 ms.
+void BM_MarksWriteBesideSaves_Longest(benchmark::State& state) {
+  const ExportBesideSaves& run = RunBesideSaves(int(state.range(0)));
+  for (auto _ : state) {
+  }
+  if (run.saves.empty()) return state.SkipWithError("export or saves failed to run");
+  const double ms = run.longestWriteS * 1000;
+  bench::ReportRatio(state, ms, 100, ms / 100, bench::AtMost(1, "longest write of the export / 100 ms"));
+}
+BENCHMARK(BM_MarksWriteBesideSaves_Longest)->Apply(BesideSavesSizes);
 
 }  // namespace
 }  // namespace crv

@@ -1,8 +1,10 @@
 #pragma once
 // Another workstation saving beside a long run: its own connection (the
-// program's, with its busy wait), a journal entry of three lines in one
-// transaction every 100 ms, each save timed.
+// program's, with its busy wait), a journal entry of three lines (with its
+// year and month, as a receiver takes it) in one transaction every 100 ms,
+// each save timed.
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -15,11 +17,15 @@
 
 namespace crv::bench {
 
-// A document every 100 ms from IDDOC firstId on, dated date, until told to
-// stop (or count saves); the milliseconds each save took, -1 for one that
-// failed.
+// A document every 100 ms from IDDOC firstId on, dated date (inside the
+// company's fiscal year), on the three sub-accounts keys (debit, debit,
+// credit), until told to stop (or count saves); the milliseconds each save
+// took, -1 for one that failed.
 inline std::vector<double> SaveEvery100Ms(const QString& path, qint64 firstId, std::atomic<bool>* stop, int count,
-                                          const QString& date = QStringLiteral("2011-06-15")) {
+                                          const QString& date = QStringLiteral("2011-06-15"),
+                                          const QStringList& keys = {QStringLiteral("10-01-01"),
+                                                                     QStringLiteral("10-01-02"),
+                                                                     QStringLiteral("10-01-03")}) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> took;
   TMAdoConnection db;
@@ -31,14 +37,14 @@ inline std::vector<double> SaveEvery100Ms(const QString& path, qint64 firstId, s
     {
       NestedTransaction tx(db);
       saved = tx.Began() &&
-              db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKBOLL, OKPROVV, OKIVA) "
-                         "VALUES (?, ?, 'SALVATA DA UN''ALTRA POSTAZIONE', 0, 0, 0)",
-                         {id, date}) &&
-              db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, OKPROVV) "
-                         "VALUES (?1, 1, ?2, '10-01-01', 100, 0, '', '', 0), "
-                         "(?1, 2, ?2, '10-01-02', 22, 0, '', '', 0), "
-                         "(?1, 3, ?2, '10-01-03', 0, 122, '', '', 0)",
-                         {id, date}) &&
+              db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, OKFISC, OKINI, OKBOLL, OKPROVV, OKIVA) "
+                         "VALUES (?, ?, ?, ?, 'SALVATA DA UN''ALTRA POSTAZIONE', -1, 0, 0, 0, 0)",
+                         {id, date, date.left(4), date.mid(5, 2)}) &&
+              db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, "
+                         "UNIPRO, OKFISC, OKINI, OKPROVV) VALUES (?1, 1, ?2, ?6, ?7, ?3, 100, 0, '', '', -1, 0, 0), "
+                         "(?1, 2, ?2, ?6, ?7, ?4, 22, 0, '', '', -1, 0, 0), "
+                         "(?1, 3, ?2, ?6, ?7, ?5, 0, 122, '', '', -1, 0, 0)",
+                         {id, date, keys.value(0), keys.value(1), keys.value(2), date.left(4), date.mid(5, 2)}) &&
               tx.Commit();
     }
     took.push_back(saved ? std::chrono::duration<double, std::milli>(Clock::now() - t).count() : -1);

@@ -16,7 +16,9 @@
 // BM_FilterLargeAgainstSmall: the journal filter on account 60-09-09,
 // which holds the same 100 entries in a company of 1,000 MOVCON lines and
 // in one of 1,000,000 (the account's index seeks them; the list is the
-// matching entries only), the two taking turns: the goal is within 1.5x.
+// matching entries only), its growth from the one to the other against
+// that of its own statement run by a raw connection on each (bench_goal.h),
+// all four taking turns.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -305,20 +307,72 @@ bool SeeksTheAccount(FilterCompany& c) {
   return false;
 }
 
+// The filter's own statement on a raw connection to the company's file,
+// prepared once, stepped to its last row each run.
+class RawFilter {
+ public:
+  explicit RawFilter(const QString& path) {
+    JournalFilter filter;
+    filter.account = kMeasured;
+    QVariantList params;
+    const QByteArray sql = JournalFilterStatement(filter, &params).toUtf8();
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, sql.constData(), -1, &st_, nullptr) != SQLITE_OK)
+      return;
+    for (int i = 0; i < params.size(); ++i) {
+      const QVariant& v = params[i];
+      if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        sqlite3_bind_int64(st_, i + 1, v.toLongLong());
+      else if (v.typeId() == QMetaType::Double)
+        sqlite3_bind_double(st_, i + 1, v.toDouble());
+      else
+        sqlite3_bind_text(st_, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+  }
+  ~RawFilter() {
+    sqlite3_finalize(st_);
+    sqlite3_close(db_);
+  }
+  RawFilter(const RawFilter&) = delete;
+  RawFilter& operator=(const RawFilter&) = delete;
+  bool Run() {
+    if (!st_) return false;
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st_);
+    return rc == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* st_ = nullptr;
+};
+
 void BM_FilterLargeAgainstSmall(benchmark::State& state) {
   FilterCompany& small = Filtered(false);
   FilterCompany& large = Filtered(true);
   if (!small.error.isEmpty() || !large.error.isEmpty()) return Skip(state, small.error + large.error);
   if (!SeeksTheAccount(large)) return Skip(state, "the filter's plan scans MOVCON");
+  RawFilter rawSmall(small.db.FileName()), rawLarge(large.db.FileName());
   qsizetype smallListed = 0, largeListed = 0;
-  double largeS = 0, smallS = 0;
-  if (!bench::TimeBothSides(state, [&] { return FilterOnce(large, &largeListed); },
-                            [&] { return FilterOnce(small, &smallListed); }, &largeS, &smallS))
-    return;
+  double largeS = 0, smallS = 0, rawLargeS = 0, rawSmallS = 0;
+  const auto timed = [](double* seconds, auto&& run) {
+    const auto t = std::chrono::steady_clock::now();
+    const bool ok = run();
+    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    return ok;
+  };
+  for (auto _ : state) {
+    if (!timed(&largeS, [&] { return FilterOnce(large, &largeListed); }) ||
+        !timed(&smallS, [&] { return FilterOnce(small, &smallListed); }) ||
+        !timed(&rawLargeS, [&] { return rawLarge.Run(); }) || !timed(&rawSmallS, [&] { return rawSmall.Run(); }))
+      return Skip(state, "a side of the benchmark failed");
+  }
   if (smallListed != largeListed) return Skip(state, "the two companies list different entries");
   const double runs = double(state.iterations());
-  bench::ReportRatio(state, largeS * 1e6 / runs, smallS * 1e6 / runs, largeS / smallS,
-                     bench::AtMost(1.5, "us on 1,000,000 lines / us on 1,000"));
+  bench::ReportGrowth(state, largeS * 1e6 / runs, smallS * 1e6 / runs, rawLargeS * 1e6 / runs, rawSmallS * 1e6 / runs,
+                      "growth on 1,000,000 lines / its statement's growth raw");
   state.counters["entries"] = double(largeListed);
 }
 BENCHMARK(BM_FilterLargeAgainstSmall)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);

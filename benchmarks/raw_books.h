@@ -42,6 +42,8 @@ class RawCompany {
   }
   RawCompany(const RawCompany&) = delete;
   RawCompany& operator=(const RawCompany&) = delete;
+  // The page cache in MB, as the program sets a company's.
+  bool SetCacheMb(int mb) { return Exec(QByteArray("PRAGMA cache_size = -" + QByteArray::number(mb * 1024)).constData()); }
   ~RawCompany() {
     for (auto& byCentre : balance_)
       for (sqlite3_stmt* s : byCentre) sqlite3_finalize(s);

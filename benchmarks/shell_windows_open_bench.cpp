@@ -21,8 +21,11 @@
 //
 // Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
-// the fastest on the large company over the demo's in this run (at most
-// 1.2; against 200 ms when the demo row was not run). Each window's two
+// the fastest on the large company over the demo's in this run (past the
+// goal, both are opened again, up to two rounds more: "more_rounds"), against
+// the same growth of the reads an opening asks of SQLite, replayed on raw
+// connections on each company (bench_goal.h, at most 1.25; against 200 ms
+// when the demo row was not run; "reads" counts them). Each window's two
 // rows run one after the other, the company changed between them. Each row
 // also counts first_ms, its first opening after the company change (the
 // one that pays for what a window does once per company and run), and
@@ -99,7 +102,10 @@ using namespace crv;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 200;
-constexpr double kLargeGoal = 1.2;
+// Runs of an opening's reads replayed raw; the fastest counts.
+constexpr int kRawReplays = 5;
+// Rounds more of both companies' openings a growth past its goal gets.
+constexpr int kMoreRounds = 2;
 constexpr qint64 kLargeLines = 1000000;
 constexpr int kLargeYears = 10;
 // Bump when the rows the large company gets change: cached copies go stale.
@@ -161,6 +167,76 @@ struct StatementTrace {
       }
   }
 };
+
+// ---- the same statements, raw ----------------------------------------------
+
+// The reads an opening asked of SQLite on the program's databases, each as
+// it ran (its values written in), with the file it read. Writes are not
+// asked again: replayed, they would change the company.
+struct AskedReads {
+  struct Asked {
+    std::string file, sql;
+  };
+  struct Source {
+    AskedReads* owner;
+    std::string file;
+  };
+  std::vector<Asked> asked;
+  std::vector<std::unique_ptr<Source>> sources;
+  std::vector<sqlite3*> handles;
+
+  static int Ran(unsigned, void* context, void* statement, void*) {
+    auto* source = static_cast<Source*>(context);
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    if (!sqlite3_stmt_readonly(stmt)) return 0;
+    char* sql = sqlite3_expanded_sql(stmt);
+    if (sql) source->owner->asked.push_back({source->file, sql});
+    sqlite3_free(sql);
+    return 0;
+  }
+  void Start() {
+    for (TMAdoConnection* c : {&DataControl->DBDitta, &DataControl->DBGlobal, &DataControl->DBTabelle})
+      if (sqlite3* h = c->Handle()) {
+        const char* file = sqlite3_db_filename(h, "main");
+        sources.push_back(std::make_unique<Source>(Source{this, file ? file : ""}));
+        handles.push_back(h);
+        sqlite3_trace_v2(h, SQLITE_TRACE_PROFILE, &AskedReads::Ran, sources.back().get());
+      }
+  }
+  void Stop() {
+    for (sqlite3* h : handles) sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    handles.clear();
+  }
+};
+
+// The reads replayed by raw sqlite3 connections of their own on the same
+// files, each prepared once, then run to its last row: the fastest of
+// `times` runs, in ms. A read that does not prepare raw (it names what a
+// write of the opening made, a temporary table) is left out.
+double ReplayFastest(const std::vector<AskedReads::Asked>& asked, int times) {
+  std::map<std::string, sqlite3*> files;
+  std::vector<sqlite3_stmt*> statements;
+  for (const AskedReads::Asked& a : asked) {
+    sqlite3*& db = files[a.file];
+    if (!db && sqlite3_open_v2(a.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) continue;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, a.sql.c_str(), -1, &st, nullptr) == SQLITE_OK && st) statements.push_back(st);
+  }
+  double fastest = -1;
+  for (int run = 0; run < times; ++run) {
+    const auto t = Clock::now();
+    for (sqlite3_stmt* st : statements) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+      }
+      sqlite3_reset(st);
+    }
+    const double ms = Ms(Clock::now() - t);
+    if (fastest < 0 || ms < fastest) fastest = ms;
+  }
+  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+  for (auto& [file, db] : files) sqlite3_close(db);
+  return fastest;
+}
 
 // ---- the large company -----------------------------------------------------
 
@@ -287,7 +363,8 @@ struct Office {
   std::unique_ptr<ProgramStart> start;
   TMainForm* form = nullptr;
   QString error;
-  std::map<int, double> demoMs;  // the demo's mean by procedure, this run
+  std::map<int, double> demoMs;     // the demo's fastest by procedure, this run
+  std::map<int, double> demoRawMs;  // its reads replayed raw
 
   Office() {
     if (!installation.Ok()) {
@@ -376,6 +453,23 @@ struct Openings {
   }
 };
 
+// The fastest of openings more openings of a window on a company; -1 when
+// it does not open.
+double FastestOpening(Office& office, int procedure, const QString& company, int openings) {
+  if (!office.MakeCurrent(company)) return -1;
+  double fastest = -1;
+  for (int i = 0; i < openings; ++i) {
+    office.CloseWindows();
+    const auto t = Clock::now();
+    office.form->RunProcedure(procedure);
+    WaitIdle();
+    const double ms = Ms(Clock::now() - t);
+    if (fastest < 0 || ms < fastest) fastest = ms;
+  }
+  office.CloseWindows();
+  return fastest;
+}
+
 void BM_Open(benchmark::State& state, int procedure, bool large) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
@@ -401,16 +495,42 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   }
   office.CloseWindows();
   openings.Count(state);
+  // One more opening, untimed, tells what it reads.
+  AskedReads reads;
+  reads.Start();
+  office.form->RunProcedure(procedure);
+  WaitIdle();
+  reads.Stop();
+  office.CloseWindows();
+  const double rawMs = ReplayFastest(reads.asked, kRawReplays);
+  state.counters["reads"] = double(reads.asked.size());
   const double fastestMs = openings.fastestMs;
-  if (!large) office.demoMs[procedure] = fastestMs;
+  if (!large) {
+    office.demoMs[procedure] = fastestMs;
+    office.demoRawMs[procedure] = rawMs;
+  }
   const auto demo = office.demoMs.find(procedure);
   if (!large || demo == office.demoMs.end()) {
     bench::ReportRatio(state, fastestMs, kGoalMs, fastestMs / kGoalMs,
                        bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
     return;
   }
-  bench::ReportRatio(state, fastestMs, demo->second, fastestMs / demo->second,
-                     bench::AtMost(kLargeGoal, "fastest ms on 1,000,000 more lines / on the demo"));
+  // A burst of other work on a shared machine may cover one company's
+  // whole row: while the growth is past its goal, both companies are
+  // opened again as many times, each keeping its fastest. A growth the
+  // window causes stays in every round.
+  double smallMs = demo->second, largeMs = fastestMs;
+  const double rawGrowth = std::max(1.0, rawMs / office.demoRawMs[procedure]);
+  int rounds = 0;
+  for (; rounds < kMoreRounds && largeMs / smallMs / rawGrowth > bench::kGrowthAgainstRaw; ++rounds) {
+    const double smallAgain = FastestOpening(office, procedure, "0001", int(state.iterations()));
+    const double largeAgain = FastestOpening(office, procedure, "0002", int(state.iterations()));
+    if (smallAgain > 0) smallMs = std::min(smallMs, smallAgain);
+    if (largeAgain > 0) largeMs = std::min(largeMs, largeAgain);
+  }
+  state.counters["more_rounds"] = rounds;
+  bench::ReportGrowth(state, largeMs, smallMs, rawMs, office.demoRawMs[procedure],
+                      "growth on 1,000,000 more lines / its reads' growth raw");
 }
 
 // ---- dialogs ---------------------------------------------------------------

@@ -150,7 +150,7 @@ int TMAdoConnection::WaitBusy(void* connection, int count) {
     NoteBusyGaveUp();
     return 0;
   }
-  QThread::msleep(qMin<qint64>(qMin(count + 1, 10), timeout - waited));
+  QThread::msleep(qMin<qint64>(qMin(count + 1, kLongestBusySleepMs), timeout - waited));
   return 1;
 }
 

@@ -40,6 +40,10 @@ constexpr int kBusyNoticeAfterMs = 250;
 // opens, or says the company is busy, without a long wait.
 constexpr int kReadBusyTimeoutMs = 5000;
 constexpr int kWriteBusyTimeoutMs = 30000;
+// The longest a waiting statement sleeps before it tries again: a run that
+// writes in many short transactions leaves the company free at least as
+// long between two of them, so that the others get in.
+constexpr int kLongestBusySleepMs = 10;
 
 // What an operation tells the operator of a busy company.
 enum class BusyAnswer {

@@ -23,7 +23,7 @@ QString DestinationSite(int kind, const QString& ownSite) {
   }
 }
 
-Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number) {
+Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number, qint64 from, qint64 to) {
   if (number <= 0) return Outcome::Success();
   const QString own = company.SelectValue(QStringLiteral("SELECT SEDE FROM sent.INFO WHERE COD = '01'")).toString();
   const QString site = DestinationSite(kind, own);
@@ -37,14 +37,15 @@ Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number) {
   // meanwhile was not marked, and is not recorded).
   const QString insert = QStringLiteral(
       "INSERT OR REPLACE INTO main.MOVINVII (IDDOC, FILIALE, NRTRASF, TABNAME, VARDAT) SELECT s.IDDOC, %1, ?1, '%2', "
-      "s.VARDAT FROM sent.%2 AS s JOIN main.%2 AS m ON m.IDDOC = s.IDDOC WHERE m.FLAGTRASF = ?3%3 AND %1 IS NOT NULL");
+      "s.VARDAT FROM sent.%2 AS s JOIN main.%2 AS m ON m.IDDOC = s.IDDOC WHERE s.IDDOC BETWEEN ?4 AND ?5 AND m.FLAGTRASF "
+      "= ?3%3 AND %1 IS NOT NULL");
   QStringList statements = {
       insert.arg(destination, QStringLiteral("MOVIVA"), QString()),
       insert.arg(destination, QStringLiteral("GIOCON"), QStringLiteral(" AND COALESCE(s.OKIVA, 0) = 0")),
   };
   if (HasTableIn(company, QStringLiteral("sent"), QString::fromLatin1(kDeletionsTable)))
     statements << insert.arg(destination, QString::fromLatin1(kDeletionsTable), QString());
-  const QVariantList params = {number, site, TransferKindOf(kind).sentMark};
+  const QVariantList params = {number, site, TransferKindOf(kind).sentMark, from, to};
   for (const QString& sql : statements) {
     Prepared record(company, sql);
     if (!record.Execute(params))

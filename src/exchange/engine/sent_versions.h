@@ -24,11 +24,11 @@ class TMAdoConnection;
 // site each document came from (empty here).
 QString DestinationSite(int kind, const QString& ownSite);
 
-// Inside the export's marks: the documents and deletions of the sent
-// transfer (attached to company as "sent") that took the mark, recorded as
-// sent to the kind's destination in package number, each with the change
-// stamp its header went out with.
-Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number);
+// Inside a write of the export's marks: the documents and deletions of ids
+// from..to of the sent transfer (attached to company as "sent") that took
+// the mark, recorded as sent to the kind's destination in package number,
+// each with the change stamp its header went out with.
+Outcome RecordSentVersions(TMAdoConnection& company, int kind, int number, qint64 from, qint64 to);
 
 // The sends of the document here to site, the latest (by package number)
 // first: the one routine that reads the record of sends.

@@ -77,7 +77,7 @@ Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int u
   return Outcome::Success();
 }
 
-Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
+Outcome MarkSentDeletions(TMAdoConnection& company, int mark, qint64 from, qint64 to) {
   if (!HasTableIn(company, QStringLiteral("sent"), kTable)) return Outcome::Success();
   // Every column as copied, byte for byte: a deletion recorded again since
   // is sent again.
@@ -88,14 +88,15 @@ Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
   for (const QVariantList& c : columns)
     same << QStringLiteral("t.%1 IS MOVCANC.%1 COLLATE BINARY").arg(c[0].toString());
   Prepared marking(company, QStringLiteral("UPDATE main.MOVCANC SET FLAGTRASF = ? WHERE IDDOC IN (SELECT IDDOC FROM "
-                                           "sent.MOVCANC) AND EXISTS (SELECT 1 FROM sent.MOVCANC AS t WHERE ") +
+                                           "sent.MOVCANC WHERE IDDOC BETWEEN ? AND ?) AND EXISTS (SELECT 1 FROM "
+                                           "sent.MOVCANC AS t WHERE ") +
                                 same.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
-  if (!marking.Execute({mark}))
+  if (!marking.Execute({mark, from, to}))
     return FailureWithReason(QStringLiteral("UPDATE main.") + kTable, marking.Error());
   return Outcome::Success();
 }
 
-Outcome RecordDeletionsOfSent(CompanyContext& company) {
+Outcome RecordDeletionsOfSent(CompanyContext& company, qint64 from, qint64 to) {
   TMAdoConnection& db = company.Connection();
   const QString now = SqlDateTime(company.Now());
   const QString& op = company.OperatorCode();
@@ -106,14 +107,15 @@ Outcome RecordDeletionsOfSent(CompanyContext& company) {
       "VARWEB, FLAGTRASF, STATMODE, STATOP) %1 ON CONFLICT (IDDOC) DO NOTHING");
   const QString vat = QStringLiteral(
       "SELECT s.IDDOC, 'MOVIVA', s.TIPOREG, s.DATREG, TRIM(s.NRDOC), COALESCE(s.NRPROT, 0), TRIM(s.DESIVA), ?1, ?2, ?1, "
-      "?2, ?2, 1, 0, '' FROM sent.MOVIVA AS s WHERE NOT EXISTS (SELECT 1 FROM main.MOVIVA AS m WHERE m.IDDOC = "
-      "s.IDDOC) AND true");
+      "?2, ?2, 1, 0, '' FROM sent.MOVIVA AS s WHERE s.IDDOC BETWEEN ?3 AND ?4 AND NOT EXISTS (SELECT 1 FROM "
+      "main.MOVIVA AS m WHERE m.IDDOC = s.IDDOC) AND true");
   const QString journal = QStringLiteral(
       "SELECT s.IDDOC, 'GIOCON', '', s.DATREG, '', 0, TRIM(s.DESMOV), ?1, ?2, ?1, ?2, ?2, 1, 0, '' FROM sent.GIOCON AS s "
-      "WHERE COALESCE(s.OKIVA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM main.GIOCON AS m WHERE m.IDDOC = s.IDDOC) AND true");
+      "WHERE s.IDDOC BETWEEN ?3 AND ?4 AND COALESCE(s.OKIVA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM main.GIOCON AS m "
+      "WHERE m.IDDOC = s.IDDOC) AND true");
   for (const QString& select : {vat, journal}) {
     Prepared record(db, sql.arg(select));
-    if (!record.Execute({op, now}))
+    if (!record.Execute({op, now, from, to}))
       return FailureWithReason(QStringLiteral("Registrazione delle cancellazioni da trasferire"), record.Error());
   }
   return Outcome::Success();

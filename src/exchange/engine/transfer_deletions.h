@@ -40,18 +40,19 @@ Outcome OpenDeletionsTable(TMAdoConnection& transfer);
 // upToMark) left out; appended: the rows copied.
 Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int upToMark, int* appended);
 
-// FLAGTRASF := mark on the company's deletions that the sent transfer
-// (attached to company as "sent") holds and that are still as they were
-// copied; one recorded again since is left for the next export. Inside the
-// marks' write transaction.
-Outcome MarkSentDeletions(TMAdoConnection& company, int mark);
+// FLAGTRASF := mark on the company's deletions of ids from..to that the
+// sent transfer (attached to company as "sent") holds and that are still
+// as they were copied; one recorded again since is left for the next
+// export. Inside a write transaction of the marks.
+Outcome MarkSentDeletions(TMAdoConnection& company, int mark, qint64 from, qint64 to);
 
-// The documents the sent transfer (attached to company as "sent") holds
-// that the company no longer has: deleted by another workstation while
-// the export copied them, when their removal could not yet know they went
-// out. Their deletions are recorded (FLAGTRASF 1, kept when already
-// recorded) for the next export. Inside the marks' write transaction.
-Outcome RecordDeletionsOfSent(CompanyContext& company);
+// The documents of ids from..to the sent transfer (attached to company as
+// "sent") holds that the company no longer has: deleted by another
+// workstation while the export copied them, when their removal could not
+// yet know they went out. Their deletions are recorded (FLAGTRASF 1, kept
+// when already recorded) for the next export. Inside a write transaction
+// of the marks.
+Outcome RecordDeletionsOfSent(CompanyContext& company, qint64 from, qint64 to);
 
 // The receiver's check: the first fault of a received package's deletions ("" when there is
 // none, or no table): the columns, key and values measured against the

@@ -17,6 +17,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/dated_reads.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_marks.h"
@@ -26,6 +27,7 @@
 #include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_tables.h"
 #include "ledger/engine/company_flags.h"
+#include "platform/file_writeback.h"
 
 namespace crv {
 
@@ -35,10 +37,11 @@ const QString kFailed = QStringLiteral("Errore durante il trasferimento");
 
 Outcome Failed(const QString& step) { return Outcome::Failure(kFailed + QStringLiteral("\n") + step); }
 
-// The filters every list shares: the kind's mark, the period. The client's
-// kind to the office (2) sends what came in by an import too, but none of
-// the documents the office sent here, as they came: they are the office's
-// own (changed here since, they go, and replace them there).
+// The filters both lists of documents share: the kind's mark (the period
+// is GatherByDate's). The client's kind to the office (2) sends what came
+// in by an import too, but none of the documents the office sent here, as
+// they came: they are the office's own (changed here since, they go, and
+// replace them there).
 void AddCommonTerms(const QString& table, const TransferSelection& s, QString* sql, QVariantList* params) {
   *sql += QStringLiteral(" AND (COALESCE(") + table + QStringLiteral(".FLAGTRASF, 0) <= ?)");
   *params << TransferKindOf(s.kind).selectUpToMark;
@@ -48,15 +51,6 @@ void AddCommonTerms(const QString& table, const TransferSelection& s, QString* s
                            "<> 0))")
                 .arg(table);
     *params << int(kMarkSent) << QString::fromLatin1(kAccountantSite);
-  }
-  const PeriodRange period = SelectionPeriod(s);
-  if (period.first.isValid()) {
-    *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG >= ?");
-    *params << SqlDate(period.first);
-  }
-  if (period.last.isValid()) {
-    *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG <= ?");
-    *params << SqlDate(period.last);
   }
 }
 
@@ -94,6 +88,22 @@ PeriodRange SelectionPeriod(const TransferSelection& s) {
 Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, TransferExtract* out) {
   TransferExtract extract;
   const bool oneSite = TransferKindOf(s.kind).oneSite;
+  // The lists are gathered aside, in short reads of the company, then
+  // sorted there: the collations are the company columns'.
+  struct Gathered {
+    TMAdoConnection& db;
+    ~Gathered() {
+      for (const char* sql : {"DELETE FROM temp.extracted_vat", "DELETE FROM temp.extracted_journal"})
+        db.Execute(QLatin1String(sql));
+    }
+  } gathered{company};
+  for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS extracted_vat (IDDOC INTEGER PRIMARY KEY, DESIVA, DATREG, "
+                          "NRDOC COLLATE NOCASE, DATDOC, DES COLLATE NOCASE, TOTFATT)",
+                          "CREATE TEMP TABLE IF NOT EXISTS extracted_journal (IDDOC INTEGER PRIMARY KEY, DESMOV COLLATE "
+                          "NOCASE, DATREG)",
+                          "DELETE FROM temp.extracted_vat", "DELETE FROM temp.extracted_journal"})
+    if (!company.Execute(QLatin1String(sql)))
+      return FailureWithReason(QStringLiteral("Estrazione non riuscita"), company.LastError());
 
   QString sql = QStringLiteral(
       "SELECT MOVIVA.IDDOC, MOVIVA.DESIVA, MOVIVA.DATREG, MOVIVA.NRDOC, MOVIVA.DATDOC, DESCONTI.DES, MOVIVA.TOTFATT "
@@ -125,10 +135,16 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
     sql += QStringLiteral(" AND MOVIVA.CODATT = ?");
     params << s.par.CODATT.trimmed();
   }
-  sql += s.order == 1 ? QStringLiteral(" ORDER BY DESCONTI.DES, MOVIVA.IDDOC")
-                      : QStringLiteral(" ORDER BY MOVIVA.DATREG, MOVIVA.NRDOC, MOVIVA.IDDOC");
   QString error;
-  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+  const PeriodRange period = SelectionPeriod(s);
+  if (Outcome r = GatherByDate(company, QStringLiteral("MOVIVA"), period,
+                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_vat ") + sql, params);
+      !r)
+    return FailureWithReason(QStringLiteral("Estrazione dei movimenti iva non riuscita"), r);
+  if (!EachRow(company,
+               QStringLiteral("SELECT IDDOC, DESIVA, DATREG, NRDOC, DATDOC, DES, TOTFATT FROM temp.extracted_vat ORDER BY ") +
+                   (s.order == 1 ? QStringLiteral("DES, IDDOC") : QStringLiteral("DATREG, NRDOC, IDDOC")),
+               {}, [&](const Prepared& r) {
         extract.vat << TransferVatLine{r.Int(0),  r.Text(1), DateFromSql(r.Value(2)), r.Text(3),
                                        DateFromSql(r.Value(4)), r.Text(5), r.Double(6)};
       }, &error))
@@ -145,9 +161,14 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
   }
   sql += s.par.CheckMOVPRIMA ? QStringLiteral(" AND GIOCON.OKIVA = 0") : QStringLiteral(" AND 0 <> 0");
   AddCommonTerms(QStringLiteral("GIOCON"), s, &sql, &params);
-  sql += s.order == 1 ? QStringLiteral(" ORDER BY GIOCON.DESMOV, GIOCON.IDDOC")
-                      : QStringLiteral(" ORDER BY GIOCON.DATREG, GIOCON.IDDOC");
-  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+  if (Outcome r = GatherByDate(company, QStringLiteral("GIOCON"), period,
+                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_journal ") + sql, params);
+      !r)
+    return FailureWithReason(QStringLiteral("Estrazione della prima nota non riuscita"), r);
+  if (!EachRow(company,
+               QStringLiteral("SELECT IDDOC, DESMOV, DATREG FROM temp.extracted_journal ORDER BY ") +
+                   (s.order == 1 ? QStringLiteral("DESMOV, IDDOC") : QStringLiteral("DATREG, IDDOC")),
+               {}, [&](const Prepared& r) {
         extract.journal << TransferJournalLine{r.Int(0), r.Text(1), DateFromSql(r.Value(2))};
       }, &error))
     return Outcome::Failure(QStringLiteral("Estrazione della prima nota non riuscita: ") + error);
@@ -439,6 +460,8 @@ Outcome NoTransferNumberLeft(int last, int held) {
 Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
   CompanyContext context = ExportContext(company, run);
   SettleDeadExports(context, run.companyFolder);
+  if (Outcome r = CompleteTransferMarks(context, run.companyFolder); !r)
+    return FailureWithReason(kFailed, r, QStringLiteral("\n"));
   TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
   // The receiver orders what it gets by these numbers: whatever the file
   // says, the next one is above every number already sent.
@@ -588,12 +611,16 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
                   QStringLiteral(": ") + (checkedFile ? QStringLiteral("interrotto") : checkedFile.Message()));
   if (!packed || failing(TransferStep::Pack))
     return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
-  int changed = 0;
-  if (Outcome r = MarkTransferred(context, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
-                                  QFileInfo(database).fileName(), copiedAfter, progress,
-                                  [&] { return failing(TransferStep::Mark); }, &changed);
-      !r)
-    return FailureWithReason(kFailed, FailureWithReason(QStringLiteral("marcatura dei movimenti"), r), QStringLiteral("\n"));
+  // What the marks will say went out is on the disk before them.
+  for (const QString& file : {workDatabase, workZip})
+    if (!WriteToDisk(file)) return Failed(QStringLiteral("file ") + file + QStringLiteral(" non scrivibile"));
+  TransferMarks marks;
+  const Outcome marked =
+      MarkTransferred(context, run.kind, workDatabase, QFileInfo(database).fileName(), copiedAfter, progress,
+                      [&] { return failing(TransferStep::Mark); }, [&] { failing(TransferStep::Marking); }, &marks);
+  if (!marks.sent)
+    return FailureWithReason(kFailed, FailureWithReason(QStringLiteral("marcatura dei movimenti"), marked),
+                             QStringLiteral("\n"));
   // Sent: from here nothing is undone, and a run stopped on the way is
   // completed by the next export.
   cleanup.keep = true;
@@ -611,10 +638,14 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   par.PROG = NextTransferProg(prog);
   par.DATA = run.now;
   WriteTrasfPar(run.parametersFile, par);
-  if (changed > 0 && notes)
+  if (marks.changed > 0 && notes)
     *notes << QStringLiteral("%1 movimenti variati da un'altra postazione durante il trasferimento non sono stati "
                              "marcati: saranno trasferiti con la prossima esportazione")
-                  .arg(changed);
+                  .arg(marks.changed);
+  if (!marked && notes)
+    *notes << QStringLiteral("Marcatura dei movimenti trasferiti non completata (%1): sarà completata dalla prossima "
+                             "esportazione")
+                  .arg(marked.Message());
   if (package) *package = zip;
   return Outcome::Success();
 }

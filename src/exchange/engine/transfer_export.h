@@ -79,10 +79,12 @@ struct TransferRun {
 QString TransferDatabasePath(const TransferRun& run, const QString& prog);
 
 // The moments of the run, for tests that make one fail or stop the process
-// there. Up to Mark the answer true fails the run; from Marked on (the
-// marks are committed, the transfer is sent) it is not asked whether to
-// fail: whatever stops the run then, the next export completes it.
-enum class TransferStep { Copy, Check, Pack, Mark, Marked, Named };
+// there. Up to Mark (inside the first write of the marks) the answer true
+// fails the run; from Marking on (between two writes of the marks: the
+// first committed, the transfer is sent) it is not asked whether to fail:
+// whatever stops the run then, the next export completes it. Marked: all
+// its marks are written.
+enum class TransferStep { Copy, Check, Pack, Mark, Marking, Marked, Named };
 using TransferStepFault = std::function<bool(TransferStep)>;
 
 // The export: with the company taken for exclusive work (the company lock
@@ -92,16 +94,19 @@ using TransferStepFault = std::function<bool(TransferStep)>;
 // export sent meanwhile is left out), its INFO row written, the database
 // closed and checked (integrity, INFO, each table's count), packed and the
 // package checked, all in a working folder of the run; then the rows the
-// transfer holds marked, in one short write transaction that writes
-// FLAGTRASF alone and records the transfer as the last one sent (FLAGVALUE
-// "*" kLastSentTransferFlag). A document whose rows another workstation
-// changed or deleted since they were read is not marked (notes says how
-// many): the next export sends it as it is then. Only then the database
-// and its package take their names in the company folder and PROG and
-// DATA of the parameters file advance. Any failure before the marks
+// transfer holds marked (MarkTransferred), in short write transactions
+// that write FLAGTRASF and the versions sent, the first of which records
+// the transfer as the last one sent (FLAGVALUE "*" kLastSentTransferFlag):
+// no other workstation's save waits long, whatever the size of the
+// transfer. A document whose rows another workstation changed or deleted
+// since they were read is not marked (notes says how many): the next
+// export sends it as it is then. Only then the database and its package
+// take their names in the company folder and PROG and DATA of the
+// parameters file advance. Any failure before the marks' first commit
 // removes the working folder, marks nothing and leaves the parameters file
 // as it was; the message is "Errore durante il trasferimento" and the
-// failed step. package: the .zip written.
+// failed step. One after it leaves the rest of the marks to the next
+// export (notes says so). package: the .zip written.
 //
 // Whatever it then has to send, an export first settles what a dead one
 // left (SettleTransferExports).
@@ -112,6 +117,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
 // What exports that died left in the company folder, settled under the
 // export's locks: the working folder of one whose marks were committed
 // gives its files their names (the transfer is then listed and complete),
+// and the marks it left unwritten are written (CompleteTransferMarks);
 // any other is removed. From the parameters' next number on, a number a
 // whole stored transfer bears is passed over, also one never marked as
 // sent (left by an earlier version of the program, or shown so by a

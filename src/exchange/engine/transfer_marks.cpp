@@ -1,29 +1,45 @@
 #include "exchange/engine/transfer_marks.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+
 #include <algorithm>
 #include <thread>
 
 #include "books/company_context.h"
-#include "data/failure_reason.h"
 #include "data/ado_connection.h"
+#include "data/busy_wait.h"
+#include "data/document_digests.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "data/document_digests.h"
 #include "data/schema/upkeep_columns.h"
-#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/sent_versions.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_numbers.h"
 #include "exchange/engine/transfer_parameters.h"
-#include "exchange/engine/transfer_writer.h"
 #include "exchange/engine/transfer_tables.h"
+#include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
 
 namespace {
 
-// Connections reading digests at once (the copies', and the company's
-// inside the write): a core each.
+const QString kMarkingPhase = QStringLiteral("Marcatura dei movimenti trasferiti");
+
+// The time the statements of a later write of the marks aim at (its
+// commit comes on top): shorter once another workstation wrote since the
+// copy (it may be waiting to write again), and the bounds of the rows a
+// write takes: within them the run follows the machine, busy or not.
+constexpr qint64 kWriteAimMs = 10, kQuietWriteAimMs = 40;
+constexpr qsizetype kLeastMarkedRows = 64, kMostMarkedRows = 16384;
+
+// Connections reading the copies' digests at once: a core each.
 int ConcurrentReaders() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 struct TableShape {
@@ -63,204 +79,324 @@ QString SameRow(const TableShape& shape, const QString& a, const QString& b) {
   return terms.join(QStringLiteral(" AND "));
 }
 
-// The customers or suppliers sent whose company row is no longer as sent.
-QString CompareCodesStatement(const QString& table, const TableShape& shape) {
-  return QStringLiteral("INSERT OR IGNORE INTO temp.changed_codes SELECT '%1', t.COD FROM sent.%1 AS t WHERE NOT EXISTS "
-                        "(SELECT 1 FROM main.%1 AS m WHERE %2)")
-      .arg(table, SameRow(shape, QStringLiteral("m"), QStringLiteral("t")));
-}
+const char* const kCodeTables[] = {"CLIENTI", "FORNITO"};
 
-// The comparison, prepared from the company's tables.
-struct Comparison {
-  QList<DocumentTable> documents;  // digested per range of ids
-  QStringList codes;               // run once
+// The marks of one sent transfer, attached to the company's connection as
+// "sent" while they are written. Its rows in the order the writes take
+// them: the customers, the suppliers (each by code), then the documents
+// and deletions, by id.
+class SentTransfer {
+ public:
+  SentTransfer(CompanyContext& company, int kind, QString path, QString transfer, qint64 copiedAfter)
+      : company_(company),
+        db_(company.Connection()),
+        kind_(kind),
+        mark_(TransferKindOf(kind).sentMark),
+        path_(std::move(path)),
+        transfer_(std::move(transfer)),
+        copiedAfter_(copiedAfter) {}
+  ~SentTransfer() {
+    if (!attached_) return;
+    // Statements kept for the run name the attached copy.
+    ForgetPreparedStatements(db_);
+    db_.Execute(QStringLiteral("DETACH DATABASE sent"));
+  }
+  SentTransfer(const SentTransfer&) = delete;
+  SentTransfer& operator=(const SentTransfer&) = delete;
+
+  Outcome Open();
+  qsizetype Rows() const { return codes_[0].size() + codes_[1].size() + qsizetype(ids_.size()); }
+  // The copies' digests, read from the transfer on connections of its own
+  // (none of the company's locks).
+  void ReadCopies();
+  // The writes from row `from` on.
+  Outcome WriteFrom(qsizetype from, const RunProgress& progress, const std::function<bool()>& failing,
+                    const std::function<void()>& between, TransferMarks* marks);
+
+ private:
+  // The rows from..to - 1 marked in one write; *changed: its documents
+  // found changed; *workMs: how long its statements took, its commit aside.
+  Outcome Write(qsizetype from, qsizetype to, const std::function<bool()>& failing, int* changed, qint64* workMs);
+  Outcome Failed(const FailureText& error) const { return Outcome::Failure(error); }
+
+  CompanyContext& company_;
+  TMAdoConnection& db_;
+  const int kind_, mark_;
+  const QString path_, transfer_;
+  const qint64 copiedAfter_;
+  bool attached_ = false;
+  QList<DocumentTable> tables_;  // the documents' tables, digested
+  QString compareCodes_[2];      // per code table, the statement finding a run's changed rows
+  QStringList codes_[2];         // the customers and suppliers sent
+  DigestedDocuments documents_;  // the documents sent
+  std::vector<qint64> ids_;      // the documents and deletions sent
+  std::vector<quint64> copied_, current_;
+  bool copiesRead_ = false;
 };
 
-bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, FailureText* error) {
-  for (const QString& table : TransferWriter::SentDocumentTables(kind)) {
-    TableShape shape;
-    if (!ReadShape(db, table, &shape, error)) return false;
-    const bool journal = table == QLatin1String("GIOCON") || table == QLatin1String("MOVCON");
-    out->documents << DocumentTable{table, shape.columns, !journal};
-  }
-  for (const char* table : {"CLIENTI", "FORNITO"}) {
-    TableShape shape;
-    if (!ReadShape(db, QLatin1String(table), &shape, error)) return false;
-    out->codes << CompareCodesStatement(QLatin1String(table), shape);
-  }
-  return true;
-}
-
-bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantList& params, FailureText* error) {
-  for (const QString& sql : statements) {
-    Prepared run(db, sql);
-    if (!run.Execute(params)) {
-      *error = ReasonWith(sql.section(QLatin1Char(' '), 0, 2), run.Error());
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
-                        const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,
-                        const RunProgress& progress, const std::function<bool()>& failing, int* changed) {
-  TMAdoConnection& db = company.Connection();
-  if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {sentDatabase}))
-    return FailureWithReason(QStringLiteral("trasferimento non apribile"), db.LastError());
-  struct Detach {
-    TMAdoConnection& db;
-    ~Detach() {
-      // Statements kept for the run name the attached copy.
-      ForgetPreparedStatements(db);
-      db.Execute(QStringLiteral("DETACH DATABASE sent"));
-    }
-  } detach{db};
-
+Outcome SentTransfer::Open() {
+  if (!db_.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {path_}))
+    return FailureWithReason(QStringLiteral("trasferimento non apribile"), db_.LastError());
+  attached_ = true;
   FailureText error;
-  Comparison comparison;
-  if (!PrepareComparison(db, kind, &comparison, &error)) return Outcome::Failure(error);
+  for (const QString& table : TransferWriter::SentDocumentTables(kind_)) {
+    TableShape shape;
+    if (!ReadShape(db_, table, &shape, &error)) return Failed(error);
+    const bool journal = table == QLatin1String("GIOCON") || table == QLatin1String("MOVCON");
+    tables_ << DocumentTable{table, shape.columns, !journal};
+  }
+  for (int t = 0; t < 2; ++t) {
+    const QString table = QLatin1String(kCodeTables[t]);
+    TableShape shape;
+    if (!ReadShape(db_, table, &shape, &error)) return Failed(error);
+    compareCodes_[t] = QStringLiteral(
+                            "INSERT OR IGNORE INTO temp.changed_codes SELECT '%1', t.COD FROM sent.%1 AS t WHERE t.COD "
+                            "IN (SELECT value FROM json_each(?1)) AND NOT EXISTS (SELECT 1 FROM main.%1 AS m WHERE %2)")
+                            .arg(table, SameRow(shape, QStringLiteral("m"), QStringLiteral("t")));
+    QList<QVariantList> rows;
+    if (!db_.Select(QStringLiteral("SELECT COD FROM sent.%1 ORDER BY COD").arg(table), {}, &rows))
+      return FailureWithReason(QStringLiteral("sent.") + table, db_.LastError());
+    for (const QVariantList& r : rows) codes_[t] << r[0].toString();
+  }
   // The documents the transfer holds (only the attached copy is read).
   for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS sent_ids (id INTEGER PRIMARY KEY, vat INTEGER)",
                           "CREATE TEMP TABLE IF NOT EXISTS changed_ids (id INTEGER PRIMARY KEY)",
                           "CREATE TEMP TABLE IF NOT EXISTS changed_codes (tab TEXT, cod TEXT COLLATE NOCASE, "
                           "PRIMARY KEY (tab, cod))",
-                          "DELETE FROM temp.sent_ids", "DELETE FROM temp.changed_ids", "DELETE FROM temp.changed_codes",
+                          "DELETE FROM temp.sent_ids",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON"})
-    if (!db.Execute(QLatin1String(sql))) return Outcome::Failure(db.LastError());
-  DigestedDocuments sent;
-  {
-    Prepared read(db, QStringLiteral("SELECT id, vat FROM temp.sent_ids ORDER BY id"));
-    if (!read.Query({})) return Outcome::Failure(read.Error());
-    for (; read.Row(); read.Next()) {
-      sent.ids.push_back(read.Int(0));
-      sent.vat.push_back(char(read.Int(1)));
-    }
+    if (!db_.Execute(QLatin1String(sql))) return Outcome::Failure(db_.LastError());
+  QList<QVariantList> rows;
+  if (!db_.Select(QStringLiteral("SELECT id, vat FROM temp.sent_ids ORDER BY id"), {}, &rows))
+    return Outcome::Failure(db_.LastError());
+  for (const QVariantList& r : rows) {
+    documents_.ids.push_back(r[0].toLongLong());
+    documents_.vat.push_back(char(r[1].toInt()));
   }
-  const std::vector<qint64>& ids = sent.ids;
-  const qsizetype count = qsizetype(ids.size());
-  // Each document's digest as copied (read from the copy, once) and as
-  // the company has it (none read: nothing was compared); a document whose
-  // two differ has changed.
-  std::vector<quint64> copied, current;
-  const auto digestCopies = [&] {
-    copied.assign(size_t(count), 0);
-    if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ConcurrentReaders(), &copied, &error))
-      return true;
-    std::fill(copied.begin(), copied.end(), 0);
-    error.clear();
-    return AddDocumentDigests(db, QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
-                              &error);
-  };
-  const auto compare = [&](qsizetype from, qsizetype last) {
-    std::fill(current.begin() + from, current.begin() + last + 1, 0);
-    return AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, sent, from, last, &current, &error);
-  };
+  ids_ = documents_.ids;
+  if (HasTableIn(db_, QStringLiteral("sent"), QString::fromLatin1(kDeletionsTable))) {
+    rows.clear();
+    if (!db_.Select(QStringLiteral("SELECT IDDOC FROM sent.%1").arg(QLatin1String(kDeletionsTable)), {}, &rows))
+      return FailureWithReason(QStringLiteral("sent.") + kDeletionsTable, db_.LastError());
+    for (const QVariantList& r : rows) ids_.push_back(r[0].toLongLong());
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  }
+  copied_.assign(documents_.ids.size(), 0);
+  current_.assign(documents_.ids.size(), 0);
+  return Outcome::Success();
+}
 
-  // Compared in short reads: the company stays free for the others. The
-  // version seen by the first read tells the write whether anyone
-  // committed since.
-  const bool untouched = copiedAfter >= 0 && OtherCommitsSeen(db) == copiedAfter;
-  const int chunks = untouched ? 0 : int((count + kComparedPerRead - 1) / kComparedPerRead);
-  progress.Phase(QStringLiteral("Confronto dei movimenti trasferiti"), chunks);
-  qint64 comparedVersion = untouched ? copiedAfter : -1;
-  if (!untouched) {
-    current.assign(size_t(count), 0);
-    if (!digestCopies()) return Outcome::Failure(error);
-  }
-  for (qsizetype from = 0; !untouched && from < count; from += kComparedPerRead) {
-    NestedTransaction read(db, TransactionStart::Deferred);
-    if (!read.Began()) return read.BeginFailure();
-    const qsizetype last = std::min<qsizetype>(from + kComparedPerRead, count) - 1;
-    if (!compare(from, last)) return Outcome::Failure(error);
-    if (from == 0) {
-      if (!RunAll(db, comparison.codes, {}, &error)) return Outcome::Failure(error);
-      comparedVersion = OtherCommitsSeen(db);
-    }
-    if (Outcome r = read.Commit(); !r) return r;
-    progress.Step();
-  }
+void SentTransfer::ReadCopies() {
+  if (copiesRead_ || documents_.ids.empty()) return;
+  std::fill(copied_.begin(), copied_.end(), 0);
+  FailureText error;
+  copiesRead_ = AddDocumentDigestsInParallel(path_, tables_, documents_, ConcurrentReaders(), &copied_, &error);
+}
 
-  // The progress window is told outside the write: no painting while the
-  // others wait on it.
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), 1);
-  NestedTransaction tx(db, TransactionStart::Deferred);
+Outcome SentTransfer::Write(qsizetype from, qsizetype to, const std::function<bool()>& failing, int* changed,
+                           qint64* workMs) {
+  *changed = 0;
+  // The run's codes, per table, as JSON lists; its documents and deletions,
+  // the ids lo..hi, and among them the documents first..last (indexes).
+  QByteArray runCodes[2];
+  qsizetype offset = 0;
+  for (int t = 0; t < 2; ++t) {
+    const qsizetype size = codes_[t].size();
+    const qsizetype a = std::clamp(from - offset, qsizetype(0), size), b = std::clamp(to - offset, qsizetype(0), size);
+    if (a < b) runCodes[t] = QJsonDocument(QJsonArray::fromStringList(codes_[t].mid(a, b - a))).toJson(QJsonDocument::Compact);
+    offset += size;
+  }
+  const qsizetype a = std::clamp(from - offset, qsizetype(0), qsizetype(ids_.size())),
+                  b = std::clamp(to - offset, qsizetype(0), qsizetype(ids_.size()));
+  const bool anyIds = a < b;
+  const qint64 lo = anyIds ? ids_[size_t(a)] : 0, hi = anyIds ? ids_[size_t(b - 1)] : -1;
+  const std::vector<qint64>& docs = documents_.ids;
+  const qsizetype first = std::lower_bound(docs.begin(), docs.end(), lo) - docs.begin();
+  const qsizetype last = anyIds ? (std::upper_bound(docs.begin(), docs.end(), hi) - docs.begin()) - 1 : first - 1;
+  const bool pending = to < Rows();
+
+  QElapsedTimer clock;
+  clock.start();
+  NestedTransaction tx(db_, TransactionStart::Deferred);
   if (!tx.Began()) return tx.BeginFailure();
-  // With the marks, the record that says this transfer was sent: a run
-  // stopped after the commit is completed by the next one. Written first,
-  // so that from here no one else commits.
-  if (Outcome r = SetCompanyFlagString(company, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), transfer);
+  // Written first: from here no one else commits until this write ends.
+  // The first write makes the transfer sent; each says how far the marks
+  // went, the last that they are all written.
+  if (from == 0)
+    if (Outcome r = SetCompanyFlagString(company_, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag),
+                                         transfer_);
+        !r)
+      return r;
+  if (Outcome r = SetCompanyFlagValue(company_, QStringLiteral("*"), QString::fromLatin1(kMarkingTransferFlag),
+                                      pending ? transfer_ : QString(), pending ? double(to) : 0);
       !r)
     return r;
-  if (comparedVersion < 0 || OtherCommitsSeen(db) != comparedVersion) {
-    // Another workstation committed meanwhile: what it changed is found
-    // again, now that no one else can, by ordered reads of the company's
-    // rows of the documents sent, shared among connections of their own:
-    // no one else commits now, and this write changed no document yet, so
-    // each sees what the write sees. Inside a caller's transaction, which
-    // may have, the write reads them itself.
-    if (copied.empty() && !digestCopies()) return Outcome::Failure(error);
-    current.assign(size_t(count), 0);
-    const bool shared = db.NestingDepth() == 1 && count > 0 &&
-                        AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ConcurrentReaders(),
-                                                     &current, &error);
-    error.clear();
-    if (!shared && count > 0 && !compare(0, count - 1)) return Outcome::Failure(error);
-    if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")) || !RunAll(db, comparison.codes, {}, &error))
-      return Outcome::Failure(error.isEmpty() ? db.LastError() : error);
-  }
-  int changedDocuments = 0;
-  {
-    Prepared store(db, QStringLiteral("INSERT INTO temp.changed_ids (id) VALUES (?)"));
-    for (qsizetype i = 0; i < qsizetype(current.size()); ++i) {
-      if (current[size_t(i)] == copied[size_t(i)]) continue;
-      ++changedDocuments;
-      if (!store.Add(ids[size_t(i)]).Run()) return Outcome::Failure(store.Error());
+  if (from == 0 && pending)
+    if (Outcome r = SetCompanyFlagValue(company_, QStringLiteral("*"), QString::fromLatin1(kMarkingKindFlag), QString(),
+                                        kind_);
+        !r)
+      return r;
+  for (const char* sql : {"DELETE FROM temp.changed_ids", "DELETE FROM temp.changed_codes"})
+    if (!db_.Execute(QLatin1String(sql))) return Outcome::Failure(db_.LastError());
+
+  // Someone else committed since the copy: what it changed of these rows
+  // is found now, that no one else can.
+  if (copiedAfter_ < 0 || OtherCommitsSeen(db_) != copiedAfter_) {
+    FailureText error;
+    if (first <= last) {
+      if (!copiesRead_) {
+        std::fill(copied_.begin() + first, copied_.begin() + last + 1, 0);
+        if (!AddDocumentDigests(db_, QStringLiteral("sent"), tables_, documents_, first, last, &copied_, &error))
+          return Failed(error);
+      }
+      std::fill(current_.begin() + first, current_.begin() + last + 1, 0);
+      if (!AddDocumentDigests(db_, QStringLiteral("main"), tables_, documents_, first, last, &current_, &error))
+        return Failed(error);
+      Prepared store(db_, QStringLiteral("INSERT INTO temp.changed_ids (id) VALUES (?)"));
+      for (qsizetype i = first; i <= last; ++i) {
+        if (current_[size_t(i)] == copied_[size_t(i)]) continue;
+        ++*changed;
+        if (!store.Add(docs[size_t(i)]).Run()) return Outcome::Failure(store.Error());
+      }
+    }
+    for (int t = 0; t < 2; ++t) {
+      if (runCodes[t].isEmpty()) continue;
+      Prepared compare(db_, compareCodes_[t]);
+      if (!compare.Execute({QString::fromUtf8(runCodes[t])}))
+        return FailureWithReason(QStringLiteral("confronto ") + kCodeTables[t], compare.Error());
     }
   }
-  // A journal entry sent alone marks no VAT header another station may
-  // have given it since: that was never sent.
-  const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
-  const QString markedVat =
-      QStringLiteral("(SELECT id FROM temp.sent_ids WHERE vat = 1 AND id NOT IN (SELECT id FROM temp.changed_ids))");
-  for (const auto& [table, which] : {std::pair{"MOVIVA", &markedVat}, {"GIOCON", &marked}})
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + *which,
-                    {mark}))
-      return FailureWithReason(QStringLiteral("UPDATE main.") + QLatin1String(table), db.LastError());
+  if (anyIds) {
+    // A journal entry sent alone marks no VAT header another station may
+    // have given it since: that was never sent.
+    for (const auto& [table, vatOnly] : {std::pair{"MOVIVA", true}, {"GIOCON", false}}) {
+      Prepared marking(db_, QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ?1 WHERE IDDOC IN (SELECT id FROM temp.sent_ids "
+                                           "WHERE id BETWEEN ?2 AND ?3%2 AND id NOT IN (SELECT id FROM temp.changed_ids))")
+                                .arg(QLatin1String(table), vatOnly ? QStringLiteral(" AND vat = 1") : QString()));
+      if (!marking.Execute({mark_, lo, hi}))
+        return FailureWithReason(QStringLiteral("UPDATE main.") + QLatin1String(table), marking.Error());
+    }
+  }
   // A customer or supplier the transfer holds, whatever brought it (a
   // document, a change, an account's chain): marked when it is still as it
   // was sent; changed since, it is marked as changed after it was sent, so
   // that the next export sends it and the receiver takes the change.
-  for (const char* table : {"CLIENTI", "FORNITO"}) {
-    const QString t = QLatin1String(table);
-    const QString changedSince = QStringLiteral("(SELECT cod FROM temp.changed_codes WHERE tab = '%1')").arg(t);
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ?1 WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
-                                   "IN %2 AND FLAGTRASF IS NOT ?1")
-                        .arg(t, changedSince),
-                    {mark}) ||
-        !db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = %2 WHERE COD IN %3 AND FLAGTRASF IS NOT %2")
-                        .arg(t)
-                        .arg(int(kMarkChangedSent))
-                        .arg(changedSince)))
-      return FailureWithReason(QStringLiteral("UPDATE main.") + t, db.LastError());
+  for (int t = 0; t < 2; ++t) {
+    if (runCodes[t].isEmpty()) continue;
+    const QString table = QLatin1String(kCodeTables[t]);
+    const QString changedSince = QStringLiteral("(SELECT cod FROM temp.changed_codes WHERE tab = '%1')").arg(table);
+    Prepared sent(db_, QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ?1 WHERE COD IN (SELECT value FROM json_each(?2)) "
+                                      "AND COD NOT IN %2 AND FLAGTRASF IS NOT ?1")
+                           .arg(table, changedSince));
+    Prepared changedAfter(db_, QStringLiteral("UPDATE main.%1 SET FLAGTRASF = %2 WHERE COD IN %3 AND FLAGTRASF IS NOT %2")
+                                   .arg(table)
+                                   .arg(int(kMarkChangedSent))
+                                   .arg(changedSince));
+    if (!sent.Execute({mark_, QString::fromUtf8(runCodes[t])}))
+      return FailureWithReason(QStringLiteral("UPDATE main.") + table, sent.Error());
+    if (!changedAfter.Execute({})) return FailureWithReason(QStringLiteral("UPDATE main.") + table, changedAfter.Error());
   }
-  // The deletions it carries, as they were copied; and those of the
-  // documents it carries that are gone since (only a document found
-  // changed may be), for the next one.
-  if (Outcome r = MarkSentDeletions(db, mark); !r) return r;
-  // What took the mark, as it went out: what the receiver's next package
-  // says it received is measured against it.
-  if (Outcome r = RecordSentVersions(db, kind, TransferNumberOf(transfer)); !r) return r;
-  if (changedDocuments > 0)
-    if (Outcome r = RecordDeletionsOfSent(company); !r) return r;
-  *changed = changedDocuments;
-  if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
-  Outcome committed = tx.Commit();
-  if (committed) progress.Step();
-  return committed;
+  if (anyIds) {
+    // The deletions it carries, as they were copied; and those of the
+    // documents it carries that are gone since (only a document found
+    // changed may be), for the next one.
+    if (Outcome r = MarkSentDeletions(db_, mark_, lo, hi); !r) return r;
+    // What took the mark, as it went out: what the receiver's next package
+    // says it received is measured against it.
+    if (Outcome r = RecordSentVersions(db_, kind_, TransferNumberOf(transfer_), lo, hi); !r) return r;
+    if (*changed > 0)
+      if (Outcome r = RecordDeletionsOfSent(company_, lo, hi); !r) return r;
+  }
+  if (from == 0 && failing && failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
+  *workMs = clock.elapsed();
+  return tx.Commit();
+}
+
+Outcome SentTransfer::WriteFrom(qsizetype from, const RunProgress& progress, const std::function<bool()>& failing,
+                                const std::function<void()>& between, TransferMarks* marks) {
+  // The progress window is told outside the writes: no painting while the
+  // others wait on it.
+  progress.Phase(kMarkingPhase, int(Rows()));
+  for (qsizetype size = kFirstMarkedRows;;) {
+    const qsizetype to = std::min(from + size, Rows());
+    int changed = 0;
+    qint64 ms = 0;
+    if (Outcome r = Write(from, to, failing, &changed, &ms); !r) return r;
+    if (from == 0) marks->sent = true;
+    marks->changed += changed;
+    progress.Step(kMarkingPhase, int(to - from));
+    if (to >= Rows()) return Outcome::Success();
+    if (between) between();
+    // From the first write on that compared, the copies' digests are read
+    // outside the writes.
+    if (!copiesRead_ && (copiedAfter_ < 0 || OtherCommitsSeen(db_) != copiedAfter_)) ReadCopies();
+    // A workstation waiting to save tries again within its longest busy
+    // sleep: the company stays free that long before the next write.
+    QThread::msleep(kLongestBusySleepMs + 2);
+    const qint64 aim = copiedAfter_ >= 0 && OtherCommitsSeen(db_) == copiedAfter_ ? kQuietWriteAimMs : kWriteAimMs;
+    size = std::clamp(size * aim / std::max<qint64>(ms, 1), std::max(kLeastMarkedRows, size / 4),
+                      std::min(kMostMarkedRows, size * 4));
+    from = to;
+  }
+}
+
+}  // namespace
+
+Outcome MarkTransferred(CompanyContext& company, int kind, const QString& sentDatabase, const QString& transfer,
+                        qint64 copiedAfter, const RunProgress& progress, const std::function<bool()>& failing,
+                        const std::function<void()>& between, TransferMarks* marks) {
+  *marks = TransferMarks{};
+  SentTransfer sent(company, kind, sentDatabase, transfer, copiedAfter);
+  if (Outcome r = sent.Open(); !r) return r;
+  // Someone else committed since the copy: the copies are digested now,
+  // before any write.
+  if (copiedAfter < 0 || OtherCommitsSeen(company.Connection()) != copiedAfter) {
+    progress.Phase(QStringLiteral("Confronto dei movimenti trasferiti"), 0);
+    sent.ReadCopies();
+  }
+  return sent.WriteFrom(0, progress, failing, between, marks);
+}
+
+Outcome CompleteTransferMarks(CompanyContext& company, const QString& companyFolder) {
+  QList<QVariantList> rows;
+  if (!company.Connection().Select(
+          QStringLiteral("SELECT FLAGNAME, VALSTR, VALNUM FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME IN (?, ?)"),
+          {QString::fromLatin1(kMarkingTransferFlag), QString::fromLatin1(kMarkingKindFlag)}, &rows))
+    return FailureWithReason(QStringLiteral("marcatura del trasferimento precedente non leggibile"),
+                             company.Connection().LastError());
+  QString transfer;
+  qint64 done = 0;
+  int kind = 0;
+  for (const QVariantList& r : rows) {
+    if (r[0].toString().compare(QLatin1String(kMarkingKindFlag), Qt::CaseInsensitive) == 0) {
+      kind = r[2].toInt();
+    } else {
+      transfer = r[1].toString().trimmed();
+      done = r[2].toLongLong();
+    }
+  }
+  if (transfer.isEmpty()) return Outcome::Success();
+  const QString path = QDir(companyFolder).filePath(transfer);
+  if (!QFileInfo::exists(path)) {
+    // Gone (removed by hand): what it left unmarked goes again.
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return tx.BeginFailure();
+    if (Outcome r = SetCompanyFlagValue(company, QStringLiteral("*"), QString::fromLatin1(kMarkingTransferFlag),
+                                        QString(), 0);
+        !r)
+      return r;
+    return tx.Commit();
+  }
+  SentTransfer sent(company, kind, path, transfer, -1);
+  if (Outcome r = sent.Open(); !r)
+    return FailureWithReason(QStringLiteral("marcatura del trasferimento ") + transfer + QStringLiteral(" non completata"), r);
+  sent.ReadCopies();
+  TransferMarks marks;
+  if (Outcome r = sent.WriteFrom(done, {}, {}, {}, &marks); !r)
+    return FailureWithReason(QStringLiteral("marcatura del trasferimento ") + transfer + QStringLiteral(" non completata"), r);
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -80,7 +80,7 @@ Outcome OpenOriginsTable(TMAdoConnection& transfer) {
   return Outcome::Success();
 }
 
-Outcome CopyOrigins(TMAdoConnection& transfer, int* appended) {
+Outcome CopyOrigins(TMAdoConnection& transfer, qint64 from, qint64 to, int* appended) {
   *appended = 0;
   const QStringList columns = Carried(transfer, QStringLiteral("main"));
   QStringList selected;
@@ -88,11 +88,13 @@ Outcome CopyOrigins(TMAdoConnection& transfer, int* appended) {
   // An id kept for an awaited document (NRTRASF 0) stands for nothing the
   // sender holds.
   Prepared copy(transfer, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM co.%1 AS m WHERE "
-                                         "m.TABNAME = 'IDDOC' AND m.DESTID > 0 AND COALESCE(m.NRTRASF, -1) <> 0 AND "
-                                         "m.DESTID IN (SELECT IDDOC FROM main.MOVIVA UNION SELECT IDDOC FROM "
-                                         "main.GIOCON UNION SELECT IDDOC FROM main.MOVCANC) ORDER BY m.DESTID")
+                                         "m.DESTID BETWEEN ?1 AND ?2 AND m.TABNAME = 'IDDOC' AND m.DESTID > 0 AND "
+                                         "COALESCE(m.NRTRASF, -1) <> 0 AND m.DESTID IN (SELECT IDDOC FROM main.MOVIVA "
+                                         "WHERE IDDOC BETWEEN ?1 AND ?2 UNION SELECT IDDOC FROM main.GIOCON WHERE IDDOC "
+                                         "BETWEEN ?1 AND ?2 UNION SELECT IDDOC FROM main.MOVCANC WHERE IDDOC BETWEEN ?1 "
+                                         "AND ?2) ORDER BY m.DESTID")
                               .arg(kTable, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", "))));
-  if (!copy.Execute({})) return FailureWithReason(QStringLiteral("Tabella ") + kTable, copy.Error());
+  if (!copy.Execute({from, to})) return FailureWithReason(QStringLiteral("Tabella ") + kTable, copy.Error());
   *appended = int(copy.Changes());
   return Outcome::Success();
 }

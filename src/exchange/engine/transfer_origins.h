@@ -30,9 +30,9 @@ class TMAdoConnection;
 Outcome OpenOriginsTable(TMAdoConnection& transfer);
 
 // The company's map rows (attached as "co") of the documents and
-// deletions the transfer holds that came in by an import (an id kept for
-// a document awaited is none), copied; appended: how many.
-Outcome CopyOrigins(TMAdoConnection& transfer, int* appended);
+// deletions of ids from..to the transfer holds that came in by an import
+// (an id kept for a document awaited is none), copied; appended: how many.
+Outcome CopyOrigins(TMAdoConnection& transfer, qint64 from, qint64 to, int* appended);
 
 // The receiver's side.
 

@@ -1,6 +1,8 @@
 #include "exchange/engine/transfer_package.h"
 #include "platform/closed_files.h"
+#include "platform/file_writeback.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,11 @@
 
 #include <zip.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "exchange/engine/parallel_deflate.h"
 
 namespace crv {
 
@@ -24,9 +31,82 @@ QString ZipError(int code) {
 
 QString ArchiveError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
 
-void Progress(zip_t*, double, void* data) {
-  // Called at every hundredth of the work.
-  static_cast<const RunProgress*>(data)->Step();
+// The packing of one file: where the progress goes, and the folder and
+// name libzip writes the package under until it is whole ("<name>.XXXXXX").
+struct Packing {
+  RunProgress progress;
+  QString folder, written;
+};
+
+// At every hundredth of the work. The package is written out as it
+// grows: no burst of it later for the others' saves to wait behind.
+void Progress(const Packing& packing) {
+  for (const QString& f : QDir(packing.folder).entryList({packing.written + QStringLiteral(".*")}, QDir::Files))
+    StartWriteback(QDir(packing.folder).filePath(f));
+  packing.progress.Step();
+}
+
+// The file's entry handed to libzip already deflated (ParallelDeflate), with
+// its size, CRC and time: libzip copies the stream as it comes.
+struct DeflatedFile {
+  DeflatedFile(const QString& file, qint64 size, quint32 crc, const Packing& packing)
+      : deflate(file, int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))),
+        size(size),
+        crc(crc),
+        mtime(QFileInfo(file).lastModified().toSecsSinceEpoch()),
+        packing(packing) {
+    zip_error_init(&error);
+  }
+  ~DeflatedFile() { zip_error_fini(&error); }
+
+  ParallelDeflate deflate;
+  const qint64 size;
+  const quint32 crc;
+  const qint64 mtime;
+  const Packing& packing;
+  int percent = 0;
+  zip_error_t error;
+};
+
+zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* f = static_cast<DeflatedFile*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      if (f->deflate.Open()) return 0;
+      zip_error_set(&f->error, ZIP_ER_OPEN, 0);
+      return -1;
+    case ZIP_SOURCE_READ: {
+      const qint64 n = f->deflate.Read(static_cast<char*>(data), qint64(std::min<zip_uint64_t>(length, 1 << 30)));
+      if (n < 0) {
+        zip_error_set(&f->error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      for (; f->size > 0 && f->percent < int(f->deflate.Consumed() * 100 / f->size); ++f->percent) Progress(f->packing);
+      return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &f->error);
+      if (!st) return -1;
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+      st->size = zip_uint64_t(f->size);
+      st->crc = f->crc;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->mtime = time_t(f->mtime);
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&f->error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 }  // namespace
@@ -78,7 +158,10 @@ Outcome ZipTransferFile(const QString& file, const QString& archive, const RunPr
   int code = 0;
   zip_t* zip = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!zip) return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + ZipError(code));
-  zip_source_t* source = zip_source_file(zip, QFile::encodeName(file).constData(), 0, -1);
+  progress.Phase(QStringLiteral("Compressione"), 100);
+  const Packing packing{progress, QFileInfo(partial).path(), QFileInfo(partial).fileName()};
+  DeflatedFile deflated(file, size, crc, packing);
+  zip_source_t* source = zip_source_function(zip, DeflatedSource, &deflated);
   if (!source || zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
     if (source) zip_source_free(source);
     const QString why = ArchiveError(zip);
@@ -86,9 +169,6 @@ Outcome ZipTransferFile(const QString& file, const QString& archive, const RunPr
     QFile::remove(partial);
     return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + why);
   }
-  progress.Phase(QStringLiteral("Compressione"), 100);
-  RunProgress copy = progress;
-  zip_register_progress_callback_with_state(zip, 0.01, Progress, nullptr, &copy);
   if (zip_close(zip) < 0) {
     const QString why = ArchiveError(zip);
     zip_discard(zip);

@@ -21,6 +21,7 @@
 #include "exchange/engine/transfer_template.h"
 #include "exchange/engine/transfer_tables.h"
 #include "exchange/engine/received_packages.h"
+#include "platform/file_writeback.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "platform/closed_files.h"
 
@@ -409,6 +410,9 @@ Outcome TransferWriter::InShortReads(const QList<qint64>& listed, const QString&
     if (count > 0 && !copy()) return Fail(failure_);
     if (count > 0 && !NoteSelectedPeriod(table == QLatin1String("MOVIVA"))) return Fail(failure_);
     if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
+    // Written out as it grows: no burst of it later for the others' saves
+    // to wait behind.
+    StartWriteback(db_.FileName());
   }
   return Outcome::Success();
 }
@@ -527,19 +531,46 @@ Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& custome
 Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   if (ids.isEmpty()) return Outcome::Success();
-  progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), 1);
-  NestedTransaction tx(db_, TransactionStart::Deferred);
-  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
-  int copied = 0;
-  if (Outcome r = crv::CopyDeletions(db_, ids, TransferKindOf(kind_).selectUpToMark, &copied); !r)
-    return Fail(r.Message());
-  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
-  appended_[QString::fromLatin1(kDeletionsTable)] += copied;
-  progress_.Step();
+  const int chunks = int((ids.size() + kDocumentsPerRead - 1) / kDocumentsPerRead);
+  progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), chunks);
+  // In chunks, each read in a transaction of its own.
+  for (qsizetype from = 0; from < ids.size(); from += kDocumentsPerRead) {
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
+    int copied = 0;
+    if (Outcome r = crv::CopyDeletions(db_, ids.mid(from, kDocumentsPerRead), TransferKindOf(kind_).selectUpToMark,
+                                       &copied);
+        !r)
+      return Fail(r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
+    appended_[QString::fromLatin1(kDeletionsTable)] += copied;
+    progress_.Step();
+  }
   return Outcome::Success();
 }
 
-Outcome TransferWriter::CopyOrigins() { return CopyWholeTable(kOriginsTable, &crv::CopyOrigins); }
+Outcome TransferWriter::CopyOrigins() {
+  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  // The ids the transfer holds, read from it alone; their map rows then in
+  // chunks, each read in a transaction of its own.
+  QList<QVariantList> held;
+  if (!db_.Select(QStringLiteral("SELECT IDDOC FROM main.MOVIVA UNION SELECT IDDOC FROM main.GIOCON UNION SELECT IDDOC "
+                                 "FROM main.MOVCANC ORDER BY 1"),
+                  {}, &held))
+    return Fail(ReasonWith(QStringLiteral("Tabella ") + kOriginsTable, db_.LastError()));
+  appended_[QString::fromLatin1(kOriginsTable)] += 0;
+  for (qsizetype from = 0; from < held.size(); from += kDocumentsPerRead) {
+    const qsizetype last = std::min<qsizetype>(from + kDocumentsPerRead, held.size()) - 1;
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
+    int copied = 0;
+    if (Outcome r = crv::CopyOrigins(db_, held[from][0].toLongLong(), held[last][0].toLongLong(), &copied); !r)
+      return Fail(r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
+    appended_[QString::fromLatin1(kOriginsTable)] += copied;
+  }
+  return Outcome::Success();
+}
 
 Outcome TransferWriter::CopyReceivedPackages() {
   return CopyWholeTable(kReceivedPackagesTable, &crv::CopyReceivedPackages);

@@ -9,7 +9,9 @@
 
 #include <random>
 
+#include "data/nested_transaction.h"
 #include "data/schema/installation.h"
+#include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/transfer_books.h"
@@ -151,6 +153,67 @@ TEST_F(TransferExportKillTest, AnExportWithNothingNewCompletesOneKilledAfterItsM
       EXPECT_EQ(stored.value(it.key()), it.value() == 3 ? 1 : 0) << it.key().toStdString() << " " << killAt;
     EXPECT_EQ(Leftovers(), QStringList()) << killAt;
   }
+}
+
+// An export of more rows than the first write of its marks takes, killed
+// between two writes (the transfer sent, part of its rows marked) or at a
+// step of the marks after the first write; meanwhile another workstation
+// changes a document it sent and has not marked yet. The next export
+// writes the rest of the marks, each recorded as sent in its version, and
+// sends only what is new or changed since: the changed document goes
+// again, as it is now.
+TEST_F(TransferExportKillTest, AnExportKilledBetweenTheWritesOfItsMarksIsMarkedWholeByTheNext) {
+  {
+    NestedTransaction tx(company_.Db());
+    ASSERT_TRUE(tx.Began());
+    ASSERT_TRUE(books_.PostDocuments(company_.Context(), kFirstMarkedRows + 80)) << company_.Db().LastError().toStdString();
+    ASSERT_TRUE(tx.Commit());
+  }
+  const int posted = company_.Db().SelectValue("SELECT count(*) FROM GIOCON").toInt();
+  bool killed = false;
+  Send("step:Marking", &killed);
+  ASSERT_TRUE(killed) << last_.toStdString();
+  // Killed halfway: some rows marked, the last ones not.
+  const int marked = company_.Db().SelectValue("SELECT count(*) FROM GIOCON WHERE FLAGTRASF = 3").toInt();
+  EXPECT_GT(marked, 0);
+  EXPECT_LT(marked, posted);
+  const qint64 changed =
+      company_.Db().SelectValue("SELECT max(IDDOC) FROM GIOCON WHERE COALESCE(OKIVA, 0) = 0 AND FLAGTRASF = 1").toLongLong();
+  ASSERT_GT(changed, 0);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  ASSERT_TRUE(other.Execute("UPDATE MOVCON SET NOTE = 'VARIATA' WHERE IDDOC = ? AND IDRIG = 1", {changed}));
+
+  ASSERT_TRUE(books_.PostDocuments(company_.Context(), 2)) << company_.Db().LastError().toStdString();
+  const QMap<QString, int> before = Marks();
+  const QString package = Send(QString(), &killed);
+  ASSERT_FALSE(package.isEmpty()) << last_.toStdString();
+  const QString first = folder_ + "/" + QFileInfo(package).fileName().replace("-00002.zip", "-00001.mdb");
+  const QString second = QFileInfo(package).path() + "/" + QFileInfo(package).completeBaseName() + ".mdb";
+  ASSERT_TRUE(QFileInfo::exists(first)) << first.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(QFileInfo(first).path() + "/" + QFileInfo(first).completeBaseName() + ".zip"));
+
+  // The second holds what is new, and the document changed since the
+  // first sent it; every other row of the first is marked now.
+  const QString again = QString("GIOCON %1").arg(changed);
+  const QSet<QString> inFirst = Held(first), inSecond = Held(second);
+  QSet<QString> fresh;
+  const QMap<QString, int> after = Marks();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (it.value() != 3 && !inFirst.contains(it.key())) fresh.insert(it.key());
+  EXPECT_EQ(inSecond, fresh + QSet<QString>{again});
+  for (auto it = after.begin(); it != after.end(); ++it) {
+    const int stored = int(inFirst.contains(it.key())) + int(inSecond.contains(it.key()));
+    EXPECT_EQ(it.value(), 3) << it.key().toStdString();
+    EXPECT_EQ(stored, it.key() == again ? 2 : 1) << it.key().toStdString();
+  }
+  // Each document of the first is recorded as sent with it, in the version
+  // it went in, but the changed one's, recorded with the second.
+  QSet<qint64> documents;
+  for (const QString& row : inFirst) documents.insert(row.section(' ', 1).toLongLong());
+  EXPECT_EQ(company_.Db().SelectValue("SELECT count(*) FROM MOVINVII WHERE NRTRASF = 1").toInt(), documents.size() - 1);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT NRTRASF FROM MOVINVII WHERE IDDOC = ?", {changed}).toInt(), 2);
+  EXPECT_EQ(Leftovers(), QStringList());
 }
 
 }  // namespace

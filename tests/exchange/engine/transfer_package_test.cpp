@@ -2,10 +2,12 @@
 // foreign archives refused with nothing left behind.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
@@ -73,6 +75,37 @@ TEST_F(TransferPackageTest, PacksOneEntryWithoutFoldersAndUnpacksIt) {
   ASSERT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(unpacked, dir_.filePath("received/T-ABC-00001.mdb"));
   EXPECT_EQ(ReadAll(unpacked), ReadAll(database_));
+}
+
+// The package is compressed in blocks by several threads: whatever the
+// file's size against the blocks (none, one whole, several and a part),
+// it unpacks to the same bytes, and the blocks cost about what one stream
+// would (each starts from the bytes before it).
+TEST_F(TransferPackageTest, FilesOfAnySizeUnpackToTheSameBytes) {
+  QByteArray phrases;
+  for (int i = 0; i < 4000; ++i) phrases += "documento " + QByteArray::number(i * 7919 % 4001) + " importo " + QByteArray::number(i) + ";";
+  QByteArray large;
+  while (large.size() < 3 * (1 << 20) + 12345) large += phrases;
+  for (const QByteArray& content : {QByteArray(), QByteArray(1 << 20, 'x'), large}) {
+    SCOPED_TRACE(content.size());
+    WriteAll(database_, content);
+    const QString archive = dir_.filePath("company/T-ABC-00001.zip");
+    ASSERT_TRUE(ZipTransferFile(database_, archive));
+    QDir(dir_.filePath("received")).removeRecursively();
+    QDir().mkpath(dir_.filePath("received"));
+    QString unpacked;
+    const Outcome r = UnzipTransferFile(archive, dir_.filePath("received"), &unpacked);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_EQ(ReadAll(unpacked), content);
+    const qint64 packed = QFileInfo(archive).size();
+    const uLong single = compressBound(uLong(content.size()));
+    QByteArray one(qsizetype(single), Qt::Uninitialized);
+    uLongf oneSize = single;
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(one.data()), &oneSize, reinterpret_cast<const Bytef*>(content.constData()),
+                       uLong(content.size())),
+              Z_OK);
+    EXPECT_LT(packed, qint64(oneSize) + 400);
+  }
 }
 
 TEST_F(TransferPackageTest, ForeignAndDamagedArchivesAreRefused) {

@@ -30,7 +30,8 @@
 // With CRV_EXCHANGE_KILL set, the transfer, import and restore runs kill
 // their own process at that moment, as a power cut would stop them there:
 // "progress:<n>" at the n-th step of the run's progress, "step:<name>" at
-// the named step of the export (Copy, Check, Pack, Mark, Marked, Named) or
+// the named step of the export (Copy, Check, Pack, Mark, Marking, Marked,
+// Named) or
 // of the company import (Copy, Stage, DropInfo, Register, Rename).
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -109,6 +110,7 @@ const char* ExportStepName(TransferStep step) {
     case TransferStep::Check: return "Check";
     case TransferStep::Pack: return "Pack";
     case TransferStep::Mark: return "Mark";
+    case TransferStep::Marking: return "Marking";
     case TransferStep::Marked: return "Marked";
     case TransferStep::Named: return "Named";
   }
