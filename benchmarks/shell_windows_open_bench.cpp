@@ -21,8 +21,10 @@
 //
 // Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
-// the fastest on the large company over the demo's in this run (past the
-// goal, both are opened again, up to two rounds more: "more_rounds"), against
+// the median opening on the large company over the demo's in this run
+// (median_ms; a window's openings spread over several times its fastest,
+// and the fastest of one company alone can be a lucky one; past the goal,
+// both are opened again, up to two rounds more: "more_rounds"), against
 // the same growth of the reads an opening asks of SQLite, replayed on raw
 // connections on each company (bench_goal.h, at most 1.25; against 200 ms
 // when the demo row was not run; "reads" counts them). Each window's two
@@ -48,6 +50,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -363,7 +366,7 @@ struct Office {
   std::unique_ptr<ProgramStart> start;
   TMainForm* form = nullptr;
   QString error;
-  std::map<int, double> demoMs;     // the demo's fastest by procedure, this run
+  std::map<int, double> demoMs;     // the demo's median opening by procedure, this run
   std::map<int, double> demoRawMs;  // its reads replayed raw
 
   Office() {
@@ -437,12 +440,22 @@ double TraceThresholdMs() {
   return qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS") ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble() : -1;
 }
 
+// The middle of a row's times; -1 for none.
+double MedianOf(std::vector<double> ms) {
+  if (ms.empty()) return -1;
+  std::sort(ms.begin(), ms.end());
+  const size_t n = ms.size();
+  return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+}
+
 // The openings of one row. The fastest is the figure: on a shared machine
 // the others carry whatever else ran meanwhile.
 struct Openings {
   double totalMs = 0, firstMs = -1, fastestMs = -1;
+  std::vector<double> all;
   void Add(benchmark::State& state, double ms) {
     state.SetIterationTime(ms / 1000);
+    all.push_back(ms);
     totalMs += ms;
     if (firstMs < 0) firstMs = ms;
     if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
@@ -450,24 +463,25 @@ struct Openings {
   void Count(benchmark::State& state) const {
     state.counters["first_ms"] = firstMs;
     state.counters["mean_ms"] = totalMs / double(state.iterations());
+    state.counters["median_ms"] = Median();
   }
+  double Median() const { return MedianOf(all); }
 };
 
-// The fastest of openings more openings of a window on a company; -1 when
+// The median of openings more openings of a window on a company; -1 when
 // it does not open.
-double FastestOpening(Office& office, int procedure, const QString& company, int openings) {
+double MedianOpening(Office& office, int procedure, const QString& company, int openings) {
   if (!office.MakeCurrent(company)) return -1;
-  double fastest = -1;
+  std::vector<double> all;
   for (int i = 0; i < openings; ++i) {
     office.CloseWindows();
     const auto t = Clock::now();
     office.form->RunProcedure(procedure);
     WaitIdle();
-    const double ms = Ms(Clock::now() - t);
-    if (fastest < 0 || ms < fastest) fastest = ms;
+    all.push_back(Ms(Clock::now() - t));
   }
   office.CloseWindows();
-  return fastest;
+  return MedianOf(std::move(all));
 }
 
 void BM_Open(benchmark::State& state, int procedure, bool large) {
@@ -506,7 +520,7 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   state.counters["reads"] = double(reads.asked.size());
   const double fastestMs = openings.fastestMs;
   if (!large) {
-    office.demoMs[procedure] = fastestMs;
+    office.demoMs[procedure] = openings.Median();
     office.demoRawMs[procedure] = rawMs;
   }
   const auto demo = office.demoMs.find(procedure);
@@ -517,14 +531,14 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   }
   // A burst of other work on a shared machine may cover one company's
   // whole row: while the growth is past its goal, both companies are
-  // opened again as many times, each keeping its fastest. A growth the
+  // opened again as many times, each keeping its lowest median. A growth the
   // window causes stays in every round.
-  double smallMs = demo->second, largeMs = fastestMs;
+  double smallMs = demo->second, largeMs = openings.Median();
   const double rawGrowth = std::max(1.0, rawMs / office.demoRawMs[procedure]);
   int rounds = 0;
   for (; rounds < kMoreRounds && largeMs / smallMs / rawGrowth > bench::kGrowthAgainstRaw; ++rounds) {
-    const double smallAgain = FastestOpening(office, procedure, "0001", int(state.iterations()));
-    const double largeAgain = FastestOpening(office, procedure, "0002", int(state.iterations()));
+    const double smallAgain = MedianOpening(office, procedure, "0001", int(state.iterations()));
+    const double largeAgain = MedianOpening(office, procedure, "0002", int(state.iterations()));
     if (smallAgain > 0) smallMs = std::min(smallMs, smallAgain);
     if (largeAgain > 0) largeMs = std::min(largeMs, largeAgain);
   }
