@@ -148,13 +148,17 @@ DocumentEdit::~DocumentEdit() {
   if (refusal_.Ok() && !closed_ && !company_.WritesReceived()) company_.Connection().NoteUnfinishedWrite();
 }
 
-Outcome DocumentEdit::NamedRefusal() const {
-  if (refusal_.Ok() || !IsRecordStateRefusal(refusal_.kind()) || refusal_.kind() == FailureKind::Changed)
-    return refusal_;
+Outcome DocumentEdit::NamedRefusal(const QString& otherwise) const {
+  if (refusal_.Ok() || !IsRecordStateRefusal(refusal_.kind())) return refusal_;
+  const auto namedOtherwise = [&] {
+    return otherwise.isEmpty() ? refusal_ : FailureWithReason(otherwise, refusal_, QStringLiteral("\r"));
+  };
+  if (refusal_.kind() == FailureKind::Changed) return namedOtherwise();
   DocumentAsSeen named;
-  if (!ReadDocumentAsSeen(company_.Connection(), iddoc_, &named)) return refusal_;
+  if (!ReadDocumentAsSeen(company_.Connection(), iddoc_, &named)) return namedOtherwise();
   QString name = named.name;
-  if (!name.isEmpty()) name[0] = name[0].toUpper();
+  if (name.isEmpty()) return namedOtherwise();
+  name[0] = name[0].toUpper();
   return FailureWithReason(name, refusal_, QStringLiteral("\r"));
 }
 

@@ -100,8 +100,10 @@ class DocumentEdit {
   // Why it did not open: the document's state, or the read's own failure.
   Outcome Refusal() const { return refusal_; }
   // The same, the document named first (an edit of another document than
-  // the one the operator is on: the invoice a payment settles).
-  Outcome NamedRefusal() const;
+  // the one the operator is on: the invoice a payment settles); a refusal
+  // that does not name it (a changed version, a header not read) is named
+  // otherwise, when given.
+  Outcome NamedRefusal(const QString& otherwise = {}) const;
   qint64 Iddoc() const { return iddoc_; }
   // The company the document is written in, for the writers of its parts.
   CompanyContext& Company() const { return company_; }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "data/failure_reason.h"
 #include "ledger/engine/document_edit.h"
 
 namespace crv {
@@ -15,11 +14,8 @@ bool LeftByRefusal(const DocumentEdit& edit, LeftDocuments* left) {
   // Listed once, however many of its parts the run meant to change.
   if (!left || std::any_of(left->begin(), left->end(), [&](const LeftDocument& d) { return d.iddoc == edit.Iddoc(); }))
     return true;
-  Outcome why = edit.NamedRefusal();
   // A document without its header (rows left alone) is named by its id.
-  if (why.Message() == refusal.Message())
-    why = FailureWithReason(QStringLiteral("Rif. int. %1").arg(edit.Iddoc()), refusal, QStringLiteral("\r"));
-  left->push_back({edit.Iddoc(), why});
+  left->push_back({edit.Iddoc(), edit.NamedRefusal(QStringLiteral("Rif. int. %1").arg(edit.Iddoc()))});
   return true;
 }
 
