@@ -68,6 +68,17 @@ bool EachRow(TMAdoConnection& db, const QString& sql, const QVariantList& params
   return error->isEmpty();
 }
 
+// A list of documents: the rows insert puts into its temp table, gathered
+// window by window of dates, then read back from there in the order asked.
+Outcome GatherThenRead(TMAdoConnection& company, const QString& table, const PeriodRange& period,
+                       const QString& insert, const QVariantList& params, const QString& readBack,
+                       const std::function<void(const Prepared&)>& each, const QString& failure) {
+  if (Outcome r = GatherByDate(company, table, period, insert, params); !r) return FailureWithReason(failure, r);
+  QString error;
+  if (!EachRow(company, readBack, {}, each, &error)) return Outcome::Failure(failure + QStringLiteral(": ") + error);
+  return Outcome::Success();
+}
+
 QString SiteOf(const TransferSelection& s) {
   return s.site.trimmed().isEmpty() ? QString::fromLatin1(kHeadOfficeSite) : s.site.trimmed();
 }
@@ -135,20 +146,19 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
     sql += QStringLiteral(" AND MOVIVA.CODATT = ?");
     params << s.par.CODATT.trimmed();
   }
-  QString error;
   const PeriodRange period = SelectionPeriod(s);
-  if (Outcome r = GatherByDate(company, QStringLiteral("MOVIVA"), period,
-                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_vat ") + sql, params);
+  if (Outcome r = GatherThenRead(
+          company, QStringLiteral("MOVIVA"), period, QStringLiteral("INSERT OR IGNORE INTO temp.extracted_vat ") + sql,
+          params,
+          QStringLiteral("SELECT IDDOC, DESIVA, DATREG, NRDOC, DATDOC, DES, TOTFATT FROM temp.extracted_vat ORDER BY ") +
+              (s.order == 1 ? QStringLiteral("DES, IDDOC") : QStringLiteral("DATREG, NRDOC, IDDOC")),
+          [&](const Prepared& r) {
+            extract.vat << TransferVatLine{r.Int(0),  r.Text(1), DateFromSql(r.Value(2)), r.Text(3),
+                                           DateFromSql(r.Value(4)), r.Text(5), r.Double(6)};
+          },
+          QStringLiteral("Estrazione dei movimenti iva non riuscita"));
       !r)
-    return FailureWithReason(QStringLiteral("Estrazione dei movimenti iva non riuscita"), r);
-  if (!EachRow(company,
-               QStringLiteral("SELECT IDDOC, DESIVA, DATREG, NRDOC, DATDOC, DES, TOTFATT FROM temp.extracted_vat ORDER BY ") +
-                   (s.order == 1 ? QStringLiteral("DES, IDDOC") : QStringLiteral("DATREG, NRDOC, IDDOC")),
-               {}, [&](const Prepared& r) {
-        extract.vat << TransferVatLine{r.Int(0),  r.Text(1), DateFromSql(r.Value(2)), r.Text(3),
-                                       DateFromSql(r.Value(4)), r.Text(5), r.Double(6)};
-      }, &error))
-    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti iva non riuscita: ") + error);
+    return r;
 
   sql = QStringLiteral("SELECT GIOCON.IDDOC, GIOCON.DESMOV, GIOCON.DATREG FROM GIOCON");
   params.clear();
@@ -161,17 +171,17 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
   }
   sql += s.par.CheckMOVPRIMA ? QStringLiteral(" AND GIOCON.OKIVA = 0") : QStringLiteral(" AND 0 <> 0");
   AddCommonTerms(QStringLiteral("GIOCON"), s, &sql, &params);
-  if (Outcome r = GatherByDate(company, QStringLiteral("GIOCON"), period,
-                               QStringLiteral("INSERT OR IGNORE INTO temp.extracted_journal ") + sql, params);
+  if (Outcome r = GatherThenRead(
+          company, QStringLiteral("GIOCON"), period, QStringLiteral("INSERT OR IGNORE INTO temp.extracted_journal ") + sql,
+          params,
+          QStringLiteral("SELECT IDDOC, DESMOV, DATREG FROM temp.extracted_journal ORDER BY ") +
+              (s.order == 1 ? QStringLiteral("DESMOV, IDDOC") : QStringLiteral("DATREG, IDDOC")),
+          [&](const Prepared& r) {
+            extract.journal << TransferJournalLine{r.Int(0), r.Text(1), DateFromSql(r.Value(2))};
+          },
+          QStringLiteral("Estrazione della prima nota non riuscita"));
       !r)
-    return FailureWithReason(QStringLiteral("Estrazione della prima nota non riuscita"), r);
-  if (!EachRow(company,
-               QStringLiteral("SELECT IDDOC, DESMOV, DATREG FROM temp.extracted_journal ORDER BY ") +
-                   (s.order == 1 ? QStringLiteral("DESMOV, IDDOC") : QStringLiteral("DATREG, IDDOC")),
-               {}, [&](const Prepared& r) {
-        extract.journal << TransferJournalLine{r.Int(0), r.Text(1), DateFromSql(r.Value(2))};
-      }, &error))
-    return Outcome::Failure(QStringLiteral("Estrazione della prima nota non riuscita: ") + error);
+    return r;
 
   for (const char* table : {"CLIENTI", "FORNITO"}) {
     const QString t = QString::fromLatin1(table);
@@ -186,6 +196,7 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
     }
     sql += t + QStringLiteral(".FLAGTRASF = 2 ORDER BY ") + t + QStringLiteral(".COD");
     QStringList& codes = t == QLatin1String("CLIENTI") ? extract.customers : extract.suppliers;
+    QString error;
     if (!EachRow(company, sql, params, [&](const Prepared& r) { codes << r.Text(0); }, &error))
       return Outcome::Failure(QStringLiteral("Estrazione delle variazioni ") + t + QStringLiteral(" non riuscita: ") +
                               error);
