@@ -39,14 +39,21 @@ inline void ReportRatio(benchmark::State& state, double project, double baseline
 // (noise on work that does not grow) counting as 1. Goal: at most 1.25.
 // The four times stay beside them as counters, in the caller's unit.
 inline constexpr double kGrowthAgainstRaw = 1.25;
-inline void ReportGrowth(benchmark::State& state, double large, double small, double rawLarge, double rawSmall,
-                         const char* meaning) {
-  const double growth = small > 0 ? large / small : 0, rawGrowth = rawSmall > 0 ? rawLarge / rawSmall : 0;
+// The growth given as measured (a median of paired ratios, say), raw's
+// from its two times.
+inline void ReportGrowthOf(benchmark::State& state, double growth, double rawLarge, double rawSmall,
+                           const char* meaning) {
+  const double rawGrowth = rawSmall > 0 ? rawLarge / rawSmall : 0;
   ReportRatio(state, growth, rawGrowth, growth / (rawGrowth > 1 ? rawGrowth : 1), AtMost(kGrowthAgainstRaw, meaning));
-  state.counters["large"] = large;
-  state.counters["small"] = small;
   state.counters["raw_large"] = rawLarge;
   state.counters["raw_small"] = rawSmall;
+}
+
+inline void ReportGrowth(benchmark::State& state, double large, double small, double rawLarge, double rawSmall,
+                         const char* meaning) {
+  ReportGrowthOf(state, small > 0 ? large / small : 0, rawLarge, rawSmall, meaning);
+  state.counters["large"] = large;
+  state.counters["small"] = small;
 }
 
 // Runs both sides once per iteration, taking turns at going first so that

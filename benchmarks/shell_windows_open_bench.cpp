@@ -21,18 +21,21 @@
 //
 // Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
-// the median opening on the large company over the demo's in this run
-// (median_ms; a window's openings spread over several times its fastest,
-// and the fastest of one company alone can be a lucky one; past the goal,
-// both are opened again, up to two rounds more: "more_rounds"), against
-// the same growth of the reads an opening asks of SQLite, replayed on raw
-// connections on each company (bench_goal.h, at most 1.25; against 200 ms
-// when the demo row was not run; "reads" counts them). Each window's two
-// rows run one after the other, the company changed between them. Each row
-// also counts first_ms, its first opening after the company change (the
-// one that pays for what a window does once per company and run), and
-// mean_ms. CRV_BENCH_TRACE_MS=N prints the statements of each first
-// opening that took N ms or more. PrintToPdf/...: March of the demo's purchase VAT
+// the window's growth on the large company: its openings taken in pairs of
+// blocks, three openings on one company and three on the other right
+// after, the demo first and second by turns, each pair's growth the large
+// block's median over the demo's, the row's the median of its pairs'
+// (growth_pairs; a shared machine runs slower and faster for stretches of
+// a few hundred ms, which a block next to its pair shares and two rows
+// apart do not; past the goal, as many pairs more, up to two rounds:
+// "more_rounds"). It is judged against the same growth of the reads one
+// opening asks of SQLite, replayed on raw connections on each company
+// (bench_goal.h, at most 1.25; "reads" counts the large company's). Each
+// row also counts first_ms, its first opening (on the large company: the
+// first after the change, the one that pays for what a window does once
+// per company and run), mean_ms and median_ms (the large company's
+// openings; small_median_ms the demo's). CRV_BENCH_TRACE_MS=N prints the
+// statements of each first opening that took N ms or more. PrintToPdf/...: March of the demo's purchase VAT
 // register and general journal printed on trial from their windows into a
 // PDF (the print button's run without its options dialog), against drawing
 // the same pages straight with QPdfWriter (at least 0.8 of its pages per
@@ -105,9 +108,11 @@ using namespace crv;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 200;
+// Openings of a block: one company's half of a pair.
+constexpr int kBlock = 3;
 // Runs of an opening's reads replayed raw; the fastest counts.
 constexpr int kRawReplays = 5;
-// Rounds more of both companies' openings a growth past its goal gets.
+// Rounds more of pairs a growth past its goal gets.
 constexpr int kMoreRounds = 2;
 constexpr qint64 kLargeLines = 1000000;
 constexpr int kLargeYears = 10;
@@ -366,8 +371,6 @@ struct Office {
   std::unique_ptr<ProgramStart> start;
   TMainForm* form = nullptr;
   QString error;
-  std::map<int, double> demoMs;     // the demo's median opening by procedure, this run
-  std::map<int, double> demoRawMs;  // its reads replayed raw
 
   Office() {
     if (!installation.Ok()) {
@@ -455,6 +458,9 @@ struct Openings {
   std::vector<double> all;
   void Add(benchmark::State& state, double ms) {
     state.SetIterationTime(ms / 1000);
+    Add(ms);
+  }
+  void Add(double ms) {
     all.push_back(ms);
     totalMs += ms;
     if (firstMs < 0) firstMs = ms;
@@ -462,46 +468,53 @@ struct Openings {
   }
   void Count(benchmark::State& state) const {
     state.counters["first_ms"] = firstMs;
-    state.counters["mean_ms"] = totalMs / double(state.iterations());
+    state.counters["mean_ms"] = all.empty() ? 0 : totalMs / double(all.size());
     state.counters["median_ms"] = Median();
   }
   double Median() const { return MedianOf(all); }
 };
 
-// The median of openings more openings of a window on a company; -1 when
-// it does not open.
-double MedianOpening(Office& office, int procedure, const QString& company, int openings) {
-  if (!office.MakeCurrent(company)) return -1;
-  std::vector<double> all;
-  for (int i = 0; i < openings; ++i) {
-    office.CloseWindows();
-    const auto t = Clock::now();
-    office.form->RunProcedure(procedure);
-    WaitIdle();
-    all.push_back(Ms(Clock::now() - t));
-  }
+// One opening of a window on the current company, timed from the command
+// until it stands shown and idle; -1 when it does not open (the boxes'
+// texts then say why). With a trace, the statements it ran are printed.
+double OpenOnce(Office& office, int procedure, StatementTrace* trace, const std::string& traced, double traceMs) {
   office.CloseWindows();
-  return MedianOf(std::move(all));
+  office.boxes.errors.clear();
+  if (trace) trace->Start();
+  const auto t = Clock::now();
+  office.form->RunProcedure(procedure);
+  WaitIdle();
+  const double ms = Ms(Clock::now() - t);
+  if (trace) trace->Stop(traced + " " + std::to_string(int(ms)) + " ms", traceMs);
+  TBaseform* w = office.form->CurrentWindow();
+  return w && w->isVisible() ? ms : -1;
 }
 
-void BM_Open(benchmark::State& state, int procedure, bool large) {
+// The reads of one opening on a company replayed raw: the fastest run, in
+// ms; *reads counts them.
+double RawReadsOfOpening(Office& office, int procedure, const QString& company, int* reads) {
+  if (!office.MakeCurrent(company)) return -1;
+  office.CloseWindows();
+  AskedReads asked;
+  asked.Start();
+  office.form->RunProcedure(procedure);
+  WaitIdle();
+  asked.Stop();
+  office.CloseWindows();
+  *reads = int(asked.asked.size());
+  return ReplayFastest(asked.asked, kRawReplays);
+}
+
+void BM_Open(benchmark::State& state, int procedure) {
   Office& office = *TheOffice;
-  if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
+  if (!office.MakeCurrent("0001")) return Skip(state, "company not open");
   Openings openings;
   const double traceMs = TraceThresholdMs();
   for (auto _ : state) {
-    office.CloseWindows();
-    office.boxes.errors.clear();
     StatementTrace trace;
     const bool tracing = traceMs >= 0 && openings.firstMs < 0;
-    if (tracing) trace.Start();
-    const auto t = Clock::now();
-    office.form->RunProcedure(procedure);
-    WaitIdle();
-    const double ms = Ms(Clock::now() - t);
-    if (tracing) trace.Stop(std::to_string(procedure) + (large ? "/large " : "/demo ") + std::to_string(int(ms)) + " ms", traceMs);
-    TBaseform* w = office.form->CurrentWindow();
-    if (!w || !w->isVisible()) {
+    const double ms = OpenOnce(office, procedure, tracing ? &trace : nullptr, std::to_string(procedure) + "/demo", traceMs);
+    if (ms < 0) {
       office.CloseWindows();
       return Skip(state, "not opened: " + office.boxes.errors.join(" | "));
     }
@@ -509,42 +522,84 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   }
   office.CloseWindows();
   openings.Count(state);
-  // One more opening, untimed, tells what it reads.
-  AskedReads reads;
-  reads.Start();
-  office.form->RunProcedure(procedure);
-  WaitIdle();
-  reads.Stop();
-  office.CloseWindows();
-  const double rawMs = ReplayFastest(reads.asked, kRawReplays);
-  state.counters["reads"] = double(reads.asked.size());
-  const double fastestMs = openings.fastestMs;
-  if (!large) {
-    office.demoMs[procedure] = openings.Median();
-    office.demoRawMs[procedure] = rawMs;
+  bench::ReportRatio(state, openings.fastestMs, kGoalMs, openings.fastestMs / kGoalMs,
+                     bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
+}
+
+// A window's openings on both companies in pairs of blocks (see the top).
+struct PairedOpenings {
+  PairedOpenings(Office& office, int procedure) : office(office), procedure(procedure) {}
+  Office& office;
+  int procedure;
+  double traceMs = TraceThresholdMs();
+  Openings demo, large;
+  std::vector<double> growths;
+  bool demoFirst = true;
+
+  // A block of openings on a company; false when one does not open.
+  bool Block(const QString& company, Openings* openings, std::vector<double>* block) {
+    if (!office.MakeCurrent(company)) return false;
+    for (int i = 0; i < kBlock; ++i) {
+      StatementTrace trace;
+      const bool tracing = traceMs >= 0 && openings->firstMs < 0;
+      const double ms = OpenOnce(office, procedure, tracing ? &trace : nullptr,
+                                 std::to_string(procedure) + "/" + company.toStdString(), traceMs);
+      if (ms < 0) return false;
+      openings->Add(ms);
+      block->push_back(ms);
+    }
+    return true;
   }
-  const auto demo = office.demoMs.find(procedure);
-  if (!large || demo == office.demoMs.end()) {
-    bench::ReportRatio(state, fastestMs, kGoalMs, fastestMs / kGoalMs,
-                       bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
-    return;
+  // One pair; the large block's median in *largeMs.
+  bool Pair(double* largeMs) {
+    std::vector<double> small, big;
+    const bool opened = demoFirst ? Block("0001", &demo, &small) && Block("0002", &large, &big)
+                                  : Block("0002", &large, &big) && Block("0001", &demo, &small);
+    demoFirst = !demoFirst;
+    if (!opened) return false;
+    growths.push_back(MedianOf(big) / MedianOf(small));
+    *largeMs = MedianOf(std::move(big));
+    return true;
   }
-  // A burst of other work on a shared machine may cover one company's
-  // whole row: while the growth is past its goal, both companies are
-  // opened again as many times, each keeping its lowest median. A growth the
-  // window causes stays in every round.
-  double smallMs = demo->second, largeMs = openings.Median();
-  const double rawGrowth = std::max(1.0, rawMs / office.demoRawMs[procedure]);
+  double Growth() const { return MedianOf(growths); }
+};
+
+// The large row: the window's growth on the large company against raw's.
+void BM_Growth(benchmark::State& state, int procedure) {
+  Office& office = *TheOffice;
+  PairedOpenings pairs(office, procedure);
+  for (auto _ : state) {
+    double largeMs = 0;
+    if (!pairs.Pair(&largeMs)) {
+      office.CloseWindows();
+      return Skip(state, "not opened: " + office.boxes.errors.join(" | "));
+    }
+    state.SetIterationTime(largeMs / 1000);
+  }
+  int reads = 0, demoReads = 0;
+  double rawLargeMs = RawReadsOfOpening(office, procedure, "0002", &reads);
+  double rawSmallMs = RawReadsOfOpening(office, procedure, "0001", &demoReads);
+  // No reads, no raw growth: the replay of nothing times only the clock.
+  if (reads == 0 || demoReads == 0) rawLargeMs = rawSmallMs = 0;
+  const double rawGrowth = rawSmallMs > 0 ? std::max(1.0, rawLargeMs / rawSmallMs) : 1.0;
+  // A burst of other work longer than a pair may still cover a few pairs:
+  // while the growth is past its goal, as many pairs more are taken. A
+  // growth the window causes stays in every pair.
+  const int pairsInARound = int(state.iterations());
   int rounds = 0;
-  for (; rounds < kMoreRounds && largeMs / smallMs / rawGrowth > bench::kGrowthAgainstRaw; ++rounds) {
-    const double smallAgain = MedianOpening(office, procedure, "0001", int(state.iterations()));
-    const double largeAgain = MedianOpening(office, procedure, "0002", int(state.iterations()));
-    if (smallAgain > 0) smallMs = std::min(smallMs, smallAgain);
-    if (largeAgain > 0) largeMs = std::min(largeMs, largeAgain);
-  }
+  for (; rounds < kMoreRounds && pairs.Growth() / rawGrowth > bench::kGrowthAgainstRaw; ++rounds)
+    for (int i = 0; i < pairsInARound; ++i) {
+      double largeMs = 0;
+      if (!pairs.Pair(&largeMs)) break;
+    }
+  office.CloseWindows();
+  pairs.large.Count(state);
+  state.counters["small_median_ms"] = pairs.demo.Median();
+  state.counters["growth_pairs"] = double(pairs.growths.size());
   state.counters["more_rounds"] = rounds;
-  bench::ReportGrowth(state, largeMs, smallMs, rawMs, office.demoRawMs[procedure],
-                      "growth on 1,000,000 more lines / its reads' growth raw");
+  state.counters["reads"] = reads;
+  bench::ReportGrowthOf(state, pairs.Growth(), rawLargeMs, rawSmallMs,
+                        "growth on 1,000,000 more lines / its reads' growth raw");
 }
 
 // ---- dialogs ---------------------------------------------------------------
@@ -870,8 +925,8 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(20);
-  // Each window on the demo, then at once on the large company: the two
-  // figures of a window are taken at the same point of the process's life,
+  // Each window on the demo, then its growth: the large company's openings
+  // paired with the demo's, taken at the same point of the process's life,
   // whatever the openings before them left behind.
   for (int n : windows)
     for (const bool large : {false, true}) {
@@ -881,10 +936,16 @@ int main(int argc, char** argv) {
                                .arg(n)
                                .arg(caption)
                                .arg(large ? QStringLiteral("large") : QStringLiteral("demo"));
-      benchmark::RegisterBenchmark(name.toStdString().c_str(), BM_Open, n, large)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(openings);
+      if (large)
+        benchmark::RegisterBenchmark(name.toStdString().c_str(), BM_Growth, n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(std::max(1, openings / kBlock));
+      else
+        benchmark::RegisterBenchmark(name.toStdString().c_str(), BM_Open, n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(openings);
     }
   // The dialogs: the menus' consultations and modal procedures (not the
   // model designers, which ask for a model file before anything), then the
