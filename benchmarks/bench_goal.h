@@ -5,9 +5,12 @@
 // project, baseline and ratio and the goal from the label.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace crv::bench {
 
@@ -54,6 +57,31 @@ inline void ReportGrowth(benchmark::State& state, double large, double small, do
   ReportGrowthOf(state, small > 0 ? large / small : 0, rawLarge, rawSmall, meaning);
   state.counters["large"] = large;
   state.counters["small"] = small;
+}
+
+// Runs `sides` sides over the same items a chunk at a time, in turns, each
+// round of chunks started by the next side, and adds up each side's
+// seconds: a stretch of a slower disk or processor on a shared machine,
+// which lasts seconds, falls on every side alike, where sides run whole one
+// after the other it falls on one of them. post(side, from, to) runs items
+// [from, to) on that side (a transaction may span chunks); false when a
+// side failed.
+inline bool TimeInTurns(int sides, size_t items, size_t chunk,
+                        const std::function<bool(int side, size_t from, size_t to)>& post,
+                        std::vector<double>* seconds) {
+  using Clock = std::chrono::steady_clock;
+  seconds->assign(size_t(sides), 0.0);
+  int round = 0;
+  for (size_t from = 0; from < items; from += chunk, ++round) {
+    const size_t to = std::min(items, from + chunk);
+    for (int i = 0; i < sides; ++i) {
+      const int side = (round + i) % sides;
+      const auto t = Clock::now();
+      if (!post(side, from, to)) return false;
+      (*seconds)[size_t(side)] += std::chrono::duration<double>(Clock::now() - t).count();
+    }
+  }
+  return true;
 }
 
 // Runs both sides once per iteration, taking turns at going first so that

@@ -4,10 +4,11 @@
 // fiscal year) on a company with 200 sub-accounts and 1,000 customers.
 //
 // Each iteration posts the entries into a fresh copy of the company through
-// WriteGiocon + WriteMovconRows, and into another copy by raw statements
-// (IDDOC drawn, GIOCON and MOVCON inserts, balances by INSERT ... ON
-// CONFLICT DO UPDATE SET col = col + excluded.col, the flag rows the writer
-// changes), same schema, indexes and pragmas; both copies are then checked
+// WriteGiocon + WriteMovconRows under one edit each, as the journal's save
+// does, and into another copy by raw statements (IDDOC drawn, GIOCON and
+// MOVCON inserts, balances by INSERT ... ON CONFLICT DO UPDATE SET col =
+// col + excluded.col, the flag rows the writer changes), same schema, indexes and pragmas, the sides a hundred entries
+// at a time in turns (bench::TimeInTurns); both copies are then checked
 // to hold equal rows (audit columns aside).
 //
 // Counters (bench_goal.h): project, baseline and ratio. BM_WriterAgainstRaw:
@@ -42,7 +43,7 @@
 #include "raw_journal_poster.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
-#include "support/document_edits.h"
+#include "ledger/engine/document_edit.h"
 
 namespace {
 
@@ -58,53 +59,74 @@ using RawPoster = bench::RawJournalPoster;
 
 // ---- the writer side -------------------------------------------------------
 
-// What the last PostThroughWriter's connection wrote to the file and read
-// from it, in pages (SQLite's own counts): on a large company it is the
-// pages written that grow, each batch changing pages spread over the
-// indexes whose keys arrive in no order.
 struct PageCounts {
   int written = 0;
   int read = 0;
 };
-PageCounts lastPages;
 
-// cacheMb: the page cache of the connection in MB, 0 for SQLite's own (2 MB).
-bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction,
-                       int cacheMb = 0) {
-  TMAdoConnection db;
-  if (!db.Open(path)) return false;
-  if (cacheMb > 0 && !SetPageCache(db, cacheMb)) return false;
-  TRecParacon paracon;
-  if (!ReadParacon(db, "01", &paracon)) return false;
-  const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
-  CompanyContext company(db, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""}, [now] { return now; });
-  std::unique_ptr<NestedTransaction> batch;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i % perTransaction == 0) batch = std::make_unique<NestedTransaction>(db);
-    const test::GeneratedEntry& e = entries[i];
-    NestedTransaction tx(db);
-    qint64 iddoc = 0;
-    if (!test::WithEdit(
-            company, iddoc,
-            [&](DocumentEdit& edit) { return WriteGiocon(edit, e.description, e.centre, QString(), e.date); }) ||
-        !test::WithEdit(company, iddoc,
-                        [&](DocumentEdit& edit) { return WriteMovconRows(edit, e.lines, e.centre, 0, e.date); }) ||
-        !tx.Commit())
-      return false;
-    if ((i + 1) % perTransaction == 0 || i + 1 == entries.size())
-      if (!batch->Commit()) return false;
+// The journal writer on a company copy, posting entries as the journal's
+// save writes each: one edit, where it lands checked, header and lines
+// under it. cacheMb: the connection's page cache in MB, 0 for SQLite's own
+// (2 MB).
+class JournalWriter {
+ public:
+  explicit JournalWriter(const QString& path, int cacheMb = 0) {
+    ok_ = db_.Open(path) && (cacheMb == 0 || SetPageCache(db_, cacheMb));
+    TRecParacon paracon;
+    ok_ = ok_ && ReadParacon(db_, "01", &paracon);
+    const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
+    company_ = std::make_unique<CompanyContext>(db_, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
+                                                [now] { return now; });
   }
-  int highest = 0;
-  sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &lastPages.written, &highest, 0);
-  sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &lastPages.read, &highest, 0);
-  return true;
+  bool Ok() const { return ok_; }
+  // Entries [from, to) of the list, its transactions of perTransaction
+  // entries counted from its start (one may span two calls).
+  bool Post(const std::vector<test::GeneratedEntry>& entries, int perTransaction, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (i % perTransaction == 0) batch_ = std::make_unique<NestedTransaction>(db_);
+      if (!PostOne(entries[i])) return false;
+      if ((i + 1) % perTransaction == 0 || i + 1 == entries.size())
+        if (!batch_->Commit()) return false;
+    }
+    return true;
+  }
+  // What the connection wrote to the file and read from it so far, in
+  // pages (SQLite's own counts): on a large company it is the pages
+  // written that grow, each batch changing pages spread over the indexes
+  // whose keys arrive in no order.
+  PageCounts Pages() {
+    PageCounts pages;
+    int highest = 0;
+    sqlite3_db_status(db_.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages.written, &highest, 0);
+    sqlite3_db_status(db_.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &pages.read, &highest, 0);
+    return pages;
+  }
+
+ private:
+  bool PostOne(const test::GeneratedEntry& e) {
+    NestedTransaction tx(db_);
+    DocumentEdit edit(*company_, 0, BookContent::Journal);
+    if (!edit.Opened() || !edit.Lands(e.date) || !WriteGiocon(edit, e.description, e.centre, QString(), e.date) ||
+        !WriteMovconRows(edit, e.lines, e.centre, 0, e.date))
+      return false;
+    edit.HeadersStamped();
+    return edit.Close() && tx.Commit();
+  }
+
+  TMAdoConnection db_;
+  std::unique_ptr<CompanyContext> company_;
+  std::unique_ptr<NestedTransaction> batch_;
+  bool ok_ = false;
+};
+
+// Pages per batch of a posting, as counters named after the company.
+void CountPages(benchmark::State& state, const char* company, const PageCounts& pages, int batches) {
+  state.counters[std::string("pages_written_") + company] = double(pages.written) / batches;
+  state.counters[std::string("pages_read_") + company] = double(pages.read) / batches;
 }
 
-// Pages per batch of the last posting, as counters named after the company.
-void CountPages(benchmark::State& state, const char* company, int batches) {
-  state.counters[std::string("pages_written_") + company] = double(lastPages.written) / batches;
-  state.counters[std::string("pages_read_") + company] = double(lastPages.read) / batches;
-}
+// Entries posted a chunk at a time by each side in turns (bench::TimeInTurns).
+constexpr size_t kChunk = 100;
 
 // ---- the company copies ----------------------------------------------------
 
@@ -196,20 +218,21 @@ void BM_WriterAgainstRaw(benchmark::State& state) {
   bool checked = false;
   for (auto _ : state) {
     const QString writerCopy = f.Copy(f.empty), rawCopy = f.Copy(f.empty);
-    auto t0 = Clock::now();
-    if (!PostThroughWriter(writerCopy, f.entries, perTransaction)) {
-      state.SkipWithError("writer failed");
-      return;
-    }
-    writerMs += Ms(Clock::now() - t0);
     {
+      JournalWriter writer(writerCopy);
       RawPoster raw(rawCopy, f.accounts, f.yearStart, f.yearEnd);
-      auto t1 = Clock::now();
-      if (!raw.Post(f.entries, perTransaction)) {
-        state.SkipWithError("raw failed");
-        return;
-      }
-      rawMs += Ms(Clock::now() - t1);
+      if (!writer.Ok()) return Skip(state, "writer not opened");
+      std::vector<double> seconds;
+      if (!bench::TimeInTurns(
+              2, f.entries.size(), kChunk,
+              [&](int side, size_t from, size_t to) {
+                return side == 0 ? writer.Post(f.entries, perTransaction, from, to)
+                                 : raw.Post(f.entries, perTransaction, from, to);
+              },
+              &seconds))
+        return Skip(state, "a side failed");
+      writerMs += seconds[0] * 1000;
+      rawMs += seconds[1] * 1000;
     }
     if (!checked) {
       const QString differences = Differences(writerCopy, rawCopy);
@@ -228,9 +251,8 @@ BENCHMARK(BM_WriterAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)-
 
 // Posts the entries through the writer and by the raw statements (with
 // the same page cache, 0 for SQLite's own) on fresh copies of the empty
-// and the large company, keeping the fastest time of each of the four over
-// the iterations: on a shared machine the others carry whatever else ran
-// meanwhile. Judged as the writer's growth over the raw statements' own
+// and the large company, the four sides in turns, keeping the fastest time
+// of each over the iterations. Judged as the writer's growth over the raw statements' own
 // (bench_goal.h).
 void PostOnBothCompanies(benchmark::State& state, int perTransaction, int cacheMb) {
   Fixture& f = F();
@@ -242,27 +264,37 @@ void PostOnBothCompanies(benchmark::State& state, int perTransaction, int cacheM
   double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
   const auto fastest = [](double* kept, double ms) { *kept = *kept > 0 ? std::min(*kept, ms) : ms; };
   for (auto _ : state) {
-    for (const bool large : {false, true}) {
-      const QString copy = f.Copy(large ? f.large : f.empty);
-      auto t = Clock::now();
-      const bool ok = PostThroughWriter(copy, f.entries, perTransaction, cacheMb);
-      fastest(large ? &largeMs : &emptyMs, Ms(Clock::now() - t));
-      CountPages(state, large ? "large" : "empty", batches);
-      QFile::remove(copy);
-      if (!ok) return Skip(state, "writer failed");
-    }
-    for (const bool large : {false, true}) {
-      const QString copy = f.Copy(large ? f.large : f.empty);
-      {
-        RawPoster raw(copy, f.accounts, f.yearStart, f.yearEnd);
-        if (cacheMb > 0) raw.SetCacheMb(cacheMb);
-        auto t = Clock::now();
-        const bool ok = raw.Post(f.entries, perTransaction);
-        fastest(large ? &rawLargeMs : &rawEmptyMs, Ms(Clock::now() - t));
-        if (!ok) return Skip(state, "raw failed");
+    // The four sides: the writer on the empty and on the large company,
+    // then the raw statements on the same two.
+    const QString copies[4] = {f.Copy(f.empty), f.Copy(f.large), f.Copy(f.empty), f.Copy(f.large)};
+    {
+      JournalWriter emptyWriter(copies[0], cacheMb), largeWriter(copies[1], cacheMb);
+      RawPoster emptyRaw(copies[2], f.accounts, f.yearStart, f.yearEnd),
+          largeRaw(copies[3], f.accounts, f.yearStart, f.yearEnd);
+      if (!emptyWriter.Ok() || !largeWriter.Ok()) return Skip(state, "writer not opened");
+      if (cacheMb > 0) {
+        emptyRaw.SetCacheMb(cacheMb);
+        largeRaw.SetCacheMb(cacheMb);
       }
-      QFile::remove(copy);
+      JournalWriter* writers[2] = {&emptyWriter, &largeWriter};
+      RawPoster* raws[2] = {&emptyRaw, &largeRaw};
+      std::vector<double> seconds;
+      if (!bench::TimeInTurns(
+              4, f.entries.size(), kChunk,
+              [&](int side, size_t from, size_t to) {
+                return side < 2 ? writers[side]->Post(f.entries, perTransaction, from, to)
+                                : raws[side - 2]->Post(f.entries, perTransaction, from, to);
+              },
+              &seconds))
+        return Skip(state, "a side failed");
+      fastest(&emptyMs, seconds[0] * 1000);
+      fastest(&largeMs, seconds[1] * 1000);
+      fastest(&rawEmptyMs, seconds[2] * 1000);
+      fastest(&rawLargeMs, seconds[3] * 1000);
+      CountPages(state, "empty", emptyWriter.Pages(), batches);
+      CountPages(state, "large", largeWriter.Pages(), batches);
     }
+    for (const QString& copy : copies) QFile::remove(copy);
   }
   bench::ReportGrowth(state, largeMs, emptyMs, rawLargeMs, rawEmptyMs,
                       "growth on 200,000 lines / raw statements' growth");

@@ -7,10 +7,12 @@
 // sub-accounts, 1,000 customers and 200 suppliers.
 //
 // Each iteration posts everything into a fresh copy of the company through
-// the writers, and into another copy by raw statements (MOVIVA, RIGIVA,
+// the writers, each document and each payment under one edit as its save
+// opens it, and into another copy by raw statements (MOVIVA, RIGIVA,
 // GIOCON, MOVCON, NEWPART, NEWSCAD, NEWPAG, NEWPAGRIG, PROGSEZ, the balance
-// and FLAGVALUE upserts), same schema, indexes and pragmas; the two copies
-// are then checked to hold equal rows (audit columns aside).
+// and FLAGVALUE upserts), same schema, indexes and pragmas, the sides a
+// hundred operations at a time in turns (bench::TimeInTurns); the two
+// copies are then checked to hold equal rows (audit columns aside).
 //
 // Counters: writer_ops_s and raw_ops_s (documents and payments per
 // second) and their ratio; BM_LargeCompany: the writers' growth, their ms
@@ -55,7 +57,7 @@
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
 #include "bench_goal.h"
-#include "support/document_edits.h"
+#include "ledger/engine/document_edit.h"
 
 namespace {
 
@@ -175,11 +177,12 @@ class WriterPoster {
 
   bool PostDocument(const Purchase& p, qint64* iddocOut) {
     CompanyContext& company = *company_;
+    // One edit of the document, as its save opens it: where it lands
+    // checked, every part written under it.
     NestedTransaction tx(db_);
-    qint64 iddoc = 0;
-    if (!test::WithEdit(company, iddoc,
-                        [&](DocumentEdit& edit) { return WriteGiocon(edit, p.description, "", "", p.date); }))
-      return false;
+    DocumentEdit edit(company, 0, BookContent::Both);
+    if (!edit.Opened() || !edit.Lands(p.date) || !WriteGiocon(edit, p.description, "", "", p.date)) return false;
+    const qint64 iddoc = edit.Iddoc();
     {
       Prepared movIva(db_, QStringLiteral("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, "
                                           "NRPROT, CODCAU, DESIVA, SEGNOOPE, DATDOC, NRDOC, CODANA, CODFOR, TOTFATT, "
@@ -194,8 +197,7 @@ class WriterPoster {
     rows.CODATT = "00001";
     rows.TIPOREG = "1";
     rows.DATDOC = rows.DATREG = p.date;
-    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteRigivaRows(edit, rows, p.lines); }))
-      return false;
+    if (!WriteRigivaRows(edit, rows, p.lines)) return false;
     VatPosting posting;
     posting.causal = causal_;
     posting.document.CODANA = "F-" + p.supplier;
@@ -203,9 +205,7 @@ class WriterPoster {
     posting.totals = SumVatLines(company, p.lines);
     TEntryLines lines = BuildVatEntryLines(company, posting);
     KeepDescribedEntryLines(company, lines);
-    if (!test::WithEdit(company, iddoc,
-                        [&](DocumentEdit& edit) { return WriteMovconRows(edit, lines, "", 0, p.date); }))
-      return false;
+    if (!WriteMovconRows(edit, lines, "", 0, p.date)) return false;
     const ProtocolClaim claim{"00001", "1", p.section, QString::number(p.date.year()), iddoc, p.protocol, p.date};
     if (!RecordSectionProtocol(company, claim)) return false;
     TRecNewPart item;
@@ -221,11 +221,9 @@ class WriterPoster {
     item.TOTIMP = p.taxable;
     item.TOTIVA = p.vat;
     item.NRRATE = 3;
-    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPart(edit, item); })) return false;
-    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) {
-          return WriteNewscadRows(edit, "F-" + p.supplier, p.instalments, false);
-        }))
-      return false;
+    if (!WriteNewPart(edit, item) || !WriteNewscadRows(edit, "F-" + p.supplier, p.instalments, false)) return false;
+    edit.HeadersStamped();
+    if (!edit.Close()) return false;
     *iddocOut = iddoc;
     return bool(tx.Commit());
   }
@@ -242,31 +240,32 @@ class WriterPoster {
     line.KEYCONTO = "F-" + p.supplier;
     line.DATPAG = p.paidOn;
     line.PAGAMENTI = p.paid;
+    // One edit of the paying document, lines and header under it.
     DocumentEdit paying(company, iddoc, BookContent::None);
-    if (!WriteNewpagrigRows(company, paying, {line}, false)) return false;
+    if (!paying.Opened() || !WriteNewpagrigRows(company, paying, {line}, false)) return false;
     TRecNewPag header;
     header.TIPOOPE = 2;
     header.DATPAG = p.paidOn;
     header.CONTOPAG = "80-01-01";
     header.KEYCONTO = "F-" + p.supplier;
     header.TOTPAG = p.paid;
-    if (!test::WithEdit(company, iddoc, [&](DocumentEdit& edit) { return WriteNewPag(edit, header); })) return false;
+    if (!WriteNewPag(paying, header) || !paying.Close()) return false;
     return bool(tx.Commit());
   }
 
-  // Documents, then their payments; perTransaction operations per outer
-  // transaction.
-  bool PostAll(const std::vector<Purchase>& purchases, int perTransaction) {
-    std::vector<qint64> ids(purchases.size());
-    std::unique_ptr<NestedTransaction> batch;
+  // Operations [from, to) of the documents then their payments (2 per
+  // purchase), perTransaction operations per outer transaction counted
+  // from the first (one may span two calls).
+  bool PostOps(const std::vector<Purchase>& purchases, int perTransaction, size_t from, size_t to) {
+    ids_.resize(purchases.size());
     const size_t total = purchases.size() * 2;
-    for (size_t op = 0; op < total; ++op) {
-      if (op % perTransaction == 0) batch = std::make_unique<NestedTransaction>(db_);
+    for (size_t op = from; op < to; ++op) {
+      if (op % perTransaction == 0) batch_ = std::make_unique<NestedTransaction>(db_);
       const size_t k = op % purchases.size();
-      const bool ok = op < purchases.size() ? PostDocument(purchases[k], &ids[k]) : PostPayment(purchases[k], ids[k]);
+      const bool ok = op < purchases.size() ? PostDocument(purchases[k], &ids_[k]) : PostPayment(purchases[k], ids_[k]);
       if (!ok) return false;
       if ((op + 1) % perTransaction == 0 || op + 1 == total)
-        if (!batch->Commit()) return false;
+        if (!batch_->Commit()) return false;
     }
     return true;
   }
@@ -275,6 +274,8 @@ class WriterPoster {
   TMAdoConnection db_;
   std::unique_ptr<CompanyContext> company_;
   TRecCauiva causal_;
+  std::vector<qint64> ids_;
+  std::unique_ptr<NestedTransaction> batch_;
   bool ok_ = false;
 };
 
@@ -345,13 +346,14 @@ class RawPoster : public bench::RawCompany {
       sqlite3_finalize(s);
   }
 
-  bool PostAll(const std::vector<Purchase>& purchases, int perTransaction) {
-    std::vector<qint64> ids(purchases.size());
+  // As the writers' side posts them.
+  bool PostOps(const std::vector<Purchase>& purchases, int perTransaction, size_t from, size_t to) {
+    ids_.resize(purchases.size());
     const size_t total = purchases.size() * 2;
-    for (size_t op = 0; op < total; ++op) {
+    for (size_t op = from; op < to; ++op) {
       if (op % perTransaction == 0 && !Exec("BEGIN IMMEDIATE")) return false;
       const size_t k = op % purchases.size();
-      const bool ok = op < purchases.size() ? PostDocument(purchases[k], &ids[k]) : PostPayment(purchases[k], ids[k]);
+      const bool ok = op < purchases.size() ? PostDocument(purchases[k], &ids_[k]) : PostPayment(purchases[k], ids_[k]);
       if (!ok) return false;
       if ((op + 1) % perTransaction == 0 || op + 1 == total)
         if (!Exec("COMMIT")) return false;
@@ -512,6 +514,7 @@ class RawPoster : public bench::RawCompany {
   sqlite3_stmt *drawId_ = nullptr, *giocon_ = nullptr, *moviva_ = nullptr, *rigiva_ = nullptr, *movcon_ = nullptr,
                *flag_ = nullptr, *progsez_ = nullptr, *newpart_ = nullptr, *newscad_ = nullptr,
                *newpagrig_ = nullptr, *paidInstalment_ = nullptr, *paidItem_ = nullptr, *newpag_ = nullptr;
+  std::vector<qint64> ids_;
 };
 
 // ---- the company copies ----------------------------------------------------
@@ -584,22 +587,15 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
-// The last PostThroughWriters' pages.
-PageCounts lastPages;
-
-bool PostThroughWriters(const QString& path, const std::vector<Purchase>& purchases, int perTransaction,
-                        int cacheMb = 0) {
-  WriterPoster writer(path, cacheMb);
-  if (!writer.Ok() || !writer.PostAll(purchases, perTransaction)) return false;
-  lastPages = writer.Pages();
-  return true;
+// Pages per batch of a posting, as counters named after the company.
+void CountPages(benchmark::State& state, const char* company, const PageCounts& pages, int batches) {
+  state.counters[std::string("pages_written_") + company] = double(pages.written) / batches;
+  state.counters[std::string("pages_read_") + company] = double(pages.read) / batches;
 }
 
-// Pages per batch of the last posting, as counters named after the company.
-void CountPages(benchmark::State& state, const char* company, int batches) {
-  state.counters[std::string("pages_written_") + company] = double(lastPages.written) / batches;
-  state.counters[std::string("pages_read_") + company] = double(lastPages.read) / batches;
-}
+// Operations posted a chunk at a time by each side in turns
+// (bench::TimeInTurns).
+constexpr size_t kChunk = 100;
 
 // Writers and raw statements on the empty company; the argument is the
 // number of operations per transaction.
@@ -614,20 +610,21 @@ void BM_WritersAgainstRaw(benchmark::State& state) {
   bool checked = false;
   for (auto _ : state) {
     const QString writerCopy = f.Copy(f.empty), rawCopy = f.Copy(f.empty);
-    auto t0 = Clock::now();
-    if (!PostThroughWriters(writerCopy, f.purchases, perTransaction)) {
-      Skip(state, "writers failed");
-      return;
-    }
-    writerMs += Ms(Clock::now() - t0);
     {
+      WriterPoster writer(writerCopy);
       RawPoster raw(rawCopy);
-      auto t1 = Clock::now();
-      if (!raw.PostAll(f.purchases, perTransaction)) {
-        Skip(state, "raw failed");
-        return;
-      }
-      rawMs += Ms(Clock::now() - t1);
+      if (!writer.Ok()) return Skip(state, "writers not opened");
+      std::vector<double> seconds;
+      if (!bench::TimeInTurns(
+              2, 2 * f.purchases.size(), kChunk,
+              [&](int side, size_t from, size_t to) {
+                return side == 0 ? writer.PostOps(f.purchases, perTransaction, from, to)
+                                 : raw.PostOps(f.purchases, perTransaction, from, to);
+              },
+              &seconds))
+        return Skip(state, "a side failed");
+      writerMs += seconds[0] * 1000;
+      rawMs += seconds[1] * 1000;
     }
     if (!checked) {
       const QString differences = Differences(writerCopy, rawCopy);
@@ -651,9 +648,8 @@ BENCHMARK(BM_WritersAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)
 
 // The writers on the empty company and on the one holding 50,000
 // documents, with the page cache the program gives a company's connection;
-// the raw statements on the same two with SQLite's own. Each of the four
-// keeps its fastest time over the iterations: on a shared machine the
-// others carry whatever else ran meanwhile. Judged as the writers' growth
+// the raw statements on the same two with SQLite's own, the four sides in
+// turns. Each keeps its fastest time over the iterations. Judged as the writers' growth
 // over the raw statements' own (bench_goal.h).
 void BM_LargeCompany(benchmark::State& state) {
   Fixture& f = F();
@@ -666,26 +662,32 @@ void BM_LargeCompany(benchmark::State& state) {
   double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
   const auto fastest = [](double* kept, double ms) { *kept = *kept > 0 ? std::min(*kept, ms) : ms; };
   for (auto _ : state) {
-    for (const bool large : {false, true}) {
-      const QString copy = f.Copy(large ? f.large : f.empty);
-      auto t = Clock::now();
-      const bool ok = PostThroughWriters(copy, f.purchases, perTransaction, kCompanyPageCacheMb);
-      fastest(large ? &largeMs : &emptyMs, Ms(Clock::now() - t));
-      CountPages(state, large ? "large" : "empty", batches);
-      QFile::remove(copy);
-      if (!ok) return Skip(state, "writers failed");
+    // The four sides: the writers on the empty and on the large company,
+    // then the raw statements on the same two.
+    const QString copies[4] = {f.Copy(f.empty), f.Copy(f.large), f.Copy(f.empty), f.Copy(f.large)};
+    {
+      WriterPoster emptyWriter(copies[0], kCompanyPageCacheMb), largeWriter(copies[1], kCompanyPageCacheMb);
+      RawPoster emptyRaw(copies[2]), largeRaw(copies[3]);
+      if (!emptyWriter.Ok() || !largeWriter.Ok()) return Skip(state, "writers not opened");
+      WriterPoster* writers[2] = {&emptyWriter, &largeWriter};
+      RawPoster* raws[2] = {&emptyRaw, &largeRaw};
+      std::vector<double> seconds;
+      if (!bench::TimeInTurns(
+              4, 2 * f.purchases.size(), kChunk,
+              [&](int side, size_t from, size_t to) {
+                return side < 2 ? writers[side]->PostOps(f.purchases, perTransaction, from, to)
+                                : raws[side - 2]->PostOps(f.purchases, perTransaction, from, to);
+              },
+              &seconds))
+        return Skip(state, "a side failed");
+      fastest(&emptyMs, seconds[0] * 1000);
+      fastest(&largeMs, seconds[1] * 1000);
+      fastest(&rawEmptyMs, seconds[2] * 1000);
+      fastest(&rawLargeMs, seconds[3] * 1000);
+      CountPages(state, "empty", emptyWriter.Pages(), batches);
+      CountPages(state, "large", largeWriter.Pages(), batches);
     }
-    for (const bool large : {false, true}) {
-      const QString copy = f.Copy(large ? f.large : f.empty);
-      {
-        RawPoster raw(copy);
-        auto t = Clock::now();
-        const bool ok = raw.PostAll(f.purchases, perTransaction);
-        fastest(large ? &rawLargeMs : &rawEmptyMs, Ms(Clock::now() - t));
-        if (!ok) return Skip(state, "raw failed");
-      }
-      QFile::remove(copy);
-    }
+    for (const QString& copy : copies) QFile::remove(copy);
   }
   bench::ReportGrowth(state, largeMs, emptyMs, rawLargeMs, rawEmptyMs,
                       "growth on 50,000 documents / raw statements' growth");

@@ -63,7 +63,12 @@ class RawJournalPoster : public RawCompany {
   }
 
   bool Post(const std::vector<test::GeneratedEntry>& entries, int perTransaction) {
-    for (size_t i = 0; i < entries.size(); ++i) {
+    return Post(entries, perTransaction, 0, entries.size());
+  }
+  // Entries [from, to) of the list, its transactions of perTransaction
+  // entries counted from its start (one may span two calls).
+  bool Post(const std::vector<test::GeneratedEntry>& entries, int perTransaction, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
       if (i % perTransaction == 0 && !Exec("BEGIN IMMEDIATE")) return false;
       if (!PostOne(entries[i])) return false;
       if ((i + 1) % perTransaction == 0 || i + 1 == entries.size())
