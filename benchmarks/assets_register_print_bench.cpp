@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-#include <chrono>
 #include <sqlite3.h>
 
 #include "assets/engine/asset_register_print.h"
@@ -18,7 +17,6 @@ namespace {
 
 using namespace crv;
 using bench::RawToPdf;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kAssets = 3000;
 constexpr int kRowsPerAsset = 10;
@@ -98,20 +96,19 @@ void BM_AssetRegisterToPdf(benchmark::State& state) {
     return state.SkipWithError("book not built");
   double bookSeconds = 0, rawSeconds = 0;
   int bookPages = 0, rawPages = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
+  // The sides take turns at going first: neither always finds the other's
+  // pages and caches warm.
+  const auto book = [&] {
     int pages = 0;
-    if (!PrintAssetRegisterPdf(*b.company, Year2011(), dir.filePath("book.pdf"), &pages))
-      return state.SkipWithError("book not printed");
-    const auto t1 = Clock::now();
-    rawPages += RawToPdf(captured.store, dir.filePath("raw.pdf"));
-    const auto t2 = Clock::now();
+    if (!PrintAssetRegisterPdf(*b.company, Year2011(), dir.filePath("book.pdf"), &pages)) return false;
     bookPages += pages;
-    const double book = std::chrono::duration<double>(t1 - t0).count();
-    bookSeconds += book;
-    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(book);
-  }
+    return true;
+  };
+  const auto raw = [&] {
+    rawPages += RawToPdf(captured.store, dir.filePath("raw.pdf"));
+    return true;
+  };
+  if (!bench::TimeBothSides(state, book, raw, &bookSeconds, &rawSeconds)) return;
   int lines = 0;
   for (const TRegisterPage& page : captured.pages) lines += int(page.lines.size());
   const double bookRate = bookPages / bookSeconds, rawRate = rawPages / rawSeconds;
@@ -119,7 +116,7 @@ void BM_AssetRegisterToPdf(benchmark::State& state) {
   state.counters["lines"] = lines;
   bench::ReportRatio(state, bookRate, rawRate, bookRate / rawRate, bench::AtLeast(0.8, "book / raw pages per s"));
 }
-BENCHMARK(BM_AssetRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AssetRegisterToPdf)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

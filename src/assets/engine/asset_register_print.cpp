@@ -63,11 +63,10 @@ AssetBookFigures& AssetBookFigures::operator+=(const AssetBookFigures& o) {
 
 namespace {
 
-// The card columns both readings select, the year rows' after them.
+// The card columns every reading selects.
 const QString kCardColumns = QStringLiteral(
     "C.COD, C.DES, C.DATACQ, C.NRPROT, C.CODFOR, C.TOTACQ, C.RIPTOTINC, C.RIPQUOTEAMM, C.RIPQUOTENOAMM, C.TOTVEN, "
     "C.DATVEN, C.MINUS, C.PLUS, C.CODCLI, C.RESIDUO");
-constexpr int kRowColumn = 15;
 
 struct AssetCard {
   QString code, des, protocol, supplier, customer;
@@ -134,6 +133,56 @@ Outcome ReadAsset(CompanyContext& company, const QString& code, int year, bool* 
                                 "ANNO <= ? ORDER BY ANNO, NRIG"));
   if (!years.Query({code, QString::number(year)})) return Outcome::Failure(years.Error());
   for (; years.Row(); years.Next()) rows->push_back(YearRowAt(years, 0));
+  if (!years.Error().isEmpty()) return Outcome::Failure(years.Error());
+  return Outcome::Success();
+}
+
+struct BookAsset {
+  AssetCard card;
+  std::vector<AssetYearRow> rows;
+};
+
+}  // namespace
+
+// Cards with their rows, in the order read, found by their code.
+struct AssetRegisterBook {
+  std::vector<BookAsset> assets;
+  QHash<QString, size_t> byCode;
+  const BookAsset* Find(const QString& code) const {
+    const auto found = byCode.constFind(code);
+    return found == byCode.cend() ? nullptr : &assets[*found];
+  }
+};
+
+namespace {
+
+// The cards `cardsSql` selects (the card columns first, in the order they
+// go in), each with its rows up to `year`: two ordered reads, the rows
+// handed to their cards, no sort of the cards' rows joined.
+Outcome ReadAssets(CompanyContext& company, const QString& cardsSql, const QVariantList& params, int year,
+                   AssetRegisterBook* book) {
+  *book = {};
+  Prepared cards(company.Connection(), cardsSql);
+  if (!cards.Query(params)) return Outcome::Failure(cards.Error());
+  for (bool row = cards.Row(); row; row = cards.Next()) {
+    book->assets.push_back({CardAt(cards), {}});
+    book->byCode.insert(book->assets.back().card.code, book->assets.size() - 1);
+  }
+  if (!cards.Error().isEmpty()) return Outcome::Failure(cards.Error());
+  Prepared years(company.Connection(),
+                 QStringLiteral("SELECT COD, ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE ANNO <= ? "
+                                "ORDER BY COD, ANNO, NRIG"));
+  if (!years.Query({QString::number(year)})) return Outcome::Failure(years.Error());
+  QString code;
+  BookAsset* asset = nullptr;  // of `code`; none when its card is not read
+  for (bool row = years.Row(); row; row = years.Next()) {
+    if (QString rowCode = years.Text(0); rowCode != code || code.isNull()) {
+      code = std::move(rowCode);
+      const auto found = book->byCode.constFind(code);
+      asset = found == book->byCode.cend() ? nullptr : &book->assets[*found];
+    }
+    if (asset) asset->rows.push_back(YearRowAt(years, 1));
+  }
   if (!years.Error().isEmpty()) return Outcome::Failure(years.Error());
   return Outcome::Success();
 }
@@ -268,16 +317,7 @@ Outcome ComposeAssetBookBlock(const AssetCard& card, const std::vector<AssetYear
   return Outcome::Success();
 }
 
-struct BookAsset {
-  AssetCard card;
-  std::vector<AssetYearRow> rows;
-};
-
 }  // namespace
-
-struct AssetRegisterBook {
-  std::vector<BookAsset> assets;
-};
 
 Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
                             AssetBookBlock* block) {
@@ -317,27 +357,14 @@ bool TAssetRegisterPrint::StartBook() {
   bookAsset_ = 0;
   accountNames_.clear();
   const int year = choice_.ANNO.trimmed().toInt();
-  Prepared read(company_.Connection(),
-                QStringLiteral("SELECT ") + kCardColumns +
-                    QStringLiteral(", M.ANNO, M.TIPO, M.NRIG, M.PERC, M.INC, M.AMM, M.NOAMM FROM CESPITINEW C "
-                                   "LEFT JOIN MOVCESPNEW M ON M.COD = C.COD AND M.ANNO <= ? "
-                                   "WHERE C.DATACQ <= ? AND C.ESCREG <> -1 ORDER BY C.DATACQ, C.COD, M.ANNO, M.NRIG"));
-  if (!read.Query({QString::number(year), SqlDate(YearBounds(company_, year).last)})) {
-    failure_ = read.Error();
-    return false;
-  }
   auto book = std::make_unique<AssetRegisterBook>();
-  bool row = read.Row();
-  while (row) {
-    book->assets.push_back({CardAt(read), {}});
-    BookAsset& asset = book->assets.back();
-    while (row && read.Text(0) == asset.card.code) {
-      if (!read.IsNull(kRowColumn)) asset.rows.push_back(YearRowAt(read, kRowColumn));
-      row = read.Next();
-    }
-  }
-  if (!read.Error().isEmpty()) {
-    failure_ = read.Error();
+  const Outcome read = ReadAssets(company_,
+                                  QStringLiteral("SELECT ") + kCardColumns +
+                                      QStringLiteral(" FROM CESPITINEW C WHERE C.DATACQ <= ? AND C.ESCREG <> -1 "
+                                                     "ORDER BY C.DATACQ, C.COD"),
+                                  {SqlDate(YearBounds(company_, year).last)}, year, book.get());
+  if (!read) {
+    failure_ = read.Message();
     return false;
   }
   book_ = std::move(book);
@@ -480,22 +507,23 @@ Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPri
   if (pagesPrinted <= 0 || run.Marks().empty()) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  const int year = run.Choice().ANNO.trimmed().toInt();
+  // Under the write lock, in one reading: every asset reads as it was printed.
+  AssetRegisterBook assets;
+  if (Outcome read = ReadAssets(company, QStringLiteral("SELECT ") + kCardColumns + QStringLiteral(" FROM CESPITINEW C"),
+                                {}, run.Choice().ANNO.trimmed().toInt(), &assets);
+      !read)
+    return read;
   const QString* checked = nullptr;
   for (const AssetRowKey& k : run.Marks()) {
     if (!checked || *checked != k.COD) {
-      // Under the write lock: the asset reads as it was printed.
-      bool found = false;
-      AssetCard card;
-      std::vector<AssetYearRow> rows;
-      if (Outcome read = ReadAsset(company, k.COD, year, &found, &card, &rows); !read) return read;
-      if (Outcome same = SameAsPrinted(k.printed, found ? AssetContent(card, rows) : QByteArray()); !same)
+      const BookAsset* now = assets.Find(k.COD);
+      if (Outcome same = SameAsPrinted(k.printed, now ? AssetContent(now->card, now->rows) : QByteArray()); !same)
         return same;
       checked = &k.COD;
     }
     Prepared mark(company.Connection(),
                   QStringLiteral("UPDATE MOVCESPNEW SET OKSTP = -1 WHERE COD = ? AND ANNO = ? AND NRIG = ?"));
-    if (!mark.Execute({k.COD, k.ANNO, k.NRIG})) return Outcome::Failure(mark.Error());
+    if (!mark.Add(k.COD).Add(k.ANNO).Add(qint64(k.NRIG)).Run()) return Outcome::Failure(mark.Error());
   }
   return tx.Commit();
 }

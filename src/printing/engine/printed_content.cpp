@@ -26,12 +26,21 @@ Outcome BookPrintedMeanwhile() {
                           QString::fromUtf8(kRepeatThePrint));
 }
 
+// The content is only compared with the one the same print makes again at
+// its marking, twice for every row a book marks: the fields go in as they
+// are in memory, no text made of them. A text by its length and units, a
+// number by its bits (every digit: a cent changed is a change).
 PrintedContent& PrintedContent::operator<<(const QString& field) {
-  text_ += field.toUtf8() + '\x1f';
+  const qsizetype units = field.size();
+  text_.append(reinterpret_cast<const char*>(&units), sizeof units);
+  text_.append(reinterpret_cast<const char*>(field.constData()), units * qsizetype(sizeof(QChar)));
   return *this;
 }
 
-PrintedContent& PrintedContent::operator<<(double number) { return *this << QString::number(number, 'g', 17); }
+PrintedContent& PrintedContent::operator<<(double number) {
+  text_.append(reinterpret_cast<const char*>(&number), sizeof number);
+  return *this;
+}
 
 QByteArray PrintedContent::Take() { return std::exchange(text_, {}); }
 

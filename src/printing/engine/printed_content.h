@@ -22,7 +22,7 @@ class TMAdoConnection;
 class PrintedContent {
  public:
   PrintedContent& operator<<(const QString& field);
-  PrintedContent& operator<<(double number);  // every digit: a cent changed is a change
+  PrintedContent& operator<<(double number);
   QByteArray Take();
 
  private:
