@@ -327,6 +327,9 @@ Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalme
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // The instalments' amounts go onto the item in one update: amounts of
+  // four decimals add up exactly, as the update of each one would.
+  TSettledAmounts moved;
   for (TInstalment i : instalments) {
     i.KEYCONTO = key;
     i.TIPOPART = OpenItemKind(key);
@@ -334,8 +337,13 @@ Outcome WriteNewscadRows(DocumentEdit& edit, const QString& key, const TInstalme
     i.SALDORATA = InstalmentResidual(i);
     i.OKNOTACRED = creditNote;
     if (Outcome r = InsertInstalment(company, iddoc, i); !r) return r;
-    if (Outcome r = NEWSCADAfterPost(company, iddoc, i); !r) return r;
+    moved.PAGAMENTI += i.PAGAMENTI;
+    moved.STORNI += i.STORNI;
+    moved.ABBUONI += i.ABBUONI;
+    moved.INSOLUTI += i.INSOLUTI;
   }
+  if (!instalments.empty())
+    if (Outcome r = MoveOpenItemTotals(company, iddoc, moved, +1); !r) return r;
   return tx.Commit();
 }
 

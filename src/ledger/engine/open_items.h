@@ -68,7 +68,7 @@ bool IsCustomerPaymentOperation(int kind);
 
 // Inserts the instalments of iddoc in order (KEYCONTO the key, TIPOPART
 // from it, CLASSE from TIPORATA, SALDORATA their residual, OKNOTACRED the
-// flag); each one's amounts go onto the item's totals (NEWSCADAfterPost).
+// flag); their amounts go onto the item's totals (as NEWSCADAfterPost).
 Outcome WriteNewscadRows(DocumentEdit& edit, const QString& accountKey, const TInstalments& instalments,
                          bool creditNote);
 // The same from an instalment set (NEWSCAD columns by name).

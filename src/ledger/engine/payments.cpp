@@ -119,24 +119,23 @@ TPaymentLine LineFromSet(TDataSet& set) {
 }
 
 // The line's amounts on its instalment and item, in either direction, as
-// one nested level: a failure leaves both as they were.
+// one nested level: a failure leaves both as they were. A line whose
+// instalment is gone moves neither: the instalment's own update tells.
 Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  {
-    Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
-    if (!find.Query({line.IDDOCPART, line.NRRATA})) return Outcome::Failure(find.Error());
-    if (!find.Row()) return tx.Commit();
-  }
   const TSettledAmounts amounts{line.PAGAMENTI, line.STORNI, line.ABBUONI, line.INSOLUTI};
-  if (Outcome r = MoveOpenItemTotals(company, line.IDDOCPART, amounts, sign); !r) return r;
   static const QString sql = SettledTotalsUpdateSql(
       QStringLiteral("NEWSCAD"), {"PAGAMENTI", "STORNI", "ABBUONI", "INSOLUTI"}, QStringLiteral("SALDORATA"),
       QStringLiteral("coalesce(TOTRATA, 0)"), QStringLiteral("IDDOC = ?5 AND NRRATA = ?6"));
-  Prepared update(company.Connection(), sql);
-  update.Add(D(amounts.PAGAMENTI * sign)).Add(D(amounts.STORNI * sign)).Add(D(amounts.ABBUONI * sign));
-  update.Add(D(amounts.INSOLUTI * sign)).Add(line.IDDOCPART).Add(qint64(line.NRRATA));
-  if (!update.Run()) return Outcome::Failure(update.Error());
+  {
+    Prepared update(company.Connection(), sql);
+    update.Add(D(amounts.PAGAMENTI * sign)).Add(D(amounts.STORNI * sign)).Add(D(amounts.ABBUONI * sign));
+    update.Add(D(amounts.INSOLUTI * sign)).Add(line.IDDOCPART).Add(qint64(line.NRRATA));
+    if (!update.Run()) return Outcome::Failure(update.Error());
+    if (update.Changes() == 0) return tx.Commit();
+  }
+  if (Outcome r = MoveOpenItemTotals(company, line.IDDOCPART, amounts, sign); !r) return r;
   return tx.Commit();
 }
 
