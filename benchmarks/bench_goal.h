@@ -84,6 +84,21 @@ inline bool TimeInTurns(int sides, size_t items, size_t chunk,
   return true;
 }
 
+// The four sides of a growth judged against raw's, in turns: the program
+// on the smaller company (0) and on the larger (1), raw on the same two (2,
+// 3); each keeps in fastestMs its fastest time over the calls, in ms (0
+// before the first).
+inline bool FastestInTurns(size_t items, size_t chunk,
+                           const std::function<bool(int side, size_t from, size_t to)>& post, double fastestMs[4]) {
+  std::vector<double> seconds;
+  if (!TimeInTurns(4, items, chunk, post, &seconds)) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const double ms = seconds[i] * 1000;
+    fastestMs[i] = fastestMs[i] > 0 ? std::min(fastestMs[i], ms) : ms;
+  }
+  return true;
+}
+
 // Runs both sides once per iteration, taking turns at going first so that
 // neither always finds the other's pages warm, and adds up the seconds of
 // each. False when a side failed (the state is then skipped).

@@ -261,8 +261,7 @@ void PostOnBothCompanies(benchmark::State& state, int perTransaction, int cacheM
     return;
   }
   const int batches = (kEntries + perTransaction - 1) / perTransaction;
-  double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
-  const auto fastest = [](double* kept, double ms) { *kept = *kept > 0 ? std::min(*kept, ms) : ms; };
+  double fastestMs[4] = {};  // writer empty, large; raw empty, large
   for (auto _ : state) {
     // The four sides: the writer on the empty and on the large company,
     // then the raw statements on the same two.
@@ -278,25 +277,20 @@ void PostOnBothCompanies(benchmark::State& state, int perTransaction, int cacheM
       }
       JournalWriter* writers[2] = {&emptyWriter, &largeWriter};
       RawPoster* raws[2] = {&emptyRaw, &largeRaw};
-      std::vector<double> seconds;
-      if (!bench::TimeInTurns(
-              4, f.entries.size(), kChunk,
+      if (!bench::FastestInTurns(
+              f.entries.size(), kChunk,
               [&](int side, size_t from, size_t to) {
                 return side < 2 ? writers[side]->Post(f.entries, perTransaction, from, to)
                                 : raws[side - 2]->Post(f.entries, perTransaction, from, to);
               },
-              &seconds))
+              fastestMs))
         return Skip(state, "a side failed");
-      fastest(&emptyMs, seconds[0] * 1000);
-      fastest(&largeMs, seconds[1] * 1000);
-      fastest(&rawEmptyMs, seconds[2] * 1000);
-      fastest(&rawLargeMs, seconds[3] * 1000);
       CountPages(state, "empty", emptyWriter.Pages(), batches);
       CountPages(state, "large", largeWriter.Pages(), batches);
     }
     for (const QString& copy : copies) QFile::remove(copy);
   }
-  bench::ReportGrowth(state, largeMs, emptyMs, rawLargeMs, rawEmptyMs,
+  bench::ReportGrowth(state, fastestMs[1], fastestMs[0], fastestMs[3], fastestMs[2],
                       "growth on 200,000 lines / raw statements' growth");
 }
 

@@ -659,8 +659,7 @@ void BM_LargeCompany(benchmark::State& state) {
   }
   const int perTransaction = int(state.range(0));
   const int batches = int((2 * f.purchases.size() + perTransaction - 1) / perTransaction);
-  double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
-  const auto fastest = [](double* kept, double ms) { *kept = *kept > 0 ? std::min(*kept, ms) : ms; };
+  double fastestMs[4] = {};  // writer empty, large; raw empty, large
   for (auto _ : state) {
     // The four sides: the writers on the empty and on the large company,
     // then the raw statements on the same two.
@@ -671,25 +670,20 @@ void BM_LargeCompany(benchmark::State& state) {
       if (!emptyWriter.Ok() || !largeWriter.Ok()) return Skip(state, "writers not opened");
       WriterPoster* writers[2] = {&emptyWriter, &largeWriter};
       RawPoster* raws[2] = {&emptyRaw, &largeRaw};
-      std::vector<double> seconds;
-      if (!bench::TimeInTurns(
-              4, 2 * f.purchases.size(), kChunk,
+      if (!bench::FastestInTurns(
+              2 * f.purchases.size(), kChunk,
               [&](int side, size_t from, size_t to) {
                 return side < 2 ? writers[side]->PostOps(f.purchases, perTransaction, from, to)
                                 : raws[side - 2]->PostOps(f.purchases, perTransaction, from, to);
               },
-              &seconds))
+              fastestMs))
         return Skip(state, "a side failed");
-      fastest(&emptyMs, seconds[0] * 1000);
-      fastest(&largeMs, seconds[1] * 1000);
-      fastest(&rawEmptyMs, seconds[2] * 1000);
-      fastest(&rawLargeMs, seconds[3] * 1000);
       CountPages(state, "empty", emptyWriter.Pages(), batches);
       CountPages(state, "large", largeWriter.Pages(), batches);
     }
     for (const QString& copy : copies) QFile::remove(copy);
   }
-  bench::ReportGrowth(state, largeMs, emptyMs, rawLargeMs, rawEmptyMs,
+  bench::ReportGrowth(state, fastestMs[1], fastestMs[0], fastestMs[3], fastestMs[2],
                       "growth on 50,000 documents / raw statements' growth");
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
