@@ -142,14 +142,23 @@ struct BookAsset {
   std::vector<AssetYearRow> rows;
 };
 
+// A code as the company's text columns compare it (NOCASE): ASCII letters
+// without case, every other character as it is.
+QString CodeKey(QString code) {
+  for (QChar& c : code)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
+  return code;
+}
+
 }  // namespace
 
-// Cards with their rows, in the order read, found by their code.
+// Cards with their rows, in the order read, found by their code as the
+// rows' key finds them.
 struct AssetRegisterBook {
   std::vector<BookAsset> assets;
-  QHash<QString, size_t> byCode;
-  const BookAsset* Find(const QString& code) const {
-    const auto found = byCode.constFind(code);
+  QHash<QString, size_t> byCode;  // by CodeKey
+  BookAsset* Find(const QString& code) {
+    const auto found = byCode.constFind(CodeKey(code));
     return found == byCode.cend() ? nullptr : &assets[*found];
   }
 };
@@ -166,7 +175,7 @@ Outcome ReadAssets(CompanyContext& company, const QString& cardsSql, const QVari
   if (!cards.Query(params)) return Outcome::Failure(cards.Error());
   for (bool row = cards.Row(); row; row = cards.Next()) {
     book->assets.push_back({CardAt(cards), {}});
-    book->byCode.insert(book->assets.back().card.code, book->assets.size() - 1);
+    book->byCode.insert(CodeKey(book->assets.back().card.code), book->assets.size() - 1);
   }
   if (!cards.Error().isEmpty()) return Outcome::Failure(cards.Error());
   Prepared years(company.Connection(),
@@ -178,8 +187,7 @@ Outcome ReadAssets(CompanyContext& company, const QString& cardsSql, const QVari
   for (bool row = years.Row(); row; row = years.Next()) {
     if (QString rowCode = years.Text(0); rowCode != code || code.isNull()) {
       code = std::move(rowCode);
-      const auto found = book->byCode.constFind(code);
-      asset = found == book->byCode.cend() ? nullptr : &book->assets[*found];
+      asset = book->Find(code);
     }
     if (asset) asset->rows.push_back(YearRowAt(years, 1));
   }

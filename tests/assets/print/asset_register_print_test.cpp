@@ -156,11 +156,16 @@ TEST_F(AssetRegisterPrint, TheBookHoldsEachAssetOnceInItsOrderAsItsCardReadsAlon
   Row("0008", "2012", 0, "1", 120);  // after the year
   Owned("0006", "2012-01-10", 800);  // bought after the year
   Owned("0007", "2010-01-10", 800, {{"ESCREG", -1}});
+  // Codes compare without case, as the card's key does: rows brought in
+  // spelling it otherwise are its rows all the same.
+  Owned("A009", "2011-04-01", 600);
+  Row("a009", "2011", 0, "1", 60);
+  Row("A009", "2011", 1, "6", 0, 0, 30);
 
   const std::vector<TRegisterColumn> columns = ParseColumnSpec(QString::fromLatin1(kAssetRegisterColumns));
   QStringList expected;
   std::vector<AssetRowKey> expectedMarks;
-  for (const QString code : {"0004", "0003", "0001", "0002", "0005", "0008"}) {
+  for (const QString code : {"0004", "0003", "0001", "0002", "0005", "0008", "A009"}) {
     const AssetBookBlock block = Block(code, 2011, true);
     expectedMarks.insert(expectedMarks.end(), block.marks.begin(), block.marks.end());
     if (block.skipped) continue;
@@ -170,7 +175,7 @@ TEST_F(AssetRegisterPrint, TheBookHoldsEachAssetOnceInItsOrderAsItsCardReadsAlon
       expected << cells.join("|");
     }
   }
-  ASSERT_EQ(expected.size(), 17);
+  ASSERT_EQ(expected.size(), 20);
 
   TAssetRegisterPrint run(Company(), Choice(1));
   bool any = false;
