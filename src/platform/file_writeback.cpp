@@ -1,6 +1,7 @@
 #include "platform/file_writeback.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -22,10 +23,26 @@ void StartWriteback(const QString& path) {
 
 bool WriteToDisk(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  return file.open(QIODevice::ReadOnly) && SyncToDisk(file);
+}
+
+bool SyncToDisk(QFile& file) {
 #ifdef Q_OS_UNIX
-  return ::fdatasync(file.handle()) == 0;
+  return ::fsync(file.handle()) == 0;
 #else
+  return file.flush();
+#endif
+}
+
+bool SyncFolderOf(const QString& path) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+#else
+  (void)path;
   return true;
 #endif
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QFile;
+
 namespace crv {
 
 // A run that writes a large file (a transfer, its package) leaves its
@@ -15,5 +17,10 @@ void StartWriteback(const QString& path);
 // The file's contents on the disk (waits for them); false when they could
 // not be written.
 bool WriteToDisk(const QString& path);
+
+// Syncs an open file to the disk (waits for it).
+bool SyncToDisk(QFile& file);
+// Syncs a folder's entries (a file made, renamed or removed in it) to the disk.
+bool SyncFolderOf(const QString& path);
 
 }  // namespace crv

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 
 #include "platform/file_write_lock.h"
+#include "platform/file_writeback.h"
 #include "platform/sleeper.h"
 #include "taxforms/engine/commit_journal.h"
 #include "taxforms/engine/commit_leftovers.h"

@@ -2,14 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "platform/file_write_lock.h"
+#include "platform/file_writeback.h"
 #include "taxforms/engine/data_file_writes.h"
 
 namespace crv {
@@ -35,27 +31,6 @@ bool ReadBefore(QDataStream& in, FileBefore* b) {
 }
 
 }  // namespace
-
-bool SyncToDisk(QFile& file) {
-#ifdef Q_OS_UNIX
-  return ::fsync(file.handle()) == 0;
-#else
-  return file.flush();
-#endif
-}
-
-bool SyncFolderOf(const QString& path) {
-#ifdef Q_OS_UNIX
-  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-#else
-  (void)path;
-  return true;
-#endif
-}
 
 CommitJournal::CommitJournal() = default;
 CommitJournal::~CommitJournal() { Remove(); }

@@ -107,9 +107,4 @@ bool ReadSealedJournal(const QByteArray& bytes, const QByteArray& mark, std::vec
   return in.atEnd();
 }
 
-// Syncs an open file to the disk.
-bool SyncToDisk(QFile& file);
-// Syncs a folder's entries (a file made, renamed or removed in it) to the disk.
-bool SyncFolderOf(const QString& path);
-
 }  // namespace crv

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/file_writeback.h"
 #include "taxforms/engine/commit_guard.h"
 #include "taxforms/engine/commit_leftovers.h"
 #include "taxforms/engine/file_commit.h"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_write_lock.h"
+#include "platform/file_writeback.h"
 #include "taxforms/engine/data_file_writes.h"
 #include "taxforms/engine/field_values.h"
 
